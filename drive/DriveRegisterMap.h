@@ -1,0 +1,225 @@
+#pragma once
+// The one definition of the drive's registers as the program and the virtual
+// drive use them: numbers, widths, bit fields, captions, condition texts, the
+// model table with its scales, the factory defaults and the save guard word.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#ifndef ZEPHAN_SAVE_GUARD_WORD
+#error "ZEPHAN_SAVE_GUARD_WORD comes from the build (CMake cache setting)"
+#endif
+
+namespace zephan {
+
+// ---- register numbers ------------------------------------------------------
+inline constexpr int32_t RegStatus = 17;
+inline constexpr int32_t RegRevision = 18;
+inline constexpr int32_t RegStepMul = 19;
+inline constexpr int32_t RegCurrent = 20;
+inline constexpr int32_t RegMode = 21;
+inline constexpr int32_t RegConfig = 22;
+inline constexpr int32_t RegFaults = 23;
+inline constexpr int32_t RegPeakCurrent = 24;
+inline constexpr int32_t RegKdi = 25;
+inline constexpr int32_t RegIFall = 26;
+inline constexpr int32_t RegILim = 27;
+inline constexpr int32_t RegComnd = 28;
+inline constexpr int32_t RegKp = 34;
+inline constexpr int32_t RegKi = 36;
+inline constexpr int32_t RegKd = 38;
+inline constexpr int32_t RegFollowingError = 40;
+inline constexpr int32_t RegPeakErrorCW = 42;
+inline constexpr int32_t RegPeakErrorCCW = 44;
+inline constexpr int32_t RegCnt16Off = 46;
+inline constexpr int32_t RegMove = 48;
+inline constexpr int32_t RegVoltage = 50;
+inline constexpr int32_t RegPeakVoltage = 52;
+inline constexpr int32_t RegModel = 56;
+inline constexpr int32_t RegEncoderReset = 68;
+inline constexpr int32_t RegPosition = 72;
+inline constexpr int32_t RegEepromSave = 84;
+
+// ---- widths ------------------------------------------------------------------
+// The register number alone fixes the width of a transfer.
+enum class RegisterWidth { None = 0, Bits8 = 8, Bits16 = 16, Bits32 = 32 };
+
+constexpr RegisterWidth registerWidth(int32_t reg)
+{
+    if (reg >= 64 && reg <= 127) return RegisterWidth::Bits32;
+    if (reg >= 32 && reg <= 63) return RegisterWidth::Bits16;
+    if (reg >= 16 && reg <= 31) return RegisterWidth::Bits8;
+    return RegisterWidth::None;
+}
+
+// ---- register 17: status byte ----------------------------------------------
+inline constexpr int32_t MoveRoomBit = 8;        // move buffer accepts another move
+inline constexpr int32_t StatusErrorResetBit = 128;
+
+constexpr bool hasMoveRoom(int32_t status) { return (status & MoveRoomBit) == MoveRoomBit; }
+
+// ---- register 21: mode, servo loop time code, SPI interpolation code -------
+inline constexpr int32_t ModeFieldMask = 0xC0;
+inline constexpr int32_t ModeKeepMask = 0x3F;
+inline constexpr int32_t LoopCodeMask = 0x38;
+inline constexpr int32_t LoopCodeKeepMask = 0xC7;
+inline constexpr int32_t InterpolCodeMask = 0x07;
+inline constexpr int32_t InterpolCodeKeepMask = 0xF8;
+
+inline constexpr int32_t ModeStepDir = 0x00;
+inline constexpr int32_t ModeSpiMaster = 0x80;
+// Bit 7 is "SPI only", bit 6 "slave": the slave code is both bits.
+inline constexpr int32_t ModeSpiSlave = 0xC0;
+
+constexpr int32_t modeBits(int32_t reg21) { return reg21 & ModeFieldMask; }
+constexpr int32_t loopCode(int32_t reg21) { return (reg21 & LoopCodeMask) >> 3; }
+constexpr int32_t interpolCode(int32_t reg21) { return reg21 & InterpolCodeMask; }
+constexpr int32_t withModeBits(int32_t reg21, int32_t bits) { return (reg21 & ModeKeepMask) | (bits & ModeFieldMask); }
+constexpr int32_t withLoopCode(int32_t reg21, int32_t code) { return (reg21 & LoopCodeKeepMask) | ((code & 7) << 3); }
+constexpr int32_t withInterpolCode(int32_t reg21, int32_t code) { return (reg21 & InterpolCodeKeepMask) | (code & 7); }
+
+// Mode selector entries, in order; the entry a register 21 value shows.
+inline constexpr std::array<std::string_view, 3> ModeTexts = {
+    "Step&Dir with SPI", "SPI only - Master", "SPI only - Slave"};
+inline constexpr std::array<int32_t, 3> ModeEntryBits = {ModeStepDir, ModeSpiMaster, ModeSpiSlave};
+
+constexpr int modeEntry(int32_t reg21)
+{
+    switch (modeBits(reg21)) {
+    case ModeSpiMaster: return 1;
+    case ModeSpiSlave: return 2;
+    default: return 0; // 00 and the remaining code 01
+    }
+}
+
+// Servo loop period in ticks of 0.2 us: 625 x 2^c, but 65536 for code 7.
+constexpr int32_t LoopPeriodTicks(int32_t code)
+{
+    code &= 7;
+    return code == 7 ? 65536 : 625 << code;
+}
+constexpr int32_t InterpolPoints(int32_t code) { return 1 << (code & 7); }
+
+inline constexpr std::array<std::string_view, 8> LoopTimeTexts = {
+    "125 us", "250 us", "500us", "1 ms", "2 ms", "4 ms", "8 ms", "13.1072 ms"};
+inline constexpr std::array<std::string_view, 8> InterpolTexts = {
+    "1 point", "2 points", "4 points", "8 points", "16 points", "32 points", "64 points", "128 points"};
+
+inline constexpr double LoopTickSeconds = 0.0000002; // one LoopPeriodTicks tick
+inline constexpr int MoveBufferEntries = 16;
+
+// ---- check box bits of registers 22 and 28 ---------------------------------
+struct RegisterBit {
+    int32_t reg;
+    int32_t mask;
+    std::string_view caption;
+    std::string_view tooltip;
+};
+
+// Register 22 bits B7..B0, in the panel's top-to-bottom order.
+inline constexpr std::array<RegisterBit, 8> ConfigBits = {{
+    {RegConfig, 128, "Swap Motor", {}},
+    {RegConfig, 64, "Swap Encoder", {}},
+    {RegConfig, 32, "Swap Index", {}},
+    {RegConfig, 16, "Encoder 4Q/1Q", {}},
+    {RegConfig, 8, "Enable Encoder", {}},
+    {RegConfig, 4, "Enable Soft Resume", {}},
+    {RegConfig, 2, "Enable Following Error Trip", {}},
+    {RegConfig, 1, "Enable Encoder Fault Trip", {}},
+}};
+inline constexpr int32_t ConfigFollowingErrorTrip = 2;
+
+// Register 28 bits with a check box, B7..B5.
+inline constexpr std::array<RegisterBit, 3> ComndBits = {{
+    {RegComnd, 128, "Enable Limit s/w - motor hold", {}},
+    {RegComnd, 64, "Enable Limit s/w - motor off", {}},
+    {RegComnd, 32, "Enable Error signal - ERR/Dout ", "Use this flag only in Step&Dir mode!"},
+}};
+inline constexpr int32_t ComndErrorResetBit = 4;  // B2
+inline constexpr int32_t ComndDriveResetBit = 8;  // B3
+
+// ---- register 23: fault flags (a clear bit reports the condition) ------------
+inline constexpr int32_t FaultFlagsMask = 31;
+inline constexpr int32_t FaultNoMotorSupply = 1;
+inline constexpr int32_t FaultFollowingError = 2;
+inline constexpr int32_t FaultEncoder = 4;
+inline constexpr int32_t FaultOverCurrent = 8;
+inline constexpr int32_t FaultOverVoltage = 16;
+
+inline constexpr std::array<std::string_view, 5> FaultConditionTexts = {
+    " No Motor Supply, ", " Following Error trip, ", " Encoder fault trip, ",
+    " Over-Current condition, ", " Over-Voltage trip,"};
+
+// ---- register 56: drive models ----------------------------------------------
+struct DriveModelInfo {
+    int32_t code;
+    double voltsPerCount;
+    double ampsPerCount;
+};
+
+inline constexpr std::array<DriveModelInfo, 4> DriveModels = {{
+    {6301, 0.11, 0.2},
+    {6302, 0.23, 0.2},
+    {6303, 0.11, 0.2},
+    {6304, 0.0, 0.0},
+}};
+
+enum class ModelClass { NoDrive, KnownModel, Unrecognised };
+
+constexpr const DriveModelInfo* findDriveModel(int32_t code)
+{
+    for (const auto& m : DriveModels)
+        if (m.code == code) return &m;
+    return nullptr;
+}
+
+constexpr ModelClass classifyModel(int32_t reg56)
+{
+    if (reg56 == 0 || reg56 == -1) return ModelClass::NoDrive;
+    return findDriveModel(reg56) ? ModelClass::KnownModel : ModelClass::Unrecognised;
+}
+
+// ---- parameter editors ---------------------------------------------------------
+struct ParameterRow {
+    std::string_view caption;
+    int32_t reg;
+    int32_t max;
+    int32_t smallStep;
+    int32_t largeStep;
+};
+
+inline constexpr std::array<ParameterRow, 8> ParameterRows = {{
+    {"Kp", RegKp, 32767, 25, 250},
+    {"Ki", RegKi, 32767, 5, 50},
+    {"Kd", RegKd, 32767, 25, 250},
+    {"Kd Index", RegKdi, 15, 1, 1},
+    {"Current Limit [*0.2A]", RegILim, 255, 1, 1},
+    {"Current FallBack [*0.2A]", RegIFall, 255, 1, 1},
+    {"Step Multiplier", RegStepMul, 255, 1, 1},
+    {"Following Error Trip", RegCnt16Off, 32767, 25, 1000},
+}};
+
+// ---- factory defaults, in the order they are written --------------------------
+struct RegisterValue {
+    int32_t reg;
+    int32_t value;
+};
+
+inline constexpr std::array<RegisterValue, 11> FactoryDefaults = {{
+    {RegKp, 100},
+    {RegKi, 0},
+    {RegKd, 0},
+    {RegCnt16Off, 1000},
+    {RegStepMul, 1},
+    {RegKdi, 3},
+    {RegIFall, 2},
+    {RegILim, 5},
+    {RegMode, 26},
+    {RegConfig, 28},
+    {RegComnd, 0},
+}};
+
+// ---- EEPROM save ---------------------------------------------------------------
+inline constexpr int32_t SaveGuardWord = static_cast<int32_t>(static_cast<uint32_t>(ZEPHAN_SAVE_GUARD_WORD));
+
+} // namespace zephan

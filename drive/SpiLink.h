@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+
+namespace zephan {
+
+// The program's view of the link library: every drive access of every window
+// is one of these calls, and each call is one framed transaction on the wire.
+// The real implementation binds libKelvaSPI.so by name (app/); tests use fakes.
+class SpiLink {
+public:
+    virtual ~SpiLink() = default;
+    virtual void open() = 0;
+    virtual void close() = 0;
+    virtual int32_t read(int32_t axis, int32_t reg) = 0;
+    virtual void write(int32_t axis, int32_t reg, int32_t value) = 0;
+};
+
+} // namespace zephan

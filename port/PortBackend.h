@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+namespace kelvaport {
+
+inline constexpr int32_t PortBase = 888;   // data register (0x378)
+inline constexpr int32_t StatusPort = PortBase + 1;
+inline constexpr int32_t ControlPort = PortBase + 2;
+
+// One way of reaching the three parallel-port registers. Addresses are
+// absolute; an address outside PortBase..PortBase+2 never reaches a backend.
+class PortBackend {
+public:
+    virtual ~PortBackend() = default;
+    virtual int32_t read(int32_t address) = 0;            // 0..255
+    virtual void write(int32_t address, int32_t value) = 0; // value 0..255
+};
+
+} // namespace kelvaport

@@ -1,0 +1,15 @@
+#pragma once
+#include "PortBackend.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kelvaport {
+
+// The virtual drive bench behind the port interface (KELVAPORT=sim[:OPTIONS]).
+// Returns nullptr and fills `error` with a one-line message when the options
+// are malformed or the bench is not available.
+std::unique_ptr<PortBackend> makeSimBackend(std::string_view options, std::string& error);
+
+} // namespace kelvaport

@@ -1,0 +1,19 @@
+#pragma once
+// C interface of libkelvaport.so, the port-I/O driver. Addresses: the data
+// register at the port base, +1 status, +2 control; any other address reads
+// 0xFF and ignores writes.
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+int32_t OpenPortDriver(void);
+void ClosePortDriver(void);
+void SetHardAccess(int32_t on);
+int32_t ReadPort(int32_t address);
+void WritePort(int32_t address, int32_t value);
+
+#ifdef __cplusplus
+}
+#endif
