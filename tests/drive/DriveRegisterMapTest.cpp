@@ -1,0 +1,144 @@
+#include "DriveRegisterMap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace zephan;
+
+namespace {
+
+TEST(RegisterMap, WidthFollowsTheNumberRange)
+{
+    const struct { int32_t reg; RegisterWidth width; } cases[] = {
+        {15, RegisterWidth::None},   {16, RegisterWidth::Bits8},  {RegStatus, RegisterWidth::Bits8},
+        {31, RegisterWidth::Bits8},  {32, RegisterWidth::Bits16}, {RegModel, RegisterWidth::Bits16},
+        {63, RegisterWidth::Bits16}, {64, RegisterWidth::Bits32}, {RegEepromSave, RegisterWidth::Bits32},
+        {127, RegisterWidth::Bits32}, {128, RegisterWidth::None}, {-1, RegisterWidth::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(registerWidth(c.reg), c.width) << c.reg;
+}
+
+TEST(RegisterMap, ModelValueFallsInOneOfThreeClasses)
+{
+    const struct { int32_t value; ModelClass cls; } cases[] = {
+        {0, ModelClass::NoDrive},          {-1, ModelClass::NoDrive},
+        {6301, ModelClass::KnownModel},    {6302, ModelClass::KnownModel},
+        {6303, ModelClass::KnownModel},    {6304, ModelClass::KnownModel},
+        {1, ModelClass::Unrecognised},     {100, ModelClass::Unrecognised},
+        {32767, ModelClass::Unrecognised}, {-2, ModelClass::Unrecognised},
+        {6300, ModelClass::Unrecognised},  {6305, ModelClass::Unrecognised},
+        {-32768, ModelClass::Unrecognised},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(classifyModel(c.value), c.cls) << c.value;
+}
+
+TEST(RegisterMap, KnownModelsCarryTheirScales)
+{
+    const struct { int32_t code; double volts; double amps; } cases[] = {
+        {6301, 0.11, 0.2}, {6302, 0.23, 0.2}, {6303, 0.11, 0.2}, {6304, 0.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        const DriveModelInfo* m = findDriveModel(c.code);
+        ASSERT_NE(m, nullptr) << c.code;
+        EXPECT_EQ(m->voltsPerCount, c.volts) << c.code;
+        EXPECT_EQ(m->ampsPerCount, c.amps) << c.code;
+    }
+    EXPECT_EQ(findDriveModel(0), nullptr);
+    EXPECT_EQ(findDriveModel(12345), nullptr);
+}
+
+TEST(RegisterMap, ModeRegisterDecodes)
+{
+    // 26 = 00 011 010: step & dir, 1 ms loop, 4 points.
+    EXPECT_EQ(modeBits(26), ModeStepDir);
+    EXPECT_EQ(modeEntry(26), 0);
+    EXPECT_EQ(loopCode(26), 3);
+    EXPECT_EQ(LoopPeriodTicks(loopCode(26)), 5000);
+    EXPECT_EQ(LoopTimeTexts[loopCode(26)], "1 ms");
+    EXPECT_EQ(interpolCode(26), 2);
+    EXPECT_EQ(InterpolPoints(interpolCode(26)), 4);
+    EXPECT_EQ(InterpolTexts[interpolCode(26)], "4 points");
+
+    // The slave code is 11 and shows as the slave entry; the remaining
+    // non-master code 01 shows as step & dir.
+    const struct { int32_t reg21; int entry; } modes[] = {
+        {0x00, 0}, {0x40, 0}, {0x80, 1}, {0xC0, 2}, {0xFF, 2}, {0x7F, 0},
+    };
+    for (const auto& m : modes) {
+        EXPECT_EQ(modeEntry(m.reg21), m.entry) << m.reg21;
+        EXPECT_EQ(modeEntry(withModeBits(0, ModeEntryBits[m.entry])), m.entry) << m.reg21;
+    }
+}
+
+TEST(RegisterMap, LoopAndInterpolationCodesCoverTheirTables)
+{
+    const int32_t ticks[] = {625, 1250, 2500, 5000, 10000, 20000, 40000, 65536};
+    const int32_t points[] = {1, 2, 4, 8, 16, 32, 64, 128};
+    for (int32_t c = 0; c < 8; ++c) {
+        EXPECT_EQ(LoopPeriodTicks(c), ticks[c]) << c;
+        EXPECT_EQ(InterpolPoints(c), points[c]) << c;
+        EXPECT_EQ(loopCode(withLoopCode(0, c)), c);
+        EXPECT_EQ(interpolCode(withInterpolCode(0, c)), c);
+    }
+}
+
+TEST(RegisterMap, ReplacingOneFieldKeepsTheOtherTwo)
+{
+    const struct { int32_t before; int which; int32_t code; int32_t after; } cases[] = {
+        {26, 2, 5, 29},      // interpolation code 2 -> 5
+        {26, 1, 0, 2},       // loop code 3 -> 0
+        {26, 0, 0xC0, 218},  // mode -> slave
+        {255, 1, 0, 199},
+        {255, 2, 0, 248},
+        {255, 0, 0x80, 191},
+        {0, 1, 7, 56},
+    };
+    for (const auto& c : cases) {
+        const int32_t got = c.which == 0 ? withModeBits(c.before, c.code)
+                          : c.which == 1 ? withLoopCode(c.before, c.code)
+                                         : withInterpolCode(c.before, c.code);
+        EXPECT_EQ(got, c.after) << c.before << " field " << c.which << " <- " << c.code;
+    }
+}
+
+TEST(RegisterMap, BitTablesAreInPanelOrder)
+{
+    // Register 22 from B7 down to B0, register 28 from B7 down to B5.
+    int32_t mask = 128;
+    for (const auto& bit : ConfigBits) {
+        EXPECT_EQ(bit.reg, RegConfig);
+        EXPECT_EQ(bit.mask, mask);
+        mask >>= 1;
+    }
+    EXPECT_EQ(ConfigBits.back().caption, "Enable Encoder Fault Trip");
+    EXPECT_EQ(ConfigBits.front().caption, "Swap Motor");
+    mask = 128;
+    for (const auto& bit : ComndBits) {
+        EXPECT_EQ(bit.reg, RegComnd);
+        EXPECT_EQ(bit.mask, mask);
+        mask >>= 1;
+    }
+    EXPECT_EQ(ComndBits.back().tooltip, "Use this flag only in Step&Dir mode!");
+}
+
+TEST(RegisterMap, FactoryDefaultsStayWithinTheirRegisters)
+{
+    // Every default fits the width of its register and the parameter rows'
+    // ranges, so Restore Defaults can never write out of range.
+    for (const auto& d : FactoryDefaults) {
+        const RegisterWidth w = registerWidth(d.reg);
+        ASSERT_NE(w, RegisterWidth::None) << d.reg;
+        EXPECT_GE(d.value, 0) << d.reg;
+        EXPECT_LT(d.value, w == RegisterWidth::Bits8 ? 256 : 32768) << d.reg;
+        for (const auto& row : ParameterRows) {
+            if (row.reg == d.reg) {
+                EXPECT_LE(d.value, row.max) << d.reg;
+            }
+        }
+    }
+}
+
+} // namespace
