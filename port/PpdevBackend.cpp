@@ -1,0 +1,64 @@
+#include "PpdevBackend.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace kelvaport {
+
+namespace {
+std::string failure(const char* what, const std::string& device, int error)
+{
+    return std::string("kelvaport: cannot ") + what + " the parallel port " + device + ": "
+         + std::strerror(error)
+         + ". Fix: join the group lp (sudo usermod -aG lp $USER, then log in again), "
+           "name another port with zephan --port DEVICE, or run zephan --simulate";
+}
+} // namespace
+
+std::unique_ptr<PpdevBackend> PpdevBackend::open(const std::string& device, std::string& error)
+{
+    const int fd = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        error = failure("open", device, errno);
+        return nullptr;
+    }
+    if (::ioctl(fd, PPCLAIM) != 0) {
+        error = failure("claim", device, errno);
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<PpdevBackend>(new PpdevBackend(fd));
+}
+
+PpdevBackend::~PpdevBackend()
+{
+    ::ioctl(fd_, PPRELEASE);
+    ::close(fd_);
+}
+
+int32_t PpdevBackend::read(int32_t address)
+{
+    unsigned char value = 0xFF;
+    const unsigned long request = address == StatusPort    ? PPRSTATUS
+                                : address == ControlPort ? PPRCONTROL
+                                                         : PPRDATA;
+    if (::ioctl(fd_, request, &value) != 0)
+        return 0xFF;
+    return value;
+}
+
+void PpdevBackend::write(int32_t address, int32_t value)
+{
+    unsigned char byte = static_cast<unsigned char>(value);
+    if (address == PortBase)
+        ::ioctl(fd_, PPWDATA, &byte);
+    else if (address == ControlPort)
+        ::ioctl(fd_, PPWCONTROL, &byte);
+    // The status register is read-only.
+}
+
+} // namespace kelvaport

@@ -1,0 +1,59 @@
+// The five C routines of libkelvaport.so. Which backend serves the port is
+// decided anew at each OpenPortDriver from the environment variable KELVAPORT.
+#include "kelvaport.h"
+
+#include "PortRegisters.h"
+#include "PortSetting.h"
+#include "PpdevBackend.h"
+#include "SimBackend.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#define KELVAPORT_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+kelvaport::PortRegisters registers;
+
+std::unique_ptr<kelvaport::PortBackend> openBackend(const kelvaport::PortSetting& setting,
+                                                    std::string& error)
+{
+    if (setting.kind == kelvaport::PortSetting::Kind::Sim)
+        return kelvaport::makeSimBackend(setting.argument, error);
+    return kelvaport::PpdevBackend::open(setting.argument, error);
+}
+
+} // namespace
+
+KELVAPORT_EXPORT int32_t OpenPortDriver(void)
+{
+    registers.detach(); // a second open starts afresh
+    std::string error;
+    auto backend = openBackend(kelvaport::parsePortSetting(std::getenv("KELVAPORT")), error);
+    if (!backend) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 0;
+    }
+    registers.attach(std::move(backend));
+    return 1;
+}
+
+KELVAPORT_EXPORT void ClosePortDriver(void)
+{
+    registers.detach();
+}
+
+// Linux reaches the port through the device file; there is no privileged
+// access mode to switch.
+KELVAPORT_EXPORT void SetHardAccess(int32_t) {}
+
+KELVAPORT_EXPORT int32_t ReadPort(int32_t address)
+{
+    return registers.read(address);
+}
+
+KELVAPORT_EXPORT void WritePort(int32_t address, int32_t value)
+{
+    registers.write(address, value);
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+
+namespace kelvaspi {
+
+inline constexpr double HalfBitSeconds = 0.000006;
+
+// Counts of a counter running at `counterFrequency` in one half bit, rounded
+// to the nearest count (10 MHz gives 60; 0 gives 0: waits return at once).
+int64_t halfBitTicksFor(int64_t counterFrequency);
+
+// Paces the clock edges: each wait ends at least one half bit after the
+// previous wait ended, so the port accesses between two waits count toward
+// the next one, and the first wait after a pause returns at once. It spins
+// on the counter; a sleep is far too coarse for 6 microseconds.
+class HalfBitTimer {
+public:
+    using Counter = int64_t (*)();
+
+    explicit constexpr HalfBitTimer(Counter counter) : counter_(counter) {}
+
+    void calibrate(int64_t counterFrequency);
+    void halfBitDelay();
+
+    int64_t counterFrequency() const { return counterFrequency_; }
+    int64_t halfBitTicks() const { return halfBitTicks_; }
+    int64_t lastWaitEnd() const { return lastWaitEnd_; }
+
+private:
+    Counter counter_;
+    int64_t counterFrequency_ = 0;
+    int64_t halfBitTicks_ = 0;
+    int64_t lastWaitEnd_ = 0;
+};
+
+} // namespace kelvaspi

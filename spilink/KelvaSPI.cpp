@@ -1,0 +1,42 @@
+// The six routines libKelvaSPI.so exports. The link's state is one per
+// process, all zero when the library loads; loading and unloading touch
+// neither the port nor the driver.
+#include "KelvaSPI.h"
+
+#include "SpiLink.h"
+
+#define KELVASPI_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+kelvaspi::SpiLink link;
+}
+
+KELVASPI_EXPORT void SPIopen(void)
+{
+    link.open();
+}
+
+KELVASPI_EXPORT void SPIclose(void)
+{
+    link.close();
+}
+
+KELVASPI_EXPORT int32_t SPIread(int32_t axis, int32_t reg)
+{
+    return link.read(axis, reg);
+}
+
+KELVASPI_EXPORT void SPIwrite(int32_t axis, int32_t reg, int32_t value)
+{
+    link.write(axis, reg, value);
+}
+
+KELVASPI_EXPORT int32_t SPIStatusReg(void)
+{
+    return link.statusReg();
+}
+
+KELVASPI_EXPORT void SPIrefreshStatusReg(int32_t axis)
+{
+    link.refreshStatusReg(axis);
+}

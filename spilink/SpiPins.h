@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+
+namespace kelvaspi {
+
+// The link's lines as the bit engine sees them: the shared chip select, the
+// clock and data-out line of the selected axis, and the shared data-in line.
+class SpiPins {
+public:
+    virtual ~SpiPins() = default;
+    virtual void chipSelectOn() = 0;
+    virtual void chipSelectOff() = 0;
+    // One clock edge: the clock takes `clockHigh`, data-out takes `dataBit`.
+    virtual void driveClock(bool clockHigh, bool dataBit) = 0;
+    virtual bool dataInHigh() = 0;
+};
+
+} // namespace kelvaspi
