@@ -1,0 +1,61 @@
+#pragma once
+// The "EEPROM registers" frame of the main window: eight editor rows for the
+// servo parameters, eleven check boxes for bits of the configuration and
+// command registers, and three selectors for the fields of the mode register.
+// Every change the user makes goes to the drive at once; nothing is written
+// or asked while a reload is pending. The poll fills and blanks the frame
+// through the three public procedures.
+#include "DriveRegisterMap.h"
+#include "ModeRegisterPicks.h"
+
+#include <QGroupBox>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+
+namespace zephan {
+
+class ParameterEditorRow;
+class SpiLink;
+class UserPrompt;
+struct TuningContext;
+
+class EepromRegistersFrame : public QGroupBox {
+    Q_OBJECT
+public:
+    EepromRegistersFrame(TuningContext& context, SpiLink& link, UserPrompt& prompt,
+                         std::function<void()> showLoopInfo, QWidget* parent = nullptr);
+    ~EepromRegistersFrame() override;
+
+    // Reads registers 34, 36, 38, 25, 27, 26, 19, 46 in turn, each right
+    // before its own scroll bar is set to the value's magnitude.
+    void reloadEditors();
+    // Reads registers 21, 22 and 28; sets the shadows, the selectors and the
+    // check boxes from them.
+    void loadDriveControls();
+    // Selectors to no selection, editors to "0", check boxes unchecked.
+    void clearDriveControls();
+
+private:
+    TuningContext& context_;
+    SpiLink& link_;
+    ModeRegisterPicks picks_;
+    std::vector<std::unique_ptr<ParameterEditorRow>> rows_; // in reload order
+    std::array<QCheckBox*, 8> configBoxes_{};               // B7..B0
+    std::array<QCheckBox*, 3> comndBoxes_{};                // B7..B5
+    QComboBox* mode_ = nullptr;
+    QComboBox* interpol_ = nullptr;
+    QComboBox* loopTime_ = nullptr;
+
+    ParameterEditorRow& rowOf(int32_t reg) const;
+    QCheckBox* makeBitBox(const RegisterBit& bit, const QString& name);
+    template <size_t N>
+    QComboBox* makeSelector(const std::array<std::string_view, N>& texts, const QString& name);
+};
+
+} // namespace zephan

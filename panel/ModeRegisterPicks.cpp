@@ -1,0 +1,65 @@
+#include "ModeRegisterPicks.h"
+
+#include "DriveRegisterMap.h"
+#include "SpiLink.h"
+#include "TuningContext.h"
+#include "UserPrompt.h"
+
+namespace zephan {
+
+namespace {
+
+constexpr int SlaveEntry = 2;
+constexpr int FieldEntries = 8; // loop time and interpolation codes 0..7
+
+} // namespace
+
+ModeRegisterPicks::ModeRegisterPicks(TuningContext& context, SpiLink& link, UserPrompt& prompt,
+                                     std::function<void()> showLoopInfo)
+    : context_(context), link_(link), prompt_(prompt), showLoopInfo_(std::move(showLoopInfo))
+{
+}
+
+int ModeRegisterPicks::pickMode(int entry)
+{
+    if (entry < 0 || entry >= static_cast<int>(ModeEntryBits.size()) || context_.ReloadPending)
+        return entry;
+    const int32_t reg21 = link_.read(context_.CurrentAxis, RegMode);
+    int shown = entry;
+    if (entry == SlaveEntry && !prompt_.askYesNo(QStringLiteral("Is there a one Master?"), QStringLiteral("Slave mode")))
+        shown = 0;
+    link_.write(context_.CurrentAxis, RegMode, withModeBits(reg21, ModeEntryBits[shown]));
+    return shown;
+}
+
+void ModeRegisterPicks::pickLoopTime(int entry)
+{
+    if (entry < 0 || entry >= FieldEntries)
+        return;
+    context_.LoopPeriodTicks = LoopPeriodTicks(entry);
+    if (!context_.ReloadPending) {
+        const int32_t reg21 = link_.read(context_.CurrentAxis, RegMode);
+        link_.write(context_.CurrentAxis, RegMode, withLoopCode(reg21, entry));
+    }
+    showLoopInfo();
+}
+
+void ModeRegisterPicks::pickInterpolation(int entry)
+{
+    if (entry < 0 || entry >= FieldEntries)
+        return;
+    context_.InterpolPoints = InterpolPoints(entry);
+    if (!context_.ReloadPending) {
+        const int32_t reg21 = link_.read(context_.CurrentAxis, RegMode);
+        link_.write(context_.CurrentAxis, RegMode, withInterpolCode(reg21, entry));
+    }
+    showLoopInfo();
+}
+
+void ModeRegisterPicks::showLoopInfo()
+{
+    if (showLoopInfo_)
+        showLoopInfo_();
+}
+
+} // namespace zephan

@@ -1,0 +1,37 @@
+#pragma once
+// What a pick in one of the three selectors of register 21 does: the mode,
+// the servo loop time and the SPI interpolation. Each pick reads register 21
+// afresh, changes its own field and writes the register back, so the other
+// two fields keep what the drive holds. While a reload is pending nothing is
+// read, written or asked: the loop time and interpolation selectors then only
+// bring LoopPeriodTicks and InterpolPoints along with the entry shown.
+#include <functional>
+
+namespace zephan {
+
+class SpiLink;
+class UserPrompt;
+struct TuningContext;
+
+class ModeRegisterPicks {
+public:
+    ModeRegisterPicks(TuningContext& context, SpiLink& link, UserPrompt& prompt,
+                      std::function<void()> showLoopInfo);
+
+    // Returns the entry the mode selector shows afterwards: the one picked, or
+    // entry 0 when the slave question was answered No. Entry -1 (no
+    // selection) and unknown entries run nothing.
+    int pickMode(int entry);
+    void pickLoopTime(int entry);
+    void pickInterpolation(int entry);
+
+private:
+    TuningContext& context_;
+    SpiLink& link_;
+    UserPrompt& prompt_;
+    std::function<void()> showLoopInfo_;
+
+    void showLoopInfo();
+};
+
+} // namespace zephan

@@ -1,0 +1,49 @@
+#include "ParameterEditorRow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace zephan {
+
+ParameterEditorRow::ParameterEditorRow(const ParameterRow& row, const QString& name, TuningContext& context,
+                                       SpiLink& link, QWidget* parent)
+    : row_(row), context_(context), link_(link),
+      label_(new QLabel(QString::fromUtf8(row.caption.data(), static_cast<qsizetype>(row.caption.size())), parent)),
+      edit_(new QLineEdit(QStringLiteral("0"), parent)),
+      bar_(new QScrollBar(Qt::Horizontal, parent))
+{
+    label_->setObjectName(QStringLiteral("Label") + name);
+    label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit_->setObjectName(QStringLiteral("EditField") + name);
+    bar_->setObjectName(QStringLiteral("ScrollBar") + name);
+    bar_->setRange(0, row.max);
+    bar_->setSingleStep(row.smallStep);
+    bar_->setPageStep(row.largeStep);
+    bar_->setValue(0);
+
+    QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] { runTextRule(row_, *this); });
+    QObject::connect(bar_, &QScrollBar::valueChanged, bar_,
+                     [this](int value) { runBarRule(row_, *this, value, context_, link_); });
+}
+
+void ParameterEditorRow::showRegisterValue(int32_t value)
+{
+    const int64_t magnitude = std::llabs(static_cast<int64_t>(value));
+    bar_->setValue(static_cast<int>(std::min<int64_t>(magnitude, row_.max)));
+}
+
+void ParameterEditorRow::clear() { edit_->setText(QStringLiteral("0")); }
+
+std::string ParameterEditorRow::text() const { return edit_->text().toStdString(); }
+
+void ParameterEditorRow::setText(const std::string& text) { edit_->setText(QString::fromStdString(text)); }
+
+int32_t ParameterEditorRow::barValue() const { return bar_->value(); }
+
+void ParameterEditorRow::setBarValue(int32_t value) { bar_->setValue(value); }
+
+} // namespace zephan

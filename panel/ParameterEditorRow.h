@@ -1,0 +1,51 @@
+#pragma once
+// One editor row of the "EEPROM registers" frame: a right-aligned label, a
+// text box and a horizontal scroll bar over one drive register, kept in step
+// by the editor rules.
+#include "DriveRegisterMap.h"
+#include "EditorRules.h"
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+class QWidget;
+
+namespace zephan {
+
+class SpiLink;
+struct TuningContext;
+
+class ParameterEditorRow final : private EditorRowControls {
+public:
+    // name is the role in the control names: "Kp" gives EditFieldKp and ScrollBarKp.
+    ParameterEditorRow(const ParameterRow& row, const QString& name, TuningContext& context, SpiLink& link,
+                       QWidget* parent);
+
+    const ParameterRow& row() const { return row_; }
+    QLabel* label() const { return label_; }
+    QLineEdit* editField() const { return edit_; }
+    QScrollBar* scrollBar() const { return bar_; }
+
+    // A register value read from the drive: the bar shows its magnitude, at
+    // most the row's max (a 16-bit -32768, a Kd index above 15).
+    void showRegisterValue(int32_t value);
+    // The text to "0"; the bar follows.
+    void clear();
+
+private:
+    std::string text() const override;
+    void setText(const std::string& text) override;
+    int32_t barValue() const override;
+    void setBarValue(int32_t value) override;
+
+    ParameterRow row_;
+    TuningContext& context_;
+    SpiLink& link_;
+    QLabel* label_;
+    QLineEdit* edit_;
+    QScrollBar* bar_;
+};
+
+} // namespace zephan
