@@ -108,6 +108,16 @@ inline constexpr std::array<std::string_view, 8> InterpolTexts = {
 inline constexpr double LoopTickSeconds = 0.0000002; // one LoopPeriodTicks tick
 inline constexpr int MoveBufferEntries = 16;
 
+// ---- register 48: move of one effective loop ---------------------------------
+// The link sends the low 16 bits, so every move is saturated first: a larger
+// steps value must never wrap into a move the other way.
+inline constexpr int32_t MoveStepsLimit = 32767;
+
+constexpr int32_t saturatedMove(int64_t steps)
+{
+    return static_cast<int32_t>(steps > MoveStepsLimit ? MoveStepsLimit : steps < -MoveStepsLimit ? -MoveStepsLimit : steps);
+}
+
 // ---- check box bits of registers 22 and 28 ---------------------------------
 struct RegisterBit {
     int32_t reg;

@@ -1,0 +1,11 @@
+#include "ProfileMemory.h"
+
+namespace zephan {
+
+ProfileMemory& ProfileMemory::programWide()
+{
+    static ProfileMemory memory;
+    return memory;
+}
+
+} // namespace zephan

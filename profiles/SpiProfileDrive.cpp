@@ -1,0 +1,21 @@
+#include "SpiProfileDrive.h"
+
+#include "DriveRegisterMap.h"
+#include "SpiLink.h"
+#include "TuningContext.h"
+
+namespace zephan {
+
+int32_t SpiProfileDrive::readStatus()
+{
+    context_.LastStatus = link_.read(context_.CurrentAxis, RegStatus);
+    return context_.LastStatus;
+}
+
+int32_t SpiProfileDrive::writeMove(int64_t steps)
+{
+    link_.write(context_.CurrentAxis, RegMove, saturatedMove(steps));
+    return readStatus();
+}
+
+} // namespace zephan
