@@ -1,0 +1,21 @@
+#pragma once
+#include "MillisecondTick.h"
+
+#include <cstdint>
+#include <span>
+
+namespace zephan {
+
+class SpiLink;
+
+using TickSource = uint32_t (*)();
+
+// The timed part of a step response: writes the move of `stepSize` steps,
+// then reads the following error into buffer[1..sampleCount] back to back,
+// with nothing else in the loop, and returns the milliseconds the reads took
+// on the wrapping tick. The buffer has its full size before the move goes
+// out; a count beyond it is cut to what it can hold.
+uint32_t captureStep(SpiLink& link, int32_t axis, int16_t stepSize, int sampleCount,
+                     std::span<int16_t> buffer, TickSource tick = MillisecondTick);
+
+} // namespace zephan
