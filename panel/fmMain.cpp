@@ -1,0 +1,327 @@
+#include "fmMain.h"
+
+#include "EepromRegistersFrame.h"
+#include "SpiLink.h"
+#include "StatusTexts.h"
+#include "TuningContext.h"
+#include "UserPrompt.h"
+#include "fmStepResponse.h"
+#include "fmTestProfile.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+
+namespace zephan {
+
+namespace {
+
+constexpr int WindowWidth = 528;  // 7920 x 5530 twips at 96 dpi
+constexpr int WindowHeight = 369;
+constexpr int32_t StartAxis = 4;
+
+QFont arial(int points) { return QFont(QStringLiteral("Arial"), points); }
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+fmMain::fmMain(TuningContext& context, SpiLink& link, UserPrompt* prompt, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      context_(context), link_(link),
+      ownPrompt_(prompt ? nullptr : std::make_unique<MessageBoxPrompt>(this)),
+      prompt_(prompt ? *prompt : *ownPrompt_),
+      monitor_(context, link, *this),
+      commands_(context, link, prompt_, *this)
+{
+    setObjectName(QStringLiteral("fmMain"));
+    setWindowTitle(QStringLiteral("Zephan (ver.051026)"));
+    setFont(arial(8));
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(PollIntervalConnectedMs);
+    connect(timer1_, &QTimer::timeout, this, &fmMain::poll);
+
+    frame2_ = new EepromRegistersFrame(context_, link_, prompt_, [this] { ShowLoopInfo(); }, this);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(buildAxisFrame());
+    left->addWidget(buildInterfaceFrame());
+    left->addStretch(1);
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(left);
+    middle->addWidget(frame2_, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(4);
+    layout->addWidget(buildStatusArea());
+    layout->addLayout(middle, 1);
+    layout->addWidget(buildButtons());
+
+    const QSize hint = sizeHint();
+    setFixedSize(std::max(WindowWidth, hint.width()), std::max(WindowHeight, hint.height()));
+
+    load();
+}
+
+fmMain::~fmMain() = default;
+
+QWidget* fmMain::buildStatusArea()
+{
+    auto* area = new QWidget(this);
+    auto* stack = new QGridLayout(area);
+    stack->setContentsMargins(0, 0, 0, 0);
+
+    // Behind the frame, seen only while the frame is hidden.
+    lblStatus_ = new QLabel(QStringLiteral("STATUS LABEL"), area);
+    lblStatus_->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus_->setFont(arial(12));
+    lblStatus_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextColour(lblStatus_, palette().color(QPalette::Highlight));
+    lblStatus_->hide();
+
+    frameStatus_ = new QGroupBox(QStringLiteral("StatusFrame"), area);
+    frameStatus_->setObjectName(QStringLiteral("FrameStatus"));
+    QSizePolicy keep = frameStatus_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    frameStatus_->setSizePolicy(keep);
+
+    stack->addWidget(lblStatus_, 0, 0);
+    stack->addWidget(frameStatus_, 0, 0);
+
+    auto label = [this](StatusLabel which, const char* name, const char* text) {
+        auto* l = new QLabel(QString::fromLatin1(text), frameStatus_);
+        l->setObjectName(QString::fromLatin1(name));
+        statusLabels_[static_cast<size_t>(which)] = l;
+        return l;
+    };
+
+    auto* columns = new QGridLayout(frameStatus_);
+    columns->setContentsMargins(6, 2, 6, 4);
+    columns->setHorizontalSpacing(10);
+    columns->setVerticalSpacing(0);
+
+    auto* encoder = new QLabel(QStringLiteral("Encoder:"), frameStatus_);
+    encoder->setObjectName(QStringLiteral("Label22"));
+    QLabel* dro = label(StatusLabel::Position, "lblDRO", "000000000000");
+    dro->setFont(arial(16));
+    setTextColour(dro, Qt::red);
+    QLabel* faults = label(StatusLabel::Faults, "lblStatus0", "???");
+    setTextColour(faults, Qt::red);
+    faults->setWordWrap(true);
+    faults->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    faults->setFixedHeight(3 * faults->fontMetrics().lineSpacing());
+    columns->addWidget(encoder, 0, 0);
+    columns->addWidget(dro, 1, 0, 2, 1);
+    columns->addWidget(faults, 3, 0, 2, 1);
+
+    const std::array<std::pair<StatusLabel, const char*>, 5> middle = {{
+        {StatusLabel::FollowingError, "lblStatus1"}, {StatusLabel::PeakErrorCW, "lblStatus2"},
+        {StatusLabel::PeakErrorCCW, "lblStatus3"}, {StatusLabel::EffectiveLoop, "lblStatus9"},
+        {StatusLabel::SpiBuffer, "lblStatus10"}}};
+    const std::array<std::pair<StatusLabel, const char*>, 5> right = {{
+        {StatusLabel::Current, "lblStatus4"}, {StatusLabel::PeakCurrent, "lblStatus5"},
+        {StatusLabel::Voltage, "lblStatus6"}, {StatusLabel::PeakVoltage, "lblStatus7"},
+        {StatusLabel::CommsErrors, "lblStatus8"}}};
+    for (int row = 0; row < 5; ++row) {
+        columns->addWidget(label(middle[row].first, middle[row].second, "??"), row, 1);
+        columns->addWidget(label(right[row].first, right[row].second, "??"), row, 2);
+    }
+    for (int column = 0; column < 3; ++column) columns->setColumnStretch(column, 1);
+    return area;
+}
+
+QGroupBox* fmMain::buildAxisFrame()
+{
+    auto* frame = new QGroupBox(QStringLiteral("Axis"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto* column = new QVBoxLayout(frame);
+    column->setSpacing(0);
+    column->setContentsMargins(6, 2, 6, 4);
+    const char* captions[] = {"1(X)", "2(Y)", "3(Z)", "4(A)", "5(B)", "6(C)", "7(P)"};
+    for (int32_t axis = 1; axis <= 7; ++axis) {
+        auto* option = new QRadioButton(QString::fromLatin1(captions[axis - 1]), frame);
+        option->setObjectName(QStringLiteral("OptionAxis%1").arg(axis));
+        option->setChecked(axis == StartAxis);
+        option->setEnabled(axis <= 4);
+        connect(option, &QRadioButton::clicked, this, [this, axis] { selectAxis(axis); });
+        column->addWidget(option);
+        axisOptions_[static_cast<size_t>(axis - 1)] = option;
+    }
+    return frame;
+}
+
+QGroupBox* fmMain::buildInterfaceFrame()
+{
+    auto* frame = new QGroupBox(QStringLiteral("Interface"), this);
+    frame->setObjectName(QStringLiteral("Frame3"));
+    auto* column = new QVBoxLayout(frame);
+    column->setSpacing(0);
+    column->setContentsMargins(6, 2, 6, 4);
+    const struct { const char* name; const char* caption; const char* tooltip; bool sevenAxes; bool selected; } models[] = {
+        {"OptionPX4N", "PX4N", "Non Isolated, 4-axes, 5V only", false, true},
+        {"OptionPX4I", "PX4I", "Opto Isolated, 4-axes, 3.3V/5V ", false, false},
+        {"OptionPX7N", "PX7N", "Non Isolated, 7-axes, 5V only", true, false},
+    };
+    for (const auto& m : models) {
+        auto* option = new QRadioButton(QString::fromLatin1(m.caption), frame);
+        option->setObjectName(QString::fromLatin1(m.name));
+        option->setToolTip(QString::fromLatin1(m.tooltip));
+        option->setChecked(m.selected);
+        const bool seven = m.sevenAxes;
+        connect(option, &QRadioButton::clicked, this, [this, seven] { enableAxesFiveToSeven(seven); });
+        column->addWidget(option);
+    }
+    return frame;
+}
+
+QWidget* fmMain::buildButtons()
+{
+    auto* area = new QWidget(this);
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(4);
+    const struct { const char* name; const char* caption; std::function<void()> action; } buttons[] = {
+        {"btResetDrive", "Reset Drive", [this] { ResetDrive(); }},
+        {"btResetEncoder", "Reset Encoder", [this] { commands_.resetEncoder(); }},
+        {"btStepResp", "Run Step Resp.", [this] { openStepResponse(); }},
+        {"btSaveEE", "Save EEPROM", [this] { commands_.saveEeprom(); }},
+        {"btResetErrors", "Reset Errors", [this] { commands_.resetErrors(); }},
+        {"btRestoreDefaults", "Restore Defaults", [this] { commands_.restoreDefaults(); }},
+        {"btTestProfile", "Run Test Profile", [this] { openTestProfile(); }},
+        {"btExit", "EXIT", [this] { exitProgram(); }},
+    };
+    int index = 0;
+    for (const auto& b : buttons) {
+        auto* button = new QPushButton(QString::fromLatin1(b.caption), area);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setFixedHeight(26);
+        grid->addWidget(button, index / 4, index % 4);
+        ++index;
+        connect(button, &QPushButton::clicked, this, b.action);
+    }
+    return area;
+}
+
+void fmMain::load()
+{
+    link_.open();
+    context_.ReloadPending = true;
+    context_.CurrentAxis = StartAxis;
+    timer1_->start(PollIntervalConnectedMs);
+}
+
+void fmMain::poll() { monitor_.poll(); }
+void fmMain::ResetDrive() { commands_.resetDrive(); }
+void fmMain::ShowLoopInfo() { monitor_.showLoopInfo(); }
+void fmMain::RSTcnt16() { monitor_.rstCnt16(); }
+void fmMain::RefreshOnRun() { monitor_.refreshOnRun(); }
+
+void fmMain::stopPoll() { timer1_->stop(); }
+
+void fmMain::startPoll()
+{
+    if (!linkClosed_) timer1_->start();
+}
+
+void fmMain::selectAxis(int32_t axis)
+{
+    context_.CurrentAxis = axis;
+    ResetDrive();
+}
+
+void fmMain::enableAxesFiveToSeven(bool enabled)
+{
+    // A selected axis stays selected (and current) when its button is disabled.
+    for (size_t i = 4; i < axisOptions_.size(); ++i) axisOptions_[i]->setEnabled(enabled);
+}
+
+template <typename Window>
+static void bringUp(Window*& window, TuningContext& context, SpiLink& link, fmMain& host)
+{
+    if (!window) window = new Window(context, link, host, &host);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void fmMain::openStepResponse() { bringUp(stepWindow_, context_, link_, *this); }
+void fmMain::openTestProfile() { bringUp(profileWindow_, context_, link_, *this); }
+
+void fmMain::closeToolWindows()
+{
+    // Their own closing steps run (a profile run stops and asks for a reload).
+    if (stepWindow_) stepWindow_->close();
+    if (profileWindow_) profileWindow_->close();
+}
+
+void fmMain::closeLink()
+{
+    if (linkClosed_) return;
+    linkClosed_ = true;
+    timer1_->stop();
+    link_.close();
+}
+
+void fmMain::exitProgram()
+{
+    closeToolWindows();
+    closeLink();
+    QCoreApplication::exit(0);
+}
+
+void fmMain::closeEvent(QCloseEvent* event)
+{
+    closeToolWindows();
+    closeLink();
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+// ---- PanelView ---------------------------------------------------------------
+
+void fmMain::setPollInterval(int ms) { timer1_->setInterval(ms); }
+
+void fmMain::setStatusFrameShown(bool shown)
+{
+    frameStatus_->setVisible(shown);
+    lblStatus_->setVisible(!shown);
+}
+
+void fmMain::setStatusFrameCaption(const QString& caption) { frameStatus_->setTitle(caption); }
+void fmMain::setStatusLine(const QString& text) { lblStatus_->setText(text); }
+
+void fmMain::setStatusText(StatusLabel label, const QString& text)
+{
+    statusLabels_[static_cast<size_t>(label)]->setText(text);
+}
+
+void fmMain::reloadEditors() { frame2_->reloadEditors(); }
+void fmMain::loadDriveControls() { frame2_->loadDriveControls(); }
+void fmMain::clearDriveControls() { frame2_->clearDriveControls(); }
+
+void fmMain::refreshProfileInfo()
+{
+    if (profileWindow_) profileWindow_->RefreshInfo();
+}
+
+} // namespace zephan
