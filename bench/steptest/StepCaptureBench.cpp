@@ -1,0 +1,89 @@
+// How long a step response capture (one move, then N reads of the following
+// error) takes over the real link library, on the virtual bench by default
+// or on a real port with KELVAPORT=/dev/parportN. The floor is the wire time
+// of a 16-bit read: 47 half-bit waits of 6 us = 0.282 ms per sample.
+#include "KelvaSpiLibrary.h"
+#include "StepCapture.h"
+#include "SpiLink.h"
+#include "StepRunRules.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+using namespace zephan;
+
+namespace {
+
+constexpr double WireMsPerSample = 0.282;
+constexpr int32_t Axis = 1;
+
+KelvaSpiLibrary* benchLink = nullptr;
+
+void StepCapture(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::vector<int16_t> samples(SampleBufferEntries, 0);
+    int16_t step = 1000; // back and forth, as with auto reverse
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        captureStep(*benchLink, Axis, step, count, samples);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        seconds += took.count();
+        step = static_cast<int16_t>(-step);
+    }
+    benchmark::DoNotOptimize(samples.data());
+    const double msPerSample = seconds * 1000.0 / (double(count) * double(state.iterations()));
+    state.counters["ms_per_sample"] = msPerSample;
+    state.counters["vs_wire_time"] = msPerSample / WireMsPerSample; // goal: at most 1.02
+}
+
+// The capture's own cost per sample: the same loop over a link that answers
+// at once, so what is left is the loop and the call into the link.
+class InstantLink final : public SpiLink {
+public:
+    void open() override {}
+    void close() override {}
+    int32_t read(int32_t, int32_t reg) override { return reg; }
+    void write(int32_t, int32_t, int32_t) override {}
+};
+
+void CaptureLoopOverhead(benchmark::State& state)
+{
+    InstantLink instant;
+    std::vector<int16_t> samples(SampleBufferEntries, 0);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        captureStep(instant, Axis, 1000, MaxSampleCount, samples);
+        benchmark::DoNotOptimize(samples.data());
+    }
+    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    state.counters["ns_per_sample"] = took.count() / (double(MaxSampleCount) * double(state.iterations()));
+}
+
+} // namespace
+
+BENCHMARK(CaptureLoopOverhead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepCapture)->Arg(1000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StepCapture)->Arg(MaxSampleCount)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    setenv("KELVAPORT", "sim", 0); // the virtual bench unless a port is named
+    benchmark::Initialize(&argc, argv);
+    KelvaSpiLibrary library([](const std::string& what) {
+        std::fprintf(stderr, "%s\n", what.c_str());
+        std::exit(1);
+    });
+    benchLink = &library;
+    library.open();
+    benchmark::RunSpecifiedBenchmarks();
+    library.close();
+    benchmark::Shutdown();
+    return 0;
+}
