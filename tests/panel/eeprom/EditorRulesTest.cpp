@@ -1,0 +1,104 @@
+// The editor rules without any widget, over in-memory controls.
+#include "EditorCases.h"
+#include "FakeDrive.h"
+#include "MemoryRow.h"
+#include "TuningContext.h"
+
+#include <gtest/gtest.h>
+
+namespace zephan::test {
+namespace {
+
+std::vector<int32_t> valuesWritten(const RecordingLink& link, int32_t reg)
+{
+    std::vector<int32_t> values;
+    for (const auto& w : link.writes) {
+        EXPECT_EQ(w.reg, reg) << "a row wrote another row's register";
+        values.push_back(w.value);
+    }
+    return values;
+}
+
+class PlainEditorRules : public ::testing::TestWithParam<TypedTextCase> {};
+
+TEST_P(PlainEditorRules, TextShowsAndWritesWhatTheRulesSay)
+{
+    const TypedTextCase& c = GetParam();
+    TuningContext context;
+    context.CurrentAxis = 3;
+    RecordingLink link;
+    MemoryRow row(parameterRow(c.reg), context, link);
+
+    context.ReloadPending = true; // the bar is loaded, not written
+    row.setBarValue(c.barBefore);
+    context.ReloadPending = false;
+    ASSERT_TRUE(link.writes.empty());
+
+    row.edit(c.text);
+
+    EXPECT_EQ(row.text(), c.textAfter);
+    EXPECT_EQ(valuesWritten(link, c.reg), c.writes);
+    EXPECT_EQ(row.barValue(), c.writes.empty() ? c.barBefore : c.writes.back());
+    for (int32_t axis : link.axes)
+        EXPECT_EQ(axis, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlainEditorRules, ::testing::ValuesIn(typedTextCases()));
+
+TEST(PlainEditorRulesTyping, EveryKeystrokeThatChangesTheValueWrites)
+{
+    TuningContext context;
+    RecordingLink link;
+    MemoryRow kp(parameterRow(RegKp), context, link);
+
+    kp.edit("2"); // typed over the selected "0"
+    kp.typeKeys("50");
+    EXPECT_EQ(valuesWritten(link, RegKp), (std::vector<int32_t>{2, 25, 250}));
+    EXPECT_EQ(kp.text(), "250");
+
+    link.forget();
+    kp.typeKeys(".3"); // 250. then 250.3: the value stays 250
+    EXPECT_TRUE(link.writes.empty());
+    EXPECT_EQ(kp.text(), "250.3");
+}
+
+TEST(PlainEditorRulesTyping, NothingIsWrittenWhileAReloadIsPending)
+{
+    TuningContext context;
+    context.ReloadPending = true;
+    RecordingLink link;
+    MemoryRow ki(parameterRow(RegKi), context, link);
+
+    ki.edit("120");
+    ki.setBarValue(125);
+    ki.edit("x");
+
+    EXPECT_TRUE(link.log.empty());
+    EXPECT_EQ(ki.text(), "0");
+    EXPECT_EQ(ki.barValue(), 0);
+}
+
+TEST(PlainEditorRulesVerdict, BarValueIsAlwaysWithinTheRange)
+{
+    struct Case {
+        const char* text;
+        int32_t max;
+        TextVerdict verdict;
+    };
+    const Case cases[] = {
+        {"0", 15, {std::nullopt, 0}},
+        {"abc", 15, {"0", 0}},
+        {"0.5", 15, {"0", 0}},
+        {"1", 15, {std::nullopt, 1}},
+        {"14.5", 15, {std::nullopt, 14}},
+        {"15", 15, {std::nullopt, 15}},
+        {"15.0001", 15, {"15", 15}},
+        {"inf", 255, {"0", 0}},
+        {"1e309", 255, {"255", 255}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(judgeEditorText(c.text, c.max), c.verdict) << c.text;
+}
+
+} // namespace
+} // namespace zephan::test

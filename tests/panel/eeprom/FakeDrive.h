@@ -1,0 +1,78 @@
+#pragma once
+// Test doubles for the frame: a link that answers from a register table and
+// records every call (and, through note(), what the widgets did in between),
+// and a prompt that answers from a script.
+#include "SpiLink.h"
+#include "UserPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zephan::test {
+
+class RecordingLink final : public SpiLink {
+public:
+    std::map<int32_t, int32_t> registers; // what a read answers; writes land here
+    std::vector<std::string> log;         // "R21", "W21=26", and notes
+
+    void open() override { log.push_back("open"); }
+    void close() override { log.push_back("close"); }
+    int32_t read(int32_t axis, int32_t reg) override
+    {
+        axes.push_back(axis);
+        log.push_back("R" + std::to_string(reg));
+        const auto it = registers.find(reg);
+        return it == registers.end() ? 0 : it->second;
+    }
+    void write(int32_t axis, int32_t reg, int32_t value) override
+    {
+        axes.push_back(axis);
+        log.push_back("W" + std::to_string(reg) + "=" + std::to_string(value));
+        writes.push_back({reg, value});
+        registers[reg] = value;
+    }
+    void note(const std::string& what) { log.push_back(what); }
+    void forget()
+    {
+        log.clear();
+        writes.clear();
+        axes.clear();
+    }
+
+    struct Write {
+        int32_t reg;
+        int32_t value;
+        bool operator==(const Write&) const = default;
+    };
+    std::vector<Write> writes;
+    std::vector<int32_t> axes; // the axis of every read and write
+};
+
+class ScriptedPrompt final : public UserPrompt {
+public:
+    std::deque<bool> answers; // next answers, true for OK or Yes
+    std::vector<std::pair<QString, QString>> asked; // text, title
+
+    bool askOkCancel(const QString& text, const QString& title) override { return answer(text, title); }
+    bool askYesNo(const QString& text, const QString& title) override { return answer(text, title); }
+    void notify(const QString& text, const QString& title) override { asked.push_back({text, title}); }
+
+private:
+    bool answer(const QString& text, const QString& title)
+    {
+        asked.push_back({text, title});
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return false;
+        }
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+} // namespace zephan::test
