@@ -1,0 +1,305 @@
+// The test profile window on a fake drive buffer and a fake main window; the
+// timers are ticked by hand so every tick is one known step.
+#include "ProfileFakes.h"
+#include "ProfileMemory.h"
+#include "fmTestProfile.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace zephan::test {
+namespace {
+
+class ProfileWindow : public ::testing::Test {
+protected:
+    ProfileWindow()
+    {
+        context.CurrentAxis = 2;
+        context.LoopPeriodTicks = 2500;
+        context.InterpolPoints = 4;
+    }
+
+    fmTestProfile& open()
+    {
+        window = std::make_unique<fmTestProfile>(context, link, host, memory);
+        window->show();
+        return *window;
+    }
+    template <typename T> T* child(const char* name)
+    {
+        T* w = window->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QString text(const char* label) { return child<QLabel>(label)->text(); }
+    void click(const char* button) { child<QPushButton>(button)->click(); }
+    void type(const char* field, const QString& t) { child<QLineEdit>(field)->setText(t); }
+    QTimer* timer(const char* name) { return child<QTimer>(name); }
+    void tick(const char* name) { ASSERT_TRUE(QMetaObject::invokeMethod(timer(name), "timeout")); }
+    bool anyTimerActive()
+    {
+        return timer("TimerRectProfile")->isActive() || timer("TimerSineProfile")->isActive() ||
+               timer("TimerTrapzProfile")->isActive();
+    }
+
+    TuningContext context;
+    FakeBufferLink link;
+    FakeHost host{context};
+    ProfileMemory memory;
+    std::unique_ptr<fmTestProfile> window;
+};
+
+TEST_F(ProfileWindow, ControlsCarryTheirNamesAndCaptions)
+{
+    open();
+    EXPECT_EQ(window->windowTitle(), "Zephan - Test profile");
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_FALSE(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(child<QGroupBox>("Frame1")->title(), "Profile (trapezoid, rectangular)");
+
+    const std::pair<const char*, const char*> labels[] = {
+        {"Label1", "Number of cycles (efective loops)"},
+        {"Label2", "Steps per efective loop (use Integer: -32767 to +32768)"},
+        {"Label3", "Acceleration per loop ( ... 0.125, 0.25, 0.5, 1,2,3,4...) -(trapz. only)"},
+    };
+    for (auto [name, caption] : labels)
+        EXPECT_EQ(text(name), caption);
+    const std::pair<const char*, const char*> fields[] = {
+        {"EditFieldNumberOfCycles", "1000"}, {"EditFieldFractionPerLoop", "20"}, {"EditFieldAccelPerLoop", "0.5"}};
+    for (auto [name, initial] : fields)
+        EXPECT_EQ(child<QLineEdit>(name)->text(), initial);
+    const std::pair<const char*, const char*> buttons[] = {
+        {"btRectangular", "Rectangular motion"}, {"btTrapezoid", "Trapezoidal motion"},
+        {"btSmotion", "\"S\" motion"},           {"btSinusoid", "Sinusoidal motion"},
+        {"btStopProfile", "STOP"},               {"btDoneProfile", "Done"}};
+    for (auto [name, caption] : buttons) {
+        EXPECT_EQ(child<QPushButton>(name)->text(), caption);
+        EXPECT_EQ(child<QPushButton>(name)->isEnabled(), std::string(name) != "btSmotion");
+    }
+    EXPECT_EQ(child<QCheckBox>("CheckBoxRealTime")->text(), "Enable Real Time Read");
+    EXPECT_FALSE(child<QCheckBox>("CheckBoxRealTime")->isChecked());
+    EXPECT_EQ(child<QCheckBox>("CheckBoxAutoReverse")->text(), "Enable Auto Reverse");
+    EXPECT_TRUE(child<QCheckBox>("CheckBoxAutoReverse")->isChecked());
+    EXPECT_FALSE(anyTimerActive());
+    EXPECT_TRUE(host.calls.empty()) << "opening touches neither the poll nor the drive";
+    EXPECT_TRUE(link.log.empty());
+    EXPECT_FALSE(context.ReloadPending);
+}
+
+TEST_F(ProfileWindow, FiguresFollowTheFieldsRoundingTiesToEven)
+{
+    open();
+    EXPECT_EQ(text("lblInfoDistance"), "Distance :  20000  steps");
+    EXPECT_EQ(text("lblInfoTime"), "Time :  2  sec.");
+    EXPECT_EQ(text("lblInfoVelocity"), "Velocity  :  10000  steps / sec.");
+    EXPECT_EQ(text("lblInfoAccel"), "Acceleration  :  1000");
+
+    const std::tuple<const char*, const char*, const char*, const char*> edits[] = {
+        {"EditFieldNumberOfCycles", "21.5", "lblInfoDistance", "Distance :  440  steps"},
+        {"EditFieldNumberOfCycles", "20.5", "lblInfoDistance", "Distance :  400  steps"},
+        {"EditFieldNumberOfCycles", "cycles", "lblInfoDistance", "Distance :  0  steps"},
+        {"EditFieldNumberOfCycles", " 1 000", "lblInfoTime", "Time :  2  sec."},
+        {"EditFieldFractionPerLoop", "-20", "lblInfoDistance", "Distance : -20000  steps"},
+        {"EditFieldFractionPerLoop", "-20", "lblInfoVelocity", "Velocity  : -10000  steps / sec."},
+        {"EditFieldFractionPerLoop", "1e12", "lblInfoDistance", "Distance :  2147483647000  steps"},
+        {"EditFieldAccelPerLoop", "0.125", "lblInfoAccel", "Acceleration  :  250"},
+    };
+    for (auto [field, typed, label, shown] : edits) {
+        type(field, typed);
+        EXPECT_EQ(text(label), shown) << typed;
+    }
+    EXPECT_EQ(memory.state.StepsPerLoop, 2147483647);
+    EXPECT_EQ(memory.state.AccelPerLoop, 0.125);
+}
+
+TEST_F(ProfileWindow, StartStopsThePollClearsPeaksAndTicksEvery10ms)
+{
+    open();
+    type("EditFieldNumberOfCycles", "5");
+    memory.state.ProfileCycles = 99; // the start reads the fields again
+    const char* starts[][2] = {{"btRectangular", "TimerRectProfile"},
+                               {"btSinusoid", "TimerSineProfile"},
+                               {"btTrapezoid", "TimerTrapzProfile"}};
+    for (auto [button, timerName] : starts) {
+        host.calls.clear();
+        click(button);
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"stopPoll", "RSTcnt16"})) << button;
+        EXPECT_TRUE(timer(timerName)->isActive()) << button;
+        EXPECT_EQ(timer(timerName)->interval(), 10) << button;
+        EXPECT_EQ(memory.state.ProfileCycles, 5);
+    }
+    // A second start leaves the first runs ticking.
+    EXPECT_TRUE(timer("TimerRectProfile")->isActive());
+    EXPECT_TRUE(timer("TimerSineProfile")->isActive());
+
+    host.calls.clear();
+    click("btStopProfile");
+    EXPECT_FALSE(anyTimerActive());
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"startPoll"}));
+    EXPECT_TRUE(context.ReloadPending);
+    EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "20") << "STOP does not reverse";
+}
+
+TEST_F(ProfileWindow, ARunThatEndsByItselfRestartsThePollAndReverses)
+{
+    open();
+    type("EditFieldNumberOfCycles", "3");
+    click("btRectangular");
+    tick("TimerRectProfile");
+    EXPECT_EQ(link.moves, (std::vector<int32_t>{20, 20, 20}));
+    EXPECT_EQ(memory.state.ProfileCycles, 0);
+    EXPECT_EQ(text("lblInfoDistance"), "Distance :  60  steps") << "figures wait for a refresh";
+    EXPECT_FALSE(context.ReloadPending);
+
+    host.calls.clear();
+    tick("TimerRectProfile");
+    EXPECT_FALSE(anyTimerActive());
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"startPoll"}));
+    EXPECT_EQ(host.reloadPendingAtStartPoll, (std::vector<bool>{true}));
+    EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "-20");
+    EXPECT_EQ(memory.state.ProfileCycles, 3) << "cycles read again from the field";
+    EXPECT_EQ(text("lblInfoDistance"), "Distance : -60  steps");
+
+    // The next run goes back, and reverses again.
+    link.clearRecords();
+    click("btRectangular");
+    tick("TimerRectProfile");
+    tick("TimerRectProfile");
+    EXPECT_EQ(link.moves, (std::vector<int32_t>{-20, -20, -20}));
+    EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "20");
+
+    // Without auto reverse, a 0-cycle sine ends at once and leaves the field.
+    child<QCheckBox>("CheckBoxAutoReverse")->setChecked(false);
+    type("EditFieldNumberOfCycles", "0");
+    link.clearRecords();
+    click("btSinusoid");
+    tick("TimerSineProfile");
+    EXPECT_FALSE(anyTimerActive());
+    EXPECT_EQ(link.log, (std::vector<std::string>{"R17"}));
+    EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "20");
+}
+
+TEST_F(ProfileWindow, AutoReverseLeavesAFieldWithoutANumberAlone)
+{
+    open();
+    type("EditFieldFractionPerLoop", "steps");
+    type("EditFieldNumberOfCycles", "2");
+    click("btRectangular");
+    tick("TimerRectProfile");
+    tick("TimerRectProfile");
+    EXPECT_FALSE(anyTimerActive());
+    EXPECT_EQ(link.moves, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "steps");
+}
+
+TEST_F(ProfileWindow, TicksRefreshTheMainWindowOnlyWithRealTimeRead)
+{
+    open();
+    type("EditFieldNumberOfCycles", "2");
+    click("btRectangular");
+    tick("TimerRectProfile");
+    tick("TimerRectProfile");
+    EXPECT_EQ(host.refreshOnRunCalls, 0);
+
+    child<QCheckBox>("CheckBoxRealTime")->setChecked(true);
+    click("btRectangular");
+    tick("TimerRectProfile"); // streams, refreshes
+    tick("TimerRectProfile"); // ends before streaming: no refresh
+    EXPECT_EQ(host.refreshOnRunCalls, 1);
+
+    host.calls.clear();
+    type("EditFieldFractionPerLoop", "2");
+    type("EditFieldAccelPerLoop", "1");
+    click("btTrapezoid");
+    tick("TimerTrapzProfile"); // 1, 2
+    tick("TimerTrapzProfile"); // 1, 0, then the end after the refresh
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"stopPoll", "RSTcnt16", "RefreshOnRun", "RefreshOnRun", "startPoll"}));
+    EXPECT_EQ(link.moves, (std::vector<int32_t>{20, 20, -20, -20, 1, 2, 1, 0}));
+}
+
+TEST_F(ProfileWindow, FieldChangesDuringARunApplyFromTheNextTick)
+{
+    link.capacity = 2;
+    open();
+    click("btRectangular");
+    tick("TimerRectProfile");
+    type("EditFieldFractionPerLoop", "-7");
+    link.drain(2);
+    tick("TimerRectProfile");
+    EXPECT_EQ(link.moves, (std::vector<int32_t>{20, 20, -7, -7}));
+    EXPECT_FALSE(link.overflowed);
+}
+
+TEST_F(ProfileWindow, ClosingInAnyWayRunsTheStopSteps)
+{
+    for (const char* how : {"close", "Done", "close while idle"}) {
+        open();
+        context.ReloadPending = false;
+        host.calls.clear();
+        if (std::string(how) != "close while idle")
+            click("btSinusoid");
+        host.calls.clear();
+        if (std::string(how) == "Done")
+            click("btDoneProfile");
+        else
+            window->close();
+        EXPECT_FALSE(window->isVisible()) << how;
+        EXPECT_FALSE(anyTimerActive()) << how;
+        ASSERT_FALSE(host.calls.empty()) << how;
+        EXPECT_EQ(host.calls.back(), "startPoll") << how;
+        EXPECT_TRUE(context.ReloadPending) << how;
+    }
+}
+
+TEST_F(ProfileWindow, ParametersAndProfileStateOutliveTheWindow)
+{
+    link.capacity = 16;
+    open();
+    type("EditFieldNumberOfCycles", "50");
+    click("btSinusoid");
+    tick("TimerSineProfile");
+    const double phase = memory.state.SinePhase;
+    EXPECT_GT(phase, 0.0);
+    window->close();
+    window.reset();
+
+    // A new window shows the texts left behind and continues the sine.
+    open();
+    EXPECT_EQ(child<QLineEdit>("EditFieldNumberOfCycles")->text(), "50");
+    EXPECT_EQ(text("lblInfoDistance"), "Distance :  1000  steps");
+    EXPECT_EQ(memory.state.SinePhase, phase);
+    link.capacity = INT_MAX;
+    click("btSinusoid");
+    tick("TimerSineProfile");
+    tick("TimerSineProfile");
+    // 16 before the close, the rest of the period after: 2 x 50 moves and
+    // one more, as the summed phase falls just short of the end.
+    EXPECT_EQ(link.moves.size(), 101u);
+    EXPECT_EQ(memory.state.SinePhase, 0.0);
+    window.reset();
+
+    open();
+    EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "-20") << "the auto-reversed steps";
+}
+
+TEST_F(ProfileWindow, EveryAccessGoesToTheSelectedAxis)
+{
+    open();
+    type("EditFieldNumberOfCycles", "4");
+    click("btTrapezoid");
+    tick("TimerTrapzProfile");
+    tick("TimerTrapzProfile");
+    ASSERT_FALSE(link.axes.empty());
+    EXPECT_EQ(std::count(link.axes.begin(), link.axes.end(), 2), static_cast<long>(link.axes.size()));
+    EXPECT_EQ(context.LastStatus, link.otherStatusBits | MoveRoomBit);
+}
+
+} // namespace
+} // namespace zephan::test
