@@ -1,0 +1,44 @@
+#pragma once
+// The main window on a fake link, answered by a scripted prompt.
+#include "FakeLink.h"
+#include "ScriptedPrompt.h"
+#include "TuningContext.h"
+#include "fmMain.h"
+
+#include <QLabel>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zephan::test {
+
+struct Panel {
+    FakeLink link;
+    TuningContext context;
+    ScriptedPrompt prompt;
+    std::unique_ptr<fmMain> window = std::make_unique<fmMain>(context, link, &prompt);
+
+    template <typename T>
+    T* child(const char* name) const
+    {
+        T* widget = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    std::string text(const char* label) const { return child<QLabel>(label)->text().toStdString(); }
+    QTimer* timer1() const { return child<QTimer>("Timer1"); }
+    int interval() const { return timer1()->interval(); }
+
+    // A drive of `model` on axis 4, identified by one poll; the calls so far
+    // are forgotten.
+    void connect(int32_t model = 6301, int32_t revision = 3)
+    {
+        putDrive(link, 4, model, revision);
+        window->poll();
+        link.calls.clear();
+    }
+};
+
+} // namespace zephan::test
