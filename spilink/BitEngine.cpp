@@ -7,9 +7,12 @@ int32_t BitEngine::clockBit(int32_t bit)
     const bool dataBit = bit != 0;
     timer_.halfBitDelay();
     pins_.driveClock(false, dataBit);
+    timer_.edgeDone();
     timer_.halfBitDelay();
     pins_.driveClock(true, dataBit);
-    return pins_.dataInHigh() ? 0x40 : 0;
+    const bool dataIn = pins_.dataInHigh(); // sampled at once after the rising edge
+    timer_.edgeDone();
+    return dataIn ? 0x40 : 0;
 }
 
 int32_t BitEngine::shiftBits(int32_t value, int width)

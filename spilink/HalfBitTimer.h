@@ -5,6 +5,8 @@ namespace kelvaspi {
 
 inline constexpr double HalfBitSeconds = 0.000006;
 
+inline constexpr double LateEdgeSeconds = 0.000001;
+
 // Counts of a counter running at `counterFrequency` in one half bit, rounded
 // to the nearest count (10 MHz gives 60; 0 gives 0: waits return at once).
 int64_t halfBitTicksFor(int64_t counterFrequency);
@@ -13,6 +15,11 @@ int64_t halfBitTicksFor(int64_t counterFrequency);
 // previous wait ended, so the port accesses between two waits count toward
 // the next one, and the first wait after a pause returns at once. It spins
 // on the counter; a sleep is far too coarse for 6 microseconds.
+//
+// An edge that reaches the port more than 1 us after its wait ended (the
+// thread was interrupted in between) restarts the half bit from the moment
+// the edge was done: otherwise the next wait would already be over and the
+// drive would see a runt half bit, far below its 5 us minimum.
 class HalfBitTimer {
 public:
     using Counter = int64_t (*)();
@@ -21,6 +28,8 @@ public:
 
     void calibrate(int64_t counterFrequency);
     void halfBitDelay();
+    // Called right after an edge's port accesses.
+    void edgeDone();
 
     int64_t counterFrequency() const { return counterFrequency_; }
     int64_t halfBitTicks() const { return halfBitTicks_; }
@@ -30,6 +39,7 @@ private:
     Counter counter_;
     int64_t counterFrequency_ = 0;
     int64_t halfBitTicks_ = 0;
+    int64_t lateEdgeTicks_ = 0;
     int64_t lastWaitEnd_ = 0;
 };
 
