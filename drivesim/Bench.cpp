@@ -1,0 +1,116 @@
+#include "Bench.h"
+
+namespace drivesim {
+
+Bench::Bench(const BenchOptions& options, SimClock& clock, std::unique_ptr<FrameTrace> trace)
+    : clock_(clock), trace_(std::move(trace)), openNs_(clock.nowNs()), idleHigh_(options.idleHigh)
+{
+    for (int i = 0; i < AxisCount; ++i) {
+        if (options.axes[i]) drives_[i] = std::make_unique<Drive>(*options.axes[i], openNs_);
+        slaves_[i].emplace(i + 1, drives_[i].get(), idleHigh_, options.minHalfPeriodNs);
+    }
+}
+
+Bench::~Bench()
+{
+    close();
+}
+
+std::unique_ptr<Bench> Bench::create(std::string_view optionsText, SimClock& clock, std::string& error)
+{
+    const auto options = parseBenchOptions(optionsText, error);
+    if (!options) return nullptr;
+    std::unique_ptr<FrameTrace> trace;
+    if (!options->tracePath.empty()) {
+        trace = FrameTrace::open(options->tracePath, error);
+        if (!trace) return nullptr;
+    }
+    return std::make_unique<Bench>(*options, clock, std::move(trace));
+}
+
+int64_t Bench::tick()
+{
+    const int64_t now = clock_.nowNs();
+    for (auto& drive : drives_)
+        if (drive) drive->advanceTo(now);
+    return now;
+}
+
+uint8_t Bench::readData()
+{
+    tick();
+    return data_;
+}
+
+uint8_t Bench::readControl()
+{
+    tick();
+    return control_;
+}
+
+uint8_t Bench::readStatus()
+{
+    tick();
+    const bool level = talker_ >= 0 ? slaves_[talker_]->dataIn() : idleHigh_;
+    return StatusOtherBits | (level ? DataInBit : 0);
+}
+
+void Bench::writeData(uint8_t value)
+{
+    const int64_t now = tick();
+    const uint8_t changed = data_ ^ value;
+    data_ = value;
+    for (int i = 0; i < AxisCount; ++i) {
+        const AxisPins& pins = AxisPinTable[i];
+        if (!(changed & pins.clock)) continue;
+        const bool rising = (value & pins.clock) != 0;
+        slaves_[i]->clockEdge(rising, (value & pins.dataOut) != 0, now);
+        if (!rising && (control_ & ChipSelectBit)) talker_ = i;
+    }
+}
+
+void Bench::writeControl(uint8_t value)
+{
+    const int64_t now = tick();
+    const bool wasOn = control_ & ChipSelectBit;
+    const bool on = value & ChipSelectBit;
+    control_ = value;
+    if (on == wasOn) return;
+    talker_ = -1;
+    for (auto& slave : slaves_)
+        finish(slave->chipSelect(on, now));
+}
+
+void Bench::finish(const std::optional<SpiFrame>& frame)
+{
+    if (frame && trace_) trace_->frame((frame->endNs - openNs_) / 1000, *frame);
+}
+
+void Bench::close()
+{
+    if (closed_) return;
+    closed_ = true;
+    if (!trace_) return;
+    const int64_t us = (clock_.nowNs() - openNs_) / 1000;
+    for (int axis = 1; axis <= AxisCount; ++axis)
+        trace_->health(us, axis, health(axis));
+}
+
+Drive* Bench::drive(int axis)
+{
+    return axis >= 1 && axis <= AxisCount ? drives_[axis - 1].get() : nullptr;
+}
+
+AxisHealth Bench::health(int axis) const
+{
+    AxisHealth h;
+    if (axis < 1 || axis > AxisCount) return h;
+    if (const Drive* d = drives_[axis - 1].get()) {
+        h.underruns = d->moveBuffer().underruns();
+        h.droppedMoves = d->moveBuffer().dropped();
+    }
+    h.shortHalfPeriods = slaves_[axis - 1]->shortHalfPeriods();
+    return h;
+}
+
+} // namespace drivesim

@@ -1,0 +1,67 @@
+#pragma once
+// The virtual drive bench: the parallel port's three registers with a drive
+// (or nothing) on each of the four axes behind them. It sees nothing but
+// port register accesses, and at each one runs the drives' servo loops that
+// are due on its clock.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "AxisPins.h"
+#include "BenchOptions.h"
+#include "Clock.h"
+#include "Drive.h"
+#include "FrameTrace.h"
+#include "SpiSlave.h"
+
+namespace drivesim {
+
+class Bench {
+public:
+    // `clock` must outlive the bench. `trace` may be null.
+    Bench(const BenchOptions& options, SimClock& clock, std::unique_ptr<FrameTrace> trace = nullptr);
+    ~Bench();
+    Bench(const Bench&) = delete;
+    Bench& operator=(const Bench&) = delete;
+
+    // Parses `optionsText` (the text after "sim:") and opens its trace.
+    // Returns nullptr and a one-line `error` when either fails.
+    static std::unique_ptr<Bench> create(std::string_view optionsText, SimClock& clock, std::string& error);
+
+    uint8_t readData();
+    uint8_t readStatus();
+    uint8_t readControl();
+    void writeData(uint8_t value);
+    void writeControl(uint8_t value);
+
+    // Writes the health counters to the trace; the destructor does it when
+    // nobody did.
+    void close();
+
+    Drive* drive(int axis); // axis 1..4; null for an empty axis
+    AxisHealth health(int axis) const;
+
+    // The other status register bits, as an idle port reads them.
+    static constexpr uint8_t StatusOtherBits = 0x87;
+    static constexpr uint8_t ControlAtPowerUp = 0x04;
+    static constexpr uint8_t DataAtPowerUp = 0xFF;
+
+private:
+    int64_t tick(); // advances every drive to now and returns now
+    void finish(const std::optional<SpiFrame>& frame);
+
+    SimClock& clock_;
+    std::unique_ptr<FrameTrace> trace_;
+    int64_t openNs_;
+    bool idleHigh_;
+    std::array<std::unique_ptr<Drive>, AxisCount> drives_;
+    std::array<std::optional<SpiSlave>, AxisCount> slaves_;
+    int talker_ = -1; // index of the axis last clocked while selected
+    uint8_t data_ = DataAtPowerUp;
+    uint8_t control_ = ControlAtPowerUp;
+    bool closed_ = false;
+};
+
+} // namespace drivesim

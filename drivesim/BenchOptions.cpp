@@ -1,0 +1,113 @@
+#include "BenchOptions.h"
+
+#include <charconv>
+
+namespace drivesim {
+
+namespace {
+
+std::string_view trimmed(std::string_view s)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// A whole decimal number in min..max, nothing else.
+bool number(std::string_view s, int64_t min, int64_t max, int64_t& out)
+{
+    if (s.empty()) return false;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size() && out >= min && out <= max;
+}
+
+// The garbled drive answers like a 6301 whose model code comes out slipped.
+constexpr DriveIdentity GarbledDrive{6301, 1, true};
+
+bool parseAxis(std::string_view value, std::optional<DriveIdentity>& axis, std::string& why)
+{
+    if (value == "none") {
+        axis.reset();
+        return true;
+    }
+    if (value == "garbled") {
+        axis = GarbledDrive;
+        return true;
+    }
+    const auto slash = value.find('/');
+    int64_t model = 0, revision = 1;
+    if (!number(value.substr(0, slash), 1, 32767, model)) {
+        why = "expected none, garbled or a model code 1..32767 with an optional /REVISION";
+        return false;
+    }
+    if (slash != std::string_view::npos && !number(value.substr(slash + 1), 0, 255, revision)) {
+        why = "the revision after '/' must be a number 0..255";
+        return false;
+    }
+    axis = DriveIdentity{int32_t(model), int32_t(revision), false};
+    return true;
+}
+
+} // namespace
+
+BenchOptions BenchOptions::defaults()
+{
+    BenchOptions o;
+    o.axes[0] = DriveIdentity{6302, 2, false};
+    o.axes[1] = DriveIdentity{6303, 1, false};
+    o.axes[3] = DriveIdentity{6301, 3, false};
+    return o;
+}
+
+std::optional<BenchOptions> parseBenchOptions(std::string_view text, std::string& error)
+{
+    BenchOptions options = BenchOptions::defaults();
+    if (trimmed(text).empty()) return options;
+
+    while (true) {
+        const auto comma = text.find(',');
+        const std::string_view item = trimmed(text.substr(0, comma));
+        const auto eq = item.find('=');
+        const std::string_view key = trimmed(item.substr(0, eq));
+        const std::string_view value = eq == std::string_view::npos ? std::string_view{} : trimmed(item.substr(eq + 1));
+        std::string why;
+
+        if (eq == std::string_view::npos) {
+            why = "expected NAME=VALUE";
+        } else if (key.size() == 5 && key.starts_with("axis")) {
+            const int axis = key[4] - '0';
+            if (axis < 1 || axis > AxisCount)
+                why = "no such axis (axes are axis1 to axis4)";
+            else
+                parseAxis(value, options.axes[axis - 1], why);
+        } else if (key == "miso") {
+            if (value == "high" || value == "low")
+                options.idleHigh = value == "high";
+            else
+                why = "expected miso=high or miso=low";
+        } else if (key == "trace") {
+            if (value.empty())
+                why = "trace needs a file path";
+            else
+                options.tracePath = std::string(value);
+        } else if (key == "minhalf") {
+            int64_t us = 0;
+            if (number(value, 0, 1000, us))
+                options.minHalfPeriodNs = us * 1000;
+            else
+                why = "expected minhalf=MICROSECONDS, 0..1000";
+        } else {
+            why = "unknown option (known: axis1..axis4, miso, trace, minhalf)";
+        }
+
+        if (!why.empty()) {
+            error = "virtual drive bench: bad option '" + std::string(item) + "': " + why;
+            return std::nullopt;
+        }
+        if (comma == std::string_view::npos) return options;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+} // namespace drivesim

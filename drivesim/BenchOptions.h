@@ -1,0 +1,31 @@
+#pragma once
+// The bench's set-up as the text after "sim:" gives it: comma-separated
+// axisN=MODEL[/REV], axisN=none, axisN=garbled, miso=high|low, trace=PATH,
+// minhalf=MICROSECONDS (0 turns the check of short half periods off).
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "AxisPins.h"
+#include "Drive.h"
+
+namespace drivesim {
+
+struct BenchOptions {
+    std::array<std::optional<DriveIdentity>, AxisCount> axes;
+    bool idleHigh = true;
+    std::string tracePath; // empty: no trace
+    int64_t minHalfPeriodNs = 5'000;
+
+    // Axis 1 model 6302 rev 2, axis 2 model 6303 rev 1, axis 3 empty,
+    // axis 4 model 6301 rev 3; data-in idles high; no trace.
+    static BenchOptions defaults();
+};
+
+// The defaults changed by `text`; nullopt and a one-line `error` naming the
+// offending option when the text is malformed.
+std::optional<BenchOptions> parseBenchOptions(std::string_view text, std::string& error);
+
+} // namespace drivesim
