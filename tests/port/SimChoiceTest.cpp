@@ -6,14 +6,30 @@
 
 #include <cstdlib>
 
-TEST(SimChoice, BenchIsNotAvailableYet)
+TEST(SimChoice, SimOpensTheBenchWithDataInIdle)
 {
-    setenv("KELVAPORT", "sim", 1);
+    struct Case { const char* setting; int32_t dataIn; };
+    for (const Case c : {Case{"sim", 0x40}, Case{"sim:miso=low", 0x00}}) {
+        setenv("KELVAPORT", c.setting, 1);
+        int32_t opened = -1;
+        const std::string message = stderrOf([&] { opened = OpenPortDriver(); });
+        EXPECT_EQ(opened, 1) << c.setting;
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(ReadPort(889) & 0x40, c.dataIn) << c.setting;
+        WritePort(890, 0x05);
+        EXPECT_EQ(ReadPort(890), 0x05) << "the control register reads back";
+        ClosePortDriver();
+    }
+    unsetenv("KELVAPORT");
+}
+
+TEST(SimChoice, MalformedOptionIsRefusedWithOneLine)
+{
+    setenv("KELVAPORT", "sim:axis9=6301", 1);
     int32_t opened = -1;
     const std::string message = stderrOf([&] { opened = OpenPortDriver(); });
     EXPECT_EQ(opened, 0);
-    EXPECT_EQ(message,
-              "kelvaport: the virtual drive bench (KELVAPORT=sim) is not available in this build\n");
+    EXPECT_EQ(message, "kelvaport: virtual drive bench: bad option 'axis9=6301': no such axis (axes are axis1 to axis4)\n");
     EXPECT_EQ(ReadPort(889), 0xFF);
     ClosePortDriver();
     unsetenv("KELVAPORT");
