@@ -1,0 +1,65 @@
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using namespace zephan;
+
+namespace {
+
+using Action = CommandLine::Action;
+
+TEST(CommandLine, ChoosesThePortOrAsksForHelp)
+{
+    const struct { std::vector<std::string> args; Action action; std::optional<std::string> kelvaport; } cases[] = {
+        {{}, Action::Run, std::nullopt},
+        {{"--simulate"}, Action::Run, "sim"},
+        {{"--simulate="}, Action::Run, "sim"},
+        {{"--simulate=axis4=garbled"}, Action::Run, "sim:axis4=garbled"},
+        {{"--simulate=axis1=none,trace=/tmp/t x.txt"}, Action::Run, "sim:axis1=none,trace=/tmp/t x.txt"},
+        {{"--port", "/dev/parport1"}, Action::Run, "/dev/parport1"},
+        {{"--port=/dev/parport2"}, Action::Run, "/dev/parport2"},
+        {{"--help"}, Action::Help, std::nullopt},
+        {{"-h"}, Action::Help, std::nullopt},
+        {{"--simulate", "--help"}, Action::Help, "sim"},
+        {{"--version"}, Action::Version, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const CommandLine result = parseCommandLine(c.args);
+        EXPECT_EQ(result.action, c.action) << testing::PrintToString(c.args);
+        EXPECT_EQ(result.kelvaport, c.kelvaport) << testing::PrintToString(c.args);
+    }
+}
+
+TEST(CommandLine, RefusesWhatItDoesNotKnowWithAMessage)
+{
+    const struct { std::vector<std::string> args; const char* mentions; } cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"simulate"}, "simulate"},
+        {{"-s"}, "-s"},
+        {{"--simulatex"}, "--simulatex"},
+        {{"--port"}, "--port needs a device"},
+        {{"--port", ""}, "--port needs a device"},
+        {{"--port="}, "--port needs a device"},
+        {{"--simulate", "--port", "/dev/parport0"}, "both choose the port"},
+        {{"--simulate", "--simulate=axis1=none"}, "both choose the port"},
+        {{"--help", "--bogus"}, nullptr}, // help wins: it comes first
+    };
+    for (const auto& c : cases) {
+        const CommandLine result = parseCommandLine(c.args);
+        if (!c.mentions) {
+            EXPECT_EQ(result.action, Action::Help);
+            continue;
+        }
+        EXPECT_EQ(result.action, Action::Error) << testing::PrintToString(c.args);
+        EXPECT_NE(result.error.find(c.mentions), std::string::npos) << result.error;
+    }
+}
+
+TEST(CommandLine, UsageNamesEveryOption)
+{
+    const std::string usage = usageText("zephan");
+    for (const char* option : {"--simulate", "--port DEVICE", "--help", "--version"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+} // namespace
