@@ -1,22 +1,20 @@
 #pragma once
+#include "DriveRegisterMap.h"
+
 #include <cstdint>
 
 namespace kelvaspi {
 
-// Drive registers 16..127; the number alone fixes the data width of a frame.
-inline constexpr int32_t FirstRegister = 16;
-inline constexpr int32_t LastRegister = 127;
-inline constexpr int32_t StatusRegister = 17; // its read is the status frame
+// The command byte: bit 7 the write flag, bits 0..6 the register number;
+// 0x00 asks for the status byte alone (the read of register 17).
 inline constexpr uint8_t StatusCommand = 0x00;
 inline constexpr uint8_t WriteFlag = 0x80;
 
-// 8 for 16..31, 16 for 32..63, 32 for 64..127; 0 for a number with no
-// register (it fits no command byte), which no frame is sent for.
+// Data bits of a frame for `reg`: 8, 16 or 32; 0 for a number outside the
+// registers 16..127, which no frame is sent for.
 constexpr int dataWidthOf(int32_t reg)
 {
-    if (reg < FirstRegister || reg > LastRegister)
-        return 0;
-    return reg >= 64 ? 32 : reg >= 32 ? 16 : 8;
+    return static_cast<int>(zephan::registerWidth(reg));
 }
 
 } // namespace kelvaspi

@@ -28,7 +28,7 @@ int32_t SpiLink::read(int32_t axis, int32_t reg)
     if (!open_ || width == 0)
         return 0;
     FrameReply reply;
-    if (reg == StatusRegister)
+    if (reg == zephan::RegStatus)
         return registerTransaction(pins_, engine_, axis, StatusCommand, 0, 0, reply) ? reply.status : 0;
     if (!registerTransaction(pins_, engine_, axis, static_cast<uint8_t>(reg), width, 0, reply))
         return 0;
