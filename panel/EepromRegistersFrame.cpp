@@ -104,6 +104,7 @@ EepromRegistersFrame::EepromRegistersFrame(TuningContext& context, SpiLink& link
         ++line;
     }
     grid->setRowStretch(line, 1);
+    grid->setColumnStretch(2, 1); // spare width goes to the scroll bars
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 4);

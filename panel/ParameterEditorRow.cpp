@@ -23,7 +23,6 @@ ParameterEditorRow::ParameterEditorRow(const ParameterRow& row, const QString& n
     bar_->setRange(0, row.max);
     bar_->setSingleStep(row.smallStep);
     bar_->setPageStep(row.largeStep);
-    bar_->setValue(0);
 
     QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] { runTextRule(row_, *this); });
     QObject::connect(bar_, &QScrollBar::valueChanged, bar_,
