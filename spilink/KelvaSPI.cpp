@@ -8,35 +8,35 @@
 #define KELVASPI_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
-kelvaspi::SpiLink link;
+kelvaspi::SpiLink spiLink;
 }
 
 KELVASPI_EXPORT void SPIopen(void)
 {
-    link.open();
+    spiLink.open();
 }
 
 KELVASPI_EXPORT void SPIclose(void)
 {
-    link.close();
+    spiLink.close();
 }
 
 KELVASPI_EXPORT int32_t SPIread(int32_t axis, int32_t reg)
 {
-    return link.read(axis, reg);
+    return spiLink.read(axis, reg);
 }
 
 KELVASPI_EXPORT void SPIwrite(int32_t axis, int32_t reg, int32_t value)
 {
-    link.write(axis, reg, value);
+    spiLink.write(axis, reg, value);
 }
 
 KELVASPI_EXPORT int32_t SPIStatusReg(void)
 {
-    return link.statusReg();
+    return spiLink.statusReg();
 }
 
 KELVASPI_EXPORT void SPIrefreshStatusReg(int32_t axis)
 {
-    link.refreshStatusReg(axis);
+    spiLink.refreshStatusReg(axis);
 }
