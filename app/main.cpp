@@ -2,6 +2,7 @@
 // for the port driver, binds the link library and shows the main window.
 #include "CommandLine.h"
 #include "KelvaSpiLibrary.h"
+#include "TerminationSignals.h"
 #include "TuningContext.h"
 #include "fmMain.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char* argv[])
     zephan::TuningContext context;
     zephan::KelvaSpiLibrary link(linkLibraryMissing);
     zephan::fmMain window(context, link);
+    zephan::closeOnTerminationSignals(window);
     window.show();
     return app.exec();
 }

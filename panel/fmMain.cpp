@@ -115,11 +115,17 @@ QWidget* fmMain::buildStatusArea()
         return l;
     };
 
-    auto* columns = new QGridLayout(frameStatus_);
-    columns->setContentsMargins(6, 2, 6, 4);
-    columns->setHorizontalSpacing(10);
-    columns->setVerticalSpacing(0);
+    auto* columns = new QHBoxLayout(frameStatus_);
+    columns->setContentsMargins(6, 0, 6, 2);
+    columns->setSpacing(10);
+    auto column = [columns] {
+        auto* c = new QVBoxLayout;
+        c->setSpacing(0);
+        columns->addLayout(c, 1);
+        return c;
+    };
 
+    QVBoxLayout* left = column();
     auto* encoder = new QLabel(QStringLiteral("Encoder:"), frameStatus_);
     encoder->setObjectName(QStringLiteral("Label22"));
     QLabel* dro = label(StatusLabel::Position, "lblDRO", "000000000000");
@@ -130,9 +136,10 @@ QWidget* fmMain::buildStatusArea()
     faults->setWordWrap(true);
     faults->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     faults->setFixedHeight(3 * faults->fontMetrics().lineSpacing());
-    columns->addWidget(encoder, 0, 0);
-    columns->addWidget(dro, 1, 0, 2, 1);
-    columns->addWidget(faults, 3, 0, 2, 1);
+    left->addWidget(encoder);
+    left->addWidget(dro);
+    left->addWidget(faults);
+    left->addStretch(1);
 
     const std::array<std::pair<StatusLabel, const char*>, 5> middle = {{
         {StatusLabel::FollowingError, "lblStatus1"}, {StatusLabel::PeakErrorCW, "lblStatus2"},
@@ -142,11 +149,11 @@ QWidget* fmMain::buildStatusArea()
         {StatusLabel::Current, "lblStatus4"}, {StatusLabel::PeakCurrent, "lblStatus5"},
         {StatusLabel::Voltage, "lblStatus6"}, {StatusLabel::PeakVoltage, "lblStatus7"},
         {StatusLabel::CommsErrors, "lblStatus8"}}};
-    for (int row = 0; row < 5; ++row) {
-        columns->addWidget(label(middle[row].first, middle[row].second, "??"), row, 1);
-        columns->addWidget(label(right[row].first, right[row].second, "??"), row, 2);
+    for (const auto& labels : {middle, right}) {
+        QVBoxLayout* c = column();
+        for (const auto& [which, name] : labels) c->addWidget(label(which, name, "??"));
+        c->addStretch(1);
     }
-    for (int column = 0; column < 3; ++column) columns->setColumnStretch(column, 1);
     return area;
 }
 
@@ -214,7 +221,7 @@ QWidget* fmMain::buildButtons()
     for (const auto& b : buttons) {
         auto* button = new QPushButton(QString::fromLatin1(b.caption), area);
         button->setObjectName(QString::fromLatin1(b.name));
-        button->setFixedHeight(26);
+        button->setFixedHeight(24);
         grid->addWidget(button, index / 4, index % 4);
         ++index;
         connect(button, &QPushButton::clicked, this, b.action);
