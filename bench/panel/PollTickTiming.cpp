@@ -1,0 +1,103 @@
+// How close a normal poll tick of the main window comes to the link's
+// physical limit: the real window and its poll, over libKelvaSPI.so on the
+// virtual drive bench (KELVAPORT=sim, the default bench: model 6301 on axis 4).
+//
+// A normal tick is 11 frames: 56, 72, 40, 42, 44 (16 and 32 bits of data),
+// 20, 24, 23 (8 bits), 50, 52 and the status frame. On the wire that is
+// 469 half bits of 6 us, n bits taking (2n - 1) half bits: 2.814 ms.
+//
+// Usage: bench_panel_poll [ticks]   (default 300)
+#include "KelvaSpiLibrary.h"
+#include "TuningContext.h"
+#include "fmMain.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+int64_t nowNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Bits on the wire per frame: command byte plus data; the status frame is
+// the command byte alone.
+constexpr int NormalTickBits[] = {8 + 16, 8 + 32, 8 + 16, 8 + 16, 8 + 16, 8 + 8,
+                                  8 + 8,  8 + 16, 8 + 16, 8 + 8,  8};
+constexpr double HalfBitNs = 6000.0;
+
+double physicalLimitNs()
+{
+    int halfBits = 0;
+    for (int bits : NormalTickBits) halfBits += 2 * bits - 1;
+    return halfBits * HalfBitNs;
+}
+
+template <typename Work>
+std::vector<double> time(Work work, int runs)
+{
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(runs));
+    for (int i = 0; i < runs; ++i) {
+        const int64_t start = nowNs();
+        work();
+        times.push_back(static_cast<double>(nowNs() - start));
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+void report(const char* what, const std::vector<double>& times, double limitNs)
+{
+    const double median = times[times.size() / 2];
+    std::printf("%s, %zu runs: median %.3f ms, 90th percentile %.3f ms, min %.3f ms; "
+                "median / limit %.3f ms = %.4f (goal <= 1.03)\n",
+                what, times.size(), median / 1e6, times[times.size() * 9 / 10] / 1e6, times.front() / 1e6,
+                limitNs / 1e6, median / limitNs);
+}
+
+[[noreturn]] void missing(const std::string& what)
+{
+    std::fprintf(stderr, "bench_panel_poll: %s\n", what.c_str());
+    std::exit(1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int ticks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+    setenv("KELVAPORT", "sim", 1);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+
+    zephan::TuningContext context;
+    zephan::KelvaSpiLibrary link(missing);
+    zephan::fmMain window(context, link);
+    window.stopPoll(); // the ticks are driven here, back to back
+    window.poll();     // identify the drive and reload the panel
+    if (context.ReloadPending) {
+        std::fprintf(stderr, "bench_panel_poll: no drive identified on axis 4\n");
+        return 1;
+    }
+
+    // The same 11 reads through the link alone show what the window adds.
+    const auto linkAlone = [&link] {
+        for (int32_t reg : {56, 72, 40, 42, 44, 20, 24, 50, 52, 23, 17}) link.read(4, reg);
+    };
+    const auto tick = [&window] { window.poll(); };
+    const double limit = physicalLimitNs();
+    report("normal poll tick", time(tick, ticks), limit);
+    report("its 11 reads, link alone", time(linkAlone, ticks), limit);
+    return 0;
+}
