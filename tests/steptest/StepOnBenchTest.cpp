@@ -1,0 +1,151 @@
+// End to end: the step response window over the real link library and the
+// virtual drive bench (KELVAPORT=sim), with the bench's frame trace.
+#include "fmStepResponse.h"
+
+#include "DriveRegisterMap.h"
+#include "KelvaSpiLibrary.h"
+#include "PlotPicture.h"
+#include "StepFakes.h"
+#include "TuningContext.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace zephan;
+using namespace zephan::testing;
+
+namespace {
+
+constexpr int32_t Axis = 1; // the default bench has a drive there
+constexpr int Samples = 1000;
+
+struct Frame {
+    int32_t axis = 0;
+    char kind = '?';
+    int32_t reg = 0;
+    int32_t value = 0;
+};
+
+std::vector<Frame> readTrace(const std::string& path)
+{
+    std::vector<Frame> frames;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        long long micros = 0;
+        Frame f;
+        fields >> micros >> f.axis >> f.kind >> f.reg >> f.value;
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+class StepOnBench : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        tracePath = dir.filePath("trace.txt").toStdString();
+        setenv("KELVAPORT", ("sim:trace=" + tracePath).c_str(), 1);
+        link.open();
+        context.CurrentAxis = Axis;
+        ASSERT_EQ(classifyModel(link.read(Axis, RegModel)), ModelClass::KnownModel);
+    }
+    void TearDown() override { link.close(); }
+
+    // One click of "Run Step"; returns the printed overshoot.
+    int runStep()
+    {
+        QTest::mouseClick(window.findChild<QPushButton*>("btRunStep"), Qt::LeftButton);
+        const QStringList lines = window.findChild<PlotPicture*>("Pic1")->printed();
+        EXPECT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines.value(0).startsWith("Overshoot = ")) << lines.value(0).toStdString();
+        return lines.value(0).mid(QString("Overshoot = ").size()).trimmed().toInt();
+    }
+
+    // Marks the end of a run in the trace, then reads the error as the poll
+    // would until it stays the same for a while: the motor is at rest.
+    void settle()
+    {
+        link.read(Axis, RegModel);
+        int still = 0;
+        int32_t last = link.read(Axis, RegFollowingError);
+        for (int i = 0; i < 20000 && still < 300; ++i) {
+            const int32_t e = link.read(Axis, RegFollowingError);
+            still = e == last ? still + 1 : 0;
+            last = e;
+        }
+        EXPECT_GE(still, 300) << "the motor did not come to rest";
+        EXPECT_LE(std::abs(last), 5);
+    }
+
+    QTemporaryDir dir;
+    std::string tracePath;
+    TuningContext context;
+    FakeHost host;
+    KelvaSpiLibrary link{[](const std::string& what) { ADD_FAILURE() << what; }};
+    fmStepResponse window{context, link, host};
+};
+
+TEST_F(StepOnBench, MoreDampingGivesLessOvershootBackAndForth)
+{
+    window.findChild<QLineEdit*>("EditFiledtNumberOfSamples")->setText(QString::number(Samples));
+    ASSERT_EQ(window.findChild<QLineEdit*>("EditFieldStepSize")->text(), "1000");
+    ASSERT_TRUE(window.findChild<QCheckBox*>("CheckBoxAutoReverse")->isChecked());
+
+    const int forward = runStep(); // +1000: the error overshoots below zero
+    settle();
+    const int back = runStep(); // auto reverse: -1000, overshoot above zero
+    settle();
+    EXPECT_LT(forward, 0);
+    EXPECT_GT(back, 0);
+
+    link.write(Axis, RegKd, 100);
+    link.write(Axis, RegKdi, 3);
+    const int damped = runStep();
+    settle();
+    RecordProperty("overshoot_forward", forward);
+    RecordProperty("overshoot_back", back);
+    RecordProperty("overshoot_damped", damped);
+    EXPECT_LT(damped, 0);
+    EXPECT_LT(-damped, -forward) << "forward " << forward << ", damped " << damped;
+    EXPECT_TRUE(host.polling);
+}
+
+TEST_F(StepOnBench, TraceHoldsTheMoveThenExactlyNReadsOfTheError)
+{
+    for (const char* step : {"700", "-300"}) {
+        window.findChild<QLineEdit*>("EditFieldStepSize")->setText(step);
+        window.findChild<QLineEdit*>("EditFiledtNumberOfSamples")->setText("250");
+        runStep();
+        settle();
+    }
+    const std::vector<Frame> frames = readTrace(tracePath);
+    std::vector<int32_t> moves;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i].kind != 'W' || frames[i].reg != RegMove)
+            continue;
+        moves.push_back(frames[i].value);
+        EXPECT_EQ(frames[i].axis, Axis);
+        ASSERT_LT(i + 251, frames.size());
+        for (size_t k = i + 1; k <= i + 250; ++k)
+            ASSERT_TRUE(frames[k].kind == 'R' && frames[k].reg == RegFollowingError && frames[k].axis == Axis)
+                << "frame " << k << " after the move at " << i;
+        EXPECT_EQ(frames[i + 251].reg, RegModel) << "more than N reads";
+    }
+    EXPECT_EQ(moves, (std::vector<int32_t>{700, -300}));
+}
+
+} // namespace
