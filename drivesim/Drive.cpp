@@ -126,8 +126,7 @@ void Drive::runLoop(int64_t atNs)
     } else if (atNs - limitingSince_ >= OverCurrentAfterNs) {
         faults_ &= uint8_t(~FaultOverCurrent);
     }
-    const auto amps = uint8_t(std::min(std::lround(std::abs(motor_.current()) / CurrentAmpsPerCount), 255L));
-    peakCurrent_ = std::max(peakCurrent_, amps);
+    peakCurrent_ = std::max(peakCurrent_, currentCounts());
 }
 
 // Supply conditions hold as long as their cause: no write clears them.
@@ -136,6 +135,11 @@ void Drive::updateConditions()
     if (supplyVolts_ < MinSupplyVolts) faults_ &= uint8_t(~FaultNoMotorSupply);
     if (supplyVolts_ > ratedVolts_ * OverVoltageFactor) faults_ &= uint8_t(~FaultOverVoltage);
     peakVoltage_ = std::max(peakVoltage_, uint16_t(std::lround(supplyVolts_ / voltsPerCount_)));
+}
+
+uint8_t Drive::currentCounts() const
+{
+    return uint8_t(std::min(std::lround(std::abs(motor_.current()) / CurrentAmpsPerCount), 255L));
 }
 
 uint8_t Drive::statusByte() const
@@ -155,7 +159,7 @@ uint32_t Drive::read(int32_t reg)
     switch (reg) {
     case RegStatus: return statusByte();
     case RegRevision: return uint8_t(identity_.revision);
-    case RegCurrent: return uint8_t(std::min(std::lround(std::abs(motor_.current()) / CurrentAmpsPerCount), 255L));
+    case RegCurrent: return currentCounts();
     case RegFaults: return faults_;
     case RegPeakCurrent: return peakCurrent_;
     case RegFollowingError: return saturate16(servo_.error());

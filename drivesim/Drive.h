@@ -60,6 +60,7 @@ public:
 private:
     void runLoop(int64_t atNs);
     void updateConditions();
+    uint8_t currentCounts() const; // registers 20 and 24
     void driveReset();
     void errorReset();
     void setPosition(int64_t position);
