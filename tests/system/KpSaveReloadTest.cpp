@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -71,7 +70,6 @@ std::vector<TraceLine> readTrace(const QString& path)
 TEST(KpSaveReload, TheSavedKpComesBackAfterAResetAndOnlyTheAskedWritesCrossTheWire)
 {
     QTemporaryDir dir;
-    dir.setAutoRemove(false);
     ASSERT_TRUE(dir.isValid());
     const QString trace = dir.filePath("trace.txt");
     qputenv("KELVAPORT", ("sim:trace=" + trace).toLocal8Bit());
@@ -91,16 +89,21 @@ TEST(KpSaveReload, TheSavedKpComesBackAfterAResetAndOnlyTheAskedWritesCrossTheWi
     ASSERT_EQ(kp->text(), QString::number(factoryKp));
 
     kp->selectAll();
-    std::cerr << "pending " << context.ReloadPending << " text " << kp->text().toStdString() << "\n";
     QTest::keyClicks(kp, "250");
-    std::cerr << "pending " << context.ReloadPending << " text " << kp->text().toStdString() << "\n";
     window.findChild<QPushButton*>("btSaveEE")->click();
     window.findChild<QPushButton*>("btResetDrive")->click();
     EXPECT_EQ(kp->text(), "250"); // shown as typed until the reload
 
     kp->selectAll();
     QTest::keyClicks(kp, "7"); // while the reload is pending: shown, not written
-    window.poll();              // the reload reads what the drive holds after its reset
+
+    // The drive is deaf for a moment while it resets; the poll finds it again
+    // and reloads the panel from what it holds then.
+    for (int tick = 0; tick < 200 && context.ReloadPending; ++tick) {
+        QTest::qWait(10);
+        window.poll();
+    }
+    ASSERT_FALSE(context.ReloadPending) << "the drive did not come back after its reset";
 
     EXPECT_EQ(kp->text(), "250");
     EXPECT_EQ(kpBar->value(), 250);
