@@ -21,7 +21,7 @@ void HalfBitTimer::calibrate(int64_t counterFrequency)
     counterFrequency_ = counterFrequency;
     lastWaitEnd_ = counter_();
     halfBitTicks_ = halfBitTicksFor(counterFrequency);
-    lateEdgeTicks_ = ticksFor(counterFrequency, LateEdgeSeconds);
+    minEdgeGapTicks_ = ticksFor(counterFrequency, MinEdgeGapSeconds);
 }
 
 void HalfBitTimer::halfBitDelay()
@@ -34,9 +34,10 @@ void HalfBitTimer::halfBitDelay()
 
 void HalfBitTimer::edgeDone()
 {
-    const int64_t now = counter_();
-    if (now - lastWaitEnd_ > lateEdgeTicks_)
-        lastWaitEnd_ = now;
+    // The next wait ends at lastWaitEnd_ + halfBitTicks_ at the earliest.
+    const int64_t earliest = counter_() + minEdgeGapTicks_ - halfBitTicks_;
+    if (earliest > lastWaitEnd_)
+        lastWaitEnd_ = earliest;
 }
 
 } // namespace kelvaspi

@@ -5,7 +5,7 @@ namespace kelvaspi {
 
 inline constexpr double HalfBitSeconds = 0.000006;
 
-inline constexpr double LateEdgeSeconds = 0.000001;
+inline constexpr double MinEdgeGapSeconds = 0.000005; // the drive's shortest half bit
 
 // Counts of a counter running at `counterFrequency` in one half bit, rounded
 // to the nearest count (10 MHz gives 60; 0 gives 0: waits return at once).
@@ -16,10 +16,11 @@ int64_t halfBitTicksFor(int64_t counterFrequency);
 // the next one, and the first wait after a pause returns at once. It spins
 // on the counter; a sleep is far too coarse for 6 microseconds.
 //
-// An edge that reaches the port more than 1 us after its wait ended (the
-// thread was interrupted in between) restarts the half bit from the moment
-// the edge was done: otherwise the next wait would already be over and the
-// drive would see a runt half bit, far below its 5 us minimum.
+// The next edge also comes no earlier than 5 us after this edge was done.
+// That changes nothing while an edge's port accesses end within 1 us of its
+// wait; but when the thread is held up between a wait and its edge, the
+// next wait would otherwise be over already and the drive would see a runt
+// half bit, far below its 5 us minimum.
 class HalfBitTimer {
 public:
     using Counter = int64_t (*)();
@@ -39,7 +40,7 @@ private:
     Counter counter_;
     int64_t counterFrequency_ = 0;
     int64_t halfBitTicks_ = 0;
-    int64_t lateEdgeTicks_ = 0;
+    int64_t minEdgeGapTicks_ = 0;
     int64_t lastWaitEnd_ = 0;
 };
 

@@ -83,14 +83,15 @@ TEST(HalfBitTimer, FirstWaitAfterAPauseReturnsAtOnce)
 }
 
 // An edge done more than 1 us (10 counts) after its wait ended was held up
-// between the wait and the port: the next half bit counts from the edge.
-TEST(HalfBitTimer, LateEdgeRestartsTheHalfBit)
+// between the wait and the port: the next wait ends 5 us (50 counts) after
+// the edge was done, never sooner.
+TEST(HalfBitTimer, LateEdgeKeepsTheNextHalfBitAtFiveMicroseconds)
 {
     struct Case {
         int64_t edgeDoneAfter; // counts from the wait's end to the end of the edge
         int64_t nextEnd;       // where the next wait ends, after the first wait's end
     };
-    for (const Case c : {Case{3, 60}, Case{10, 60}, Case{11, 71}, Case{250, 310}}) {
+    for (const Case c : {Case{3, 60}, Case{10, 60}, Case{11, 61}, Case{250, 300}}) {
         SCOPED_TRACE(c.edgeDoneAfter);
         fakeNow = 0;
         kelvaspi::HalfBitTimer timer(fakeCounter);
