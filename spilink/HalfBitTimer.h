@@ -4,7 +4,6 @@
 namespace kelvaspi {
 
 inline constexpr double HalfBitSeconds = 0.000006;
-
 inline constexpr double MinEdgeGapSeconds = 0.000005; // the drive's shortest half bit
 
 // Counts of a counter running at `counterFrequency` in one half bit, rounded

@@ -3,12 +3,12 @@
 // neither the port nor the driver.
 #include "KelvaSPI.h"
 
-#include "SpiLink.h"
+#include "Link.h"
 
 #define KELVASPI_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
-kelvaspi::SpiLink spiLink;
+kelvaspi::Link spiLink;
 }
 
 KELVASPI_EXPORT void SPIopen(void)

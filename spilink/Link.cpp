@@ -1,4 +1,4 @@
-#include "SpiLink.h"
+#include "Link.h"
 
 #include "RegisterFrames.h"
 #include "RegisterTransaction.h"
@@ -6,7 +6,7 @@
 
 namespace kelvaspi {
 
-void SpiLink::open()
+void Link::open()
 {
     pins_.setPortBase(StandardPortBase);
     timer_.calibrate(MonotonicCounterFrequency);
@@ -16,13 +16,13 @@ void SpiLink::open()
 }
 
 // Releases the driver only: the lines keep their levels, the state its values.
-void SpiLink::close()
+void Link::close()
 {
     ClosePortDriver();
     open_ = false;
 }
 
-int32_t SpiLink::read(int32_t axis, int32_t reg)
+int32_t Link::read(int32_t axis, int32_t reg)
 {
     const int width = dataWidthOf(reg);
     if (!open_ || width == 0)
@@ -36,7 +36,7 @@ int32_t SpiLink::read(int32_t axis, int32_t reg)
     return width == 16 ? static_cast<int16_t>(reply.data) : reply.data;
 }
 
-void SpiLink::write(int32_t axis, int32_t reg, int32_t value)
+void Link::write(int32_t axis, int32_t reg, int32_t value)
 {
     const int width = dataWidthOf(reg);
     if (!open_ || width == 0)
@@ -47,7 +47,7 @@ void SpiLink::write(int32_t axis, int32_t reg, int32_t value)
         statusByte_ = static_cast<int16_t>(reply.status);
 }
 
-void SpiLink::refreshStatusReg(int32_t axis)
+void Link::refreshStatusReg(int32_t axis)
 {
     FrameReply reply;
     if (open_ && registerTransaction(pins_, engine_, axis, StatusCommand, 0, 0, reply))

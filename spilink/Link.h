@@ -10,7 +10,7 @@ namespace kelvaspi {
 // routines run only between open() and close(); outside that, and for axes
 // or register numbers without lines or registers, they touch no port: a read
 // gives 0, a write does nothing, and the status byte stays as it was.
-class SpiLink {
+class Link {
 public:
     void open();
     void close();
