@@ -46,9 +46,9 @@ QString rowName(int32_t reg)
 constexpr std::array<int32_t, 8> ClearOrder = {RegKp, RegCnt16Off, RegIFall, RegILim,
                                                RegKd, RegKdi, RegKi, RegStepMul};
 
-constexpr int EditWidth = 44;
+constexpr int EditWidth = 40;
 constexpr int RowHeight = 17;
-constexpr int BarMinWidth = 64;
+constexpr int BarMinWidth = 96;
 
 } // namespace
 
@@ -73,7 +73,7 @@ EepromRegistersFrame::EepromRegistersFrame(TuningContext& context, SpiLink& link
     boxes->addStretch(1);
 
     auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(4);
+    grid->setHorizontalSpacing(3);
     grid->setVerticalSpacing(2);
     int line = 0;
     for (const ParameterRow& row : ParameterRows) {
@@ -108,7 +108,7 @@ EepromRegistersFrame::EepromRegistersFrame(TuningContext& context, SpiLink& link
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 4);
-    layout->setSpacing(6);
+    layout->setSpacing(4);
     layout->addLayout(boxes);
     layout->addLayout(grid, 1);
 
