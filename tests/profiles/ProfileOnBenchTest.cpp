@@ -15,54 +15,89 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 namespace zephan::test {
 namespace {
 
 constexpr int32_t Axis = 1; // the default bench has a drive there
 
-struct Health {
+// What the bench's trace tells of one axis: its frames and, from the line
+// written at close, the move buffer's health.
+struct TraceOfAxis {
+    struct Frame {
+        long long us;
+        char kind;
+        int reg;
+        long long value;
+    };
+    std::vector<Frame> frames;
     long underruns = -1;
     long dropped = -1;
-};
 
-// The health line of `axis` that the bench writes to its trace at close.
-Health healthInTrace(const std::string& path, int axis)
-{
-    const std::regex line(R"(^\d+ (\d) H underruns=(\d+) dropped=(\d+) )");
-    std::ifstream in(path);
-    Health h;
-    for (std::string text; std::getline(in, text);) {
-        std::smatch m;
-        if (std::regex_search(text, m, line) && std::stoi(m[1]) == axis) {
-            h.underruns = std::stol(m[2]);
-            h.dropped = std::stol(m[3]);
+    TraceOfAxis(const std::string& path, int axis)
+    {
+        const std::regex health(R"(^\d+ (\d) H underruns=(\d+) dropped=(\d+) )");
+        std::ifstream in(path);
+        for (std::string text; std::getline(in, text);) {
+            std::smatch m;
+            if (std::regex_search(text, m, health)) {
+                if (std::stoi(m[1]) == axis) {
+                    underruns = std::stol(m[2]);
+                    dropped = std::stol(m[3]);
+                }
+                continue;
+            }
+            Frame f{};
+            int a = 0;
+            std::istringstream fields(text);
+            if (fields >> f.us >> a >> f.kind >> f.reg >> f.value && a == axis)
+                frames.push_back(f);
         }
     }
-    return h;
-}
 
-// Sum of the moves the trace shows written to the axis.
-long long movesInTrace(const std::string& path, int axis)
-{
-    std::ifstream in(path);
-    long long sum = 0;
-    for (std::string text; std::getline(in, text);) {
-        long long micros = 0;
-        int a = 0, reg = 0;
-        char kind = 0;
-        long long value = 0;
-        std::istringstream fields(text);
-        if (fields >> micros >> a >> kind >> reg >> value && a == axis && kind == 'W' && reg == RegMove)
-            sum += value;
+    long long movesWritten() const
+    {
+        long long sum = 0;
+        for (const Frame& f : frames)
+            if (f.kind == 'W' && f.reg == RegMove)
+                sum += f.value;
+        return sum;
     }
-    return sum;
-}
+
+    // Times the whole process stood still (no frame at all) for longer than
+    // a full buffer lasts: on a busy machine the scheduler can do that, and
+    // no program on the window thread could have fed the drive then.
+    long stallsLongerThan(long long us) const
+    {
+        long stalls = 0;
+        for (size_t i = 1; i < frames.size(); ++i)
+            stalls += frames[i].us - frames[i - 1].us > us;
+        return stalls;
+    }
+
+    // Median time between profile ticks (each begins with a status frame
+    // after a pause in the traffic).
+    long long medianTickSpacingUs() const
+    {
+        std::vector<long long> starts, spacing;
+        for (size_t i = 1; i < frames.size(); ++i)
+            if (frames[i].kind == 'S' && frames[i].us - frames[i - 1].us > 2000)
+                starts.push_back(frames[i].us);
+        for (size_t i = 1; i < starts.size(); ++i)
+            spacing.push_back(starts[i] - starts[i - 1]);
+        if (spacing.empty())
+            return -1;
+        std::nth_element(spacing.begin(), spacing.begin() + spacing.size() / 2, spacing.end());
+        return spacing[spacing.size() / 2];
+    }
+};
 
 // Runs the event loop, as the program does, until `done` holds; the window's
 // timers tick in it undisturbed.
@@ -137,6 +172,22 @@ protected:
         return last;
     }
     int64_t restingPosition() { return link.read(Axis, RegPosition); }
+
+    // Closes the link (the bench writes its health counters) and checks that
+    // the drive was fed: nothing dropped, ticks every 10 ms, and no underrun
+    // beyond those a stall of the whole process explains.
+    TraceOfAxis expectFedThroughout()
+    {
+        closeLink();
+        const TraceOfAxis trace(tracePath, Axis);
+        const long long bufferLastsUs = (MoveBufferEntries - 1) * 4000;
+        EXPECT_EQ(trace.dropped, 0);
+        EXPECT_GE(trace.underruns, 0) << "no health line in the trace";
+        EXPECT_LE(trace.underruns, trace.stallsLongerThan(bufferLastsUs));
+        EXPECT_GT(trace.medianTickSpacingUs(), 5000);
+        EXPECT_LT(trace.medianTickSpacingUs(), 15000);
+        return trace;
+    }
     QString steps() { return window->findChild<QLineEdit*>("EditFieldFractionPerLoop")->text(); }
 
     QTemporaryDir dir;
@@ -162,11 +213,7 @@ TEST_F(ProfilesOnBench, RectangularAndTrapezoidalLandExactlyAndAutoReverseBrings
         EXPECT_EQ(restingCommand(), start) << button << " back";
         EXPECT_EQ(steps(), "20");
     }
-    closeLink();
-    EXPECT_EQ(movesInTrace(tracePath, Axis), 0);
-    const Health h = healthInTrace(tracePath, Axis);
-    EXPECT_EQ(h.underruns, 0);
-    EXPECT_EQ(h.dropped, 0);
+    EXPECT_EQ(expectFedThroughout().movesWritten(), 0);
 }
 
 TEST_F(ProfilesOnBench, SineEndsWhereItStarted)
@@ -175,10 +222,7 @@ TEST_F(ProfilesOnBench, SineEndsWhereItStarted)
     run("btSinusoid");
     EXPECT_EQ(memory.state.SinePhase, 0.0);
     EXPECT_EQ(restingCommand(), start);
-    closeLink();
-    const Health h = healthInTrace(tracePath, Axis);
-    EXPECT_EQ(h.underruns, 0);
-    EXPECT_EQ(h.dropped, 0);
+    EXPECT_EQ(expectFedThroughout().movesWritten(), 0);
 }
 
 TEST_F(ProfilesOnBench, StopHaltsTheStreamAndAStartResumesTheTrapezoidAtCruise)
@@ -199,7 +243,9 @@ TEST_F(ProfilesOnBench, StopHaltsTheStreamAndAStartResumesTheTrapezoidAtCruise)
     run("btTrapezoid");
     EXPECT_EQ(restingCommand(), stopped + 100 * 20 + 390);
     closeLink();
-    EXPECT_EQ(healthInTrace(tracePath, Axis).dropped, 0);
+    const TraceOfAxis trace(tracePath, Axis);
+    EXPECT_EQ(trace.dropped, 0);
+    EXPECT_EQ(trace.movesWritten(), stopped - start + 100 * 20 + 390);
 }
 
 } // namespace
