@@ -1,6 +1,7 @@
 // The real program on the virtual drive bench: started as a user would, with
 // the bench's frame trace, left to poll, then ended by a termination signal.
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +58,11 @@ std::vector<Frame> runOnBench(const QString& options, size_t frames)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.remove(QStringLiteral("KELVAPORT"));
+#ifdef ZEPHAN_SANITIZED_BUILD
+    // AddressSanitizer intercepts dlopen, so the loader searches the RUNPATH
+    // of libasan instead of zephan's $ORIGIN: name the folder explicitly.
+    env.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(QStringLiteral(ZEPHAN_EXE)).absolutePath());
+#endif
     zephan.setProcessEnvironment(env);
     zephan.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString simulate = QStringLiteral("--simulate=") + options + (options.isEmpty() ? "" : ",") +
