@@ -144,3 +144,15 @@ TEST(DrivePhysics, SupplyOutOfRangeReportsAndReleases)
         EXPECT_TRUE(b.drive.engaged());
     }
 }
+
+TEST(DrivePhysics, FarTooMuchKpHoldsTheCurrentAtItsLimitAndTripsOverCurrent)
+{
+    DriveOnBench b;
+    b.drive.write(RegKp, 5000);
+    b.stepResponse(1000);
+    EXPECT_TRUE(b.drive.engaged()) << "not within the first half second";
+    b.settle(1000 * Ms);
+    EXPECT_EQ(b.drive.read(RegFaults) & FaultFlagsMask, FaultFlagsMask & ~FaultOverCurrent);
+    EXPECT_FALSE(b.drive.engaged());
+    EXPECT_EQ(b.drive.read(RegPeakCurrent), 5u) << "peak current at ILim 5 x 0.2 A";
+}
