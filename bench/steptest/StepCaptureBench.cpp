@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,18 +30,21 @@ void StepCapture(benchmark::State& state)
     std::vector<int16_t> samples(SampleBufferEntries, 0);
     int16_t step = 1000; // back and forth, as with auto reverse
     double seconds = 0;
+    double best = 1e9; // the machine is shared: other work only ever adds time
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         captureStep(*benchLink, Axis, step, count, samples);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(took.count());
         seconds += took.count();
+        best = std::min(best, took.count());
         step = static_cast<int16_t>(-step);
     }
     benchmark::DoNotOptimize(samples.data());
     const double msPerSample = seconds * 1000.0 / (double(count) * double(state.iterations()));
     state.counters["ms_per_sample"] = msPerSample;
     state.counters["vs_wire_time"] = msPerSample / WireMsPerSample; // goal: at most 1.02
+    state.counters["best_vs_wire_time"] = best * 1000.0 / count / WireMsPerSample;
 }
 
 // The capture's own cost per sample: the same loop over a link that answers

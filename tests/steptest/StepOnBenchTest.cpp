@@ -95,7 +95,7 @@ protected:
     std::string tracePath;
     TuningContext context;
     FakeHost host;
-    KelvaSpiLibrary link{[](const std::string& what) { ADD_FAILURE() << what; }};
+    KelvaSpiLibrary link{[](const std::string& what) { ADD_FAILURE() << what; }, KELVASPI_PATH};
     fmStepResponse window{context, link, host};
 };
 
