@@ -36,6 +36,7 @@ std::optional<SpiFrame> SpiSlave::chipSelect(bool on, int64_t nowNs)
         command_ = 0;
         readValue_ = 0;
         deaf_ = !drive_ || !drive_->answering();
+        status_ = deaf_ ? 0 : drive_->statusByte(); // the status as the frame begins
         return std::nullopt;
     }
     if (bits_ == 0) return std::nullopt;
@@ -76,7 +77,6 @@ void SpiSlave::clockEdge(bool rising, bool dataOut, int64_t nowNs)
     if (tooShort) ++shortHalfPeriods_;
 
     if (!rising) {
-        if (bits_ == 0 && !deaf_) status_ = drive_->statusByte();
         out_ = deaf_ ? idle_ : (nextBit() != tooShort);
         return;
     }
