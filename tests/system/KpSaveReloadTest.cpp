@@ -75,7 +75,7 @@ TEST(KpSaveReload, TheSavedKpComesBackAfterAResetAndOnlyTheAskedWritesCrossTheWi
     qputenv("KELVAPORT", ("sim:trace=" + trace).toLocal8Bit());
 
     TuningContext context;
-    KelvaSpiLibrary link([](const std::string& what) { ADD_FAILURE() << "missing: " << what; });
+    KelvaSpiLibrary link([](const std::string& what) { ADD_FAILURE() << "missing: " << what; }, KELVASPI_PATH);
     AgreeingPrompt prompt;
     fmMain window(context, link, &prompt); // opens the link on the bench
     window.stopPoll();                     // the test runs the poll itself
