@@ -226,6 +226,7 @@ QWidget* fmMain::buildButtons()
         ++index;
         connect(button, &QPushButton::clicked, this, b.action);
     }
+    for (int column = 0; column < 4; ++column) grid->setColumnStretch(column, 1); // all of one size
     return area;
 }
 
