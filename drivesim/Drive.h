@@ -46,14 +46,10 @@ public:
     void write(int32_t reg, uint32_t bits);
 
     int64_t position() const;
-    int64_t followingError() const { return servo_.error(); }
     int64_t commandedPosition() const { return servo_.commanded(); }
     const DriveParameters& parameters() const { return params_; }
-    const DriveParameters& eeprom() const { return eeprom_; }
     const MoveBuffer& moveBuffer() const { return buffer_; }
-    const MotorModel& motor() const { return motor_; }
     bool engaged() const;
-    double supplyVolts() const { return supplyVolts_; }
     void setSupplyVolts(double volts) { supplyVolts_ = volts; }
     int64_t loopPeriodNs() const;
 

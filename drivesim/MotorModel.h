@@ -24,7 +24,6 @@ public:
 
     double current() const { return current_; }     // A, signed
     bool limiting() const { return limiting_; }     // true while the limit cut the current
-    double angle() const { return angle_; }         // rad
     double speed() const { return speed_; }         // rad / s
     double encoderCount() const;                    // counts, not rounded
 
