@@ -73,7 +73,7 @@ Result measure(int loopCodeValue, int interpolCodeValue, int measureMs, const QS
     KelvaSpiLibrary link([](const std::string& what) {
         std::fprintf(stderr, "missing: %s\n", what.c_str());
         std::exit(1);
-    });
+    }, ZEPHAN_LINK_LIBRARY);
     link.open();
     const int32_t reg21 = link.read(Axis, RegMode);
     link.write(Axis, RegMode, withInterpolCode(withLoopCode(reg21, loopCodeValue), interpolCodeValue));

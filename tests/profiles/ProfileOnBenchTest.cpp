@@ -195,7 +195,7 @@ protected:
     TuningContext context;
     FakeHost host{context};
     ProfileMemory memory;
-    KelvaSpiLibrary link{[](const std::string& what) { ADD_FAILURE() << what; }};
+    KelvaSpiLibrary link{[](const std::string& what) { ADD_FAILURE() << what; }, ZEPHAN_LINK_LIBRARY};
     bool linkOpen = true;
     std::unique_ptr<fmTestProfile> window;
 };
