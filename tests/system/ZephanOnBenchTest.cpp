@@ -130,4 +130,23 @@ TEST(ZephanOnBench, WithoutAKnownDriveOnlyTheModelIsRead)
     }
 }
 
+TEST(ZephanCommandLine, HelpVersionAndRefusalsEndWithTheirStatus)
+{
+    const struct { QStringList args; int status; const char* stdoutHas; const char* stderrHas; } cases[] = {
+        {{"--help"}, 0, "Usage: zephan", ""},
+        {{"--version"}, 0, "zephan ", ""},
+        {{"--bogus"}, 2, "", "Usage: zephan"},
+        {{"--port"}, 2, "", "--port needs a device"},
+    };
+    for (const auto& c : cases) {
+        QProcess zephan;
+        zephan.start(QStringLiteral(ZEPHAN_EXE), c.args);
+        ASSERT_TRUE(zephan.waitForFinished(10000)) << c.args.join(' ').toStdString();
+        EXPECT_EQ(zephan.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(zephan.exitCode(), c.status) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(zephan.readAllStandardOutput().contains(c.stdoutHas)) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(zephan.readAllStandardError().contains(c.stderrHas)) << c.args.join(' ').toStdString();
+    }
+}
+
 } // namespace
