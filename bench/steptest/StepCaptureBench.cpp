@@ -1,9 +1,12 @@
 // How long a step response capture (one move, then N reads of the following
 // error) takes over the real link library, on the virtual bench by default
-// or on a real port with KELVAPORT=/dev/parportN. The floor is the wire time
-// of a 16-bit read: 47 half-bit waits of 6 us = 0.282 ms per sample.
+// or on a real port with KELVAPORT=/dev/parportN. Figures are given over the
+// wire time of a 16-bit read, 47 half-bit waits of 6 us = 0.282 ms. Reads
+// back to back cannot go below 48 half bits (0.288 ms, ratio 1.021): a
+// frame's first edge also keeps a half bit from the previous frame's last.
 #include "KelvaSpiLibrary.h"
 #include "StepCapture.h"
+#include "DriveRegisterMap.h"
 #include "SpiLink.h"
 #include "StepRunRules.h"
 
@@ -70,8 +73,30 @@ void CaptureLoopOverhead(benchmark::State& state)
     state.counters["ns_per_sample"] = took.count() / (double(MaxSampleCount) * double(state.iterations()));
 }
 
+// The same back-to-back reads timed one by one: the median shows what a read
+// costs when nothing else takes the processor, and the slowest what a stall
+// of the machine adds to a run.
+void ErrorReadBackToBack(benchmark::State& state)
+{
+    std::vector<double> us;
+    us.reserve(1000 * 20);
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(benchLink->read(Axis, RegFollowingError));
+            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["median_vs_wire_time"] = us[us.size() / 2] / (WireMsPerSample * 1000.0);
+    state.counters["p99_us"] = us[us.size() * 99 / 100];
+    state.counters["max_us"] = us.back();
+}
+
 } // namespace
 
+BENCHMARK(ErrorReadBackToBack)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureLoopOverhead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepCapture)->Arg(1000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StepCapture)->Arg(MaxSampleCount)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
