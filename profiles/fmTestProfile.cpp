@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -43,9 +44,7 @@ fmTestProfile::fmTestProfile(TuningContext& context, SpiLink& link, ToolWindowHo
     setObjectName("fmTestProfile");
     setWindowTitle("Zephan - Test profile");
     buildControls();
-    // Load: the parameters from their fields, then the figures.
-    readParameters();
-    RefreshInfo();
+    load();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -172,6 +171,13 @@ void fmTestProfile::readParameters()
     readAccel();
 }
 
+// The parameters from their fields, then the figures.
+void fmTestProfile::load()
+{
+    readParameters();
+    RefreshInfo();
+}
+
 void fmTestProfile::RefreshInfo()
 {
     const ProfileFigureTexts f = profileFigures(memory_.state, context_.LoopPeriodTicks, context_.InterpolPoints);
@@ -218,6 +224,15 @@ void fmTestProfile::runTick(QTimer* timer, ProfileTick tick)
         host_.RefreshOnRun();
     if (outcome != TickOutcome::Running)
         EndProfileRun(timer);
+}
+
+void fmTestProfile::showEvent(QShowEvent* event)
+{
+    // Opened again after a close: the loop timing may have changed meanwhile.
+    // (Closing stops every run, so no run is under way here.)
+    if (!event->spontaneous())
+        load();
+    QWidget::showEvent(event);
 }
 
 void fmTestProfile::closeEvent(QCloseEvent* event)

@@ -34,6 +34,7 @@ public:
     void RefreshInfo();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -44,6 +45,7 @@ private:
     void readSteps();
     void readAccel();
     void readParameters();
+    void load();
     void StartProfileRun(QTimer* timer);
     void stopSteps();
     void EndProfileRun(QTimer* timer);

@@ -289,6 +289,16 @@ TEST_F(ProfileWindow, ParametersAndProfileStateOutliveTheWindow)
     EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "-20") << "the auto-reversed steps";
 }
 
+TEST_F(ProfileWindow, OpenedAgainItShowsTheFiguresAtTheLoopTimingOfThen)
+{
+    open();
+    window->close();
+    context.LoopPeriodTicks = 5000; // the servo loop time changed meanwhile
+    window->show();
+    EXPECT_EQ(text("lblInfoTime"), "Time :  4  sec.");
+    EXPECT_EQ(text("lblInfoVelocity"), "Velocity  :  5000  steps / sec.");
+}
+
 TEST_F(ProfileWindow, EveryAccessGoesToTheSelectedAxis)
 {
     open();
