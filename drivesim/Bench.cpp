@@ -8,6 +8,7 @@ Bench::Bench(const BenchOptions& options, SimClock& clock, std::unique_ptr<Frame
     for (int i = 0; i < AxisCount; ++i) {
         if (options.axes[i]) drives_[i] = std::make_unique<Drive>(*options.axes[i], openNs_);
         slaves_[i].emplace(i + 1, drives_[i].get(), idleHigh_, options.minHalfPeriodNs);
+        if (options.faults[i].any()) faults_[i].emplace(options.faults[i]);
     }
 }
 
@@ -77,13 +78,40 @@ void Bench::writeControl(uint8_t value)
     control_ = value;
     if (on == wasOn) return;
     talker_ = -1;
+    if (on) applyFaults(now);
     for (auto& slave : slaves_)
         finish(slave->chipSelect(on, now));
+    if (!on) applyFaults(now);
 }
 
 void Bench::finish(const std::optional<SpiFrame>& frame)
 {
-    if (frame && trace_) trace_->frame((frame->endNs - openNs_) / 1000, *frame);
+    if (!frame) return;
+    ++frames_[size_t(frame->axis - 1)];
+    if (trace_) trace_->frame((frame->endNs - openNs_) / 1000, *frame);
+    if (observer_) observer_(*frame);
+}
+
+// Faults begin and end between frames: as a frame ends (so a count of frames
+// takes effect before the next one) and as the next begins (so a time has).
+void Bench::applyFaults(int64_t now)
+{
+    for (int i = 0; i < AxisCount; ++i) {
+        if (!faults_[i]) continue;
+        AxisFaultState& state = *faults_[i];
+        const unsigned events = state.update(now - openNs_, frames_[i]);
+        if (!events) continue;
+        if (events & AxisFaultState::Reset) drives_[i]->restart();
+        slaves_[i]->setUnplugged(state.unplugged());
+        slaves_[i]->setGarbled(state.garbled());
+        if (!trace_) continue;
+        const struct { AxisFaultState::Event event; const char* text; } names[] = {
+            {AxisFaultState::Unplugged, "unplugged"}, {AxisFaultState::Plugged, "plugged-in"},
+            {AxisFaultState::Garbling, "garbling"}, {AxisFaultState::Clean, "clean"},
+            {AxisFaultState::Reset, "reset"}};
+        for (const auto& n : names)
+            if (events & n.event) trace_->fault((now - openNs_) / 1000, i + 1, n.text);
+    }
 }
 
 void Bench::close()

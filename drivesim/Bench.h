@@ -4,6 +4,7 @@
 // port register accesses, and at each one runs the drives' servo loops that
 // are due on its clock.
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "BenchOptions.h"
 #include "Clock.h"
 #include "Drive.h"
+#include "FaultPlan.h"
 #include "FrameTrace.h"
 #include "SpiSlave.h"
 
@@ -40,6 +42,9 @@ public:
     // nobody did.
     void close();
 
+    // Called with every finished frame, after the trace has it.
+    void setFrameObserver(std::function<void(const SpiFrame&)> observer) { observer_ = std::move(observer); }
+
     Drive* drive(int axis); // axis 1..4; null for an empty axis
     AxisHealth health(int axis) const;
 
@@ -51,6 +56,7 @@ public:
 private:
     int64_t tick(); // advances every drive to now and returns now
     void finish(const std::optional<SpiFrame>& frame);
+    void applyFaults(int64_t now);
 
     SimClock& clock_;
     std::unique_ptr<FrameTrace> trace_;
@@ -58,6 +64,9 @@ private:
     bool idleHigh_;
     std::array<std::unique_ptr<Drive>, AxisCount> drives_;
     std::array<std::optional<SpiSlave>, AxisCount> slaves_;
+    std::array<std::optional<AxisFaultState>, AxisCount> faults_; // only where some are planned
+    std::array<int64_t, AxisCount> frames_{};                     // frames clocked on each axis
+    std::function<void(const SpiFrame&)> observer_;
     int talker_ = -1; // index of the axis last clocked while selected
     uint8_t data_ = DataAtPowerUp;
     uint8_t control_ = ControlAtPowerUp;

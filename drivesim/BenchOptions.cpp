@@ -1,5 +1,6 @@
 #include "BenchOptions.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace drivesim {
@@ -49,6 +50,22 @@ bool parseAxis(std::string_view value, std::optional<DriveIdentity>& axis, std::
     return true;
 }
 
+struct AxisKey {
+    std::string_view name; // empty: not a per-axis option
+    int axis;              // 1..AxisCount; 0 when out of range
+};
+
+// The per-axis options: a name and one character naming the axis.
+AxisKey axisKey(std::string_view key)
+{
+    for (std::string_view name : {"axis", "unplug", "garble", "reset"}) {
+        if (key.size() != name.size() + 1 || !key.starts_with(name)) continue;
+        const int axis = key.back() - '0';
+        return {name, axis >= 1 && axis <= AxisCount ? axis : 0};
+    }
+    return {{}, 0};
+}
+
 } // namespace
 
 BenchOptions BenchOptions::defaults()
@@ -75,12 +92,18 @@ std::optional<BenchOptions> parseBenchOptions(std::string_view text, std::string
 
         if (eq == std::string_view::npos) {
             why = "expected NAME=VALUE";
-        } else if (key.size() == 5 && key.starts_with("axis")) {
-            const int axis = key[4] - '0';
-            if (axis < 1 || axis > AxisCount)
-                why = "no such axis (axes are axis1 to axis4)";
-            else
+        } else if (const auto [name, axis] = axisKey(key); !name.empty()) {
+            AxisFaults& faults = options.faults[size_t(std::max(axis, 1) - 1)];
+            if (axis == 0)
+                why = "no such axis (axes are " + std::string(name) + "1 to " + std::string(name) + "4)";
+            else if (name == "axis")
                 parseAxis(value, options.axes[axis - 1], why);
+            else if (name == "unplug")
+                faults.unplug = parseFaultSpan(value, false, why);
+            else if (name == "garble")
+                faults.garble = parseFaultSpan(value, true, why);
+            else if (!(faults.reset = parseFaultMoment(value, 0)))
+                why = "expected resetN=AT, a number with ms (milliseconds) or f (frames on the axis)";
         } else if (key == "miso") {
             if (value == "high" || value == "low")
                 options.idleHigh = value == "high";
@@ -98,16 +121,23 @@ std::optional<BenchOptions> parseBenchOptions(std::string_view text, std::string
             else
                 why = "expected minhalf=MICROSECONDS, 0..1000";
         } else {
-            why = "unknown option (known: axis1..axis4, miso, trace, minhalf)";
+            why = "unknown option (known: axis1..axis4, miso, trace, minhalf, unplug1..4, garble1..4, reset1..4)";
         }
 
         if (!why.empty()) {
             error = "virtual drive bench: bad option '" + std::string(item) + "': " + why;
             return std::nullopt;
         }
-        if (comma == std::string_view::npos) return options;
+        if (comma == std::string_view::npos) break;
         text.remove_prefix(comma + 1);
     }
+    for (int i = 0; i < AxisCount; ++i) {
+        if (options.faults[i].any() && !options.axes[i]) {
+            error = "virtual drive bench: a fault on axis " + std::to_string(i + 1) + ", which has no drive";
+            return std::nullopt;
+        }
+    }
+    return options;
 }
 
 } // namespace drivesim

@@ -1,7 +1,8 @@
 #pragma once
 // The bench's set-up as the text after "sim:" gives it: comma-separated
 // axisN=MODEL[/REV], axisN=none, axisN=garbled, miso=high|low, trace=PATH,
-// minhalf=MICROSECONDS (0 turns the check of short half periods off).
+// minhalf=MICROSECONDS (0 turns the check of short half periods off), and
+// the faults unplugN=AT[:LENGTH], garbleN=AT:LENGTH, resetN=AT.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "AxisPins.h"
 #include "Drive.h"
+#include "FaultPlan.h"
 
 namespace drivesim {
 
@@ -18,6 +20,7 @@ struct BenchOptions {
     bool idleHigh = true;
     std::string tracePath; // empty: no trace
     int64_t minHalfPeriodNs = 5'000;
+    std::array<AxisFaults, AxisCount> faults;
 
     // Axis 1 model 6302 rev 2, axis 2 model 6303 rev 1, axis 3 empty,
     // axis 4 model 6301 rev 3; data-in idles high; no trace.

@@ -41,6 +41,8 @@ public:
     // A register as raw bits of its width; registers the drive does not
     // have, and write-only ones, read 0.
     uint32_t read(int32_t reg);
+    // The drive restarts by itself, as on its reset order.
+    void restart() { driveReset(); }
     // Takes a complete write; writes to read-only or unknown registers are
     // ignored.
     void write(int32_t reg, uint32_t bits);

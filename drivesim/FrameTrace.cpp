@@ -36,6 +36,13 @@ void FrameTrace::frame(int64_t microseconds, const SpiFrame& f)
     line(text, n);
 }
 
+void FrameTrace::fault(int64_t microseconds, int axis, const char* what)
+{
+    char text[96];
+    const int n = std::snprintf(text, sizeof text, "%" PRId64 " %d F %s\n", microseconds, axis, what);
+    line(text, n);
+}
+
 void FrameTrace::health(int64_t microseconds, int axis, const AxisHealth& h)
 {
     char text[128];

@@ -26,6 +26,8 @@ public:
 
     // <us> <axis> <R|W|S> <register> <value> <status>, or <us> <axis> X <bits>
     void frame(int64_t microseconds, const SpiFrame& f);
+    // <us> <axis> F <what>: a fault the bench injected began or ended
+    void fault(int64_t microseconds, int axis, const char* what);
     // <us> <axis> H underruns=<n> dropped=<n> short-half-periods=<n>
     void health(int64_t microseconds, int axis, const AxisHealth& h);
 

@@ -3,6 +3,8 @@
 #include "Drive.h"
 #include "DriveRegisterMap.h"
 
+#include <utility>
+
 namespace drivesim {
 
 namespace {
@@ -35,7 +37,9 @@ std::optional<SpiFrame> SpiSlave::chipSelect(bool on, int64_t nowNs)
         width_ = 0;
         command_ = 0;
         readValue_ = 0;
-        deaf_ = !drive_ || !drive_->answering();
+        deaf_ = !drive_ || unplugged_ || !drive_->answering();
+        garbleFrame_ = garbled_;
+        lateBit_ = idle_;
         status_ = deaf_ ? 0 : drive_->statusByte(); // the status as the frame begins
         return std::nullopt;
     }
@@ -77,7 +81,9 @@ void SpiSlave::clockEdge(bool rising, bool dataOut, int64_t nowNs)
     if (tooShort) ++shortHalfPeriods_;
 
     if (!rising) {
-        out_ = deaf_ ? idle_ : (nextBit() != tooShort);
+        bool bit = nextBit();
+        if (garbleFrame_) std::swap(bit, lateBit_);
+        out_ = deaf_ ? idle_ : (bit != tooShort);
         return;
     }
     if (tooShort && !deaf_) out_ = !out_;

@@ -25,6 +25,12 @@ public:
     std::optional<SpiFrame> chipSelect(bool on, int64_t nowNs);
     void clockEdge(bool rising, bool dataOut, int64_t nowNs);
 
+    // Faults of the axis, taken up as the next frame begins: an unplugged
+    // drive neither hears nor answers; a garbled one sends each bit one
+    // clock late.
+    void setUnplugged(bool unplugged) { unplugged_ = unplugged; }
+    void setGarbled(bool garbled) { garbled_ = garbled; }
+
     // The level of the data-in line while this axis is clocked.
     bool dataIn() const { return out_; }
     int64_t shortHalfPeriods() const { return shortHalfPeriods_; }
@@ -40,6 +46,10 @@ private:
 
     bool selected_ = false;
     bool deaf_ = false;      // nobody listens to this frame
+    bool unplugged_ = false;
+    bool garbled_ = false;
+    bool garbleFrame_ = false;
+    bool lateBit_ = false;   // the bit a garbled drive sends next
     bool out_;
     int bits_ = 0;
     uint64_t received_ = 0;  // bits sampled from data-out
