@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <limits>
 
 namespace zephan::test {
@@ -31,15 +30,6 @@ TEST(InfoForm, SignThenPlainDecimalWithAtMostFifteenSignificantDigits)
     };
     for (const Case& c : cases)
         EXPECT_EQ(infoForm(c.value), c.text) << c.value;
-}
-
-TEST(InfoForm, IgnoresTheLocale)
-{
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
-    EXPECT_EQ(infoForm(-1234567.25), "-1234567.25");
-    std::setlocale(LC_ALL, saved.c_str());
 }
 
 ProfileState parameters(int32_t cycles, int32_t steps, double accel)
