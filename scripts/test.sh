@@ -10,3 +10,6 @@ export QT_QPA_PLATFORM=offscreen
 
 ./scripts/setup.sh build-sanitize -DZEPHAN_SANITIZE=ON -DZEPHAN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2)
+
+# Fuzz targets, a bounded time each.
+./scripts/fuzz.sh

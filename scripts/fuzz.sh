@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, libFuzzer, ASan/UBSan) into build-fuzz/ and
+# runs each from its seed corpus in tests/fuzz/corpus/ for a bounded time.
+# Fails when a target crashes or breaks one of its checks; the input that did
+# it lands in build-fuzz/artifacts/.
+# Usage: scripts/fuzz.sh [seconds per target, default 45]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-45}
+build=build-fuzz
+
+# setup.sh installs what is missing (clang and its runtime among it).
+CC=clang CXX=clang++ ./scripts/setup.sh "$build" -DZEPHAN_FUZZ=ON
+
+mkdir -p "$build/artifacts"
+for target in editor_text bench_pins; do
+    found=$(mktemp -d) # inputs found on the way stay out of the repository
+    echo "fuzz_$target: ${seconds} s"
+    status=0
+    "$build/bin/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+        -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 \
+        "$found" "tests/fuzz/corpus/$target" >"$build/fuzz_$target.log" 2>&1 || status=$?
+    rm -rf "$found"
+    grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|Done)' "$build/fuzz_$target.log" || true
+    if ((status != 0)); then
+        tail -n 40 "$build/fuzz_$target.log"
+        echo "fuzz_$target failed (status $status); the input is in $build/artifacts/" >&2
+        exit 1
+    fi
+done
