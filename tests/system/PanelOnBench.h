@@ -1,0 +1,147 @@
+#pragma once
+// The program's main window in process over the real link library and the
+// virtual bench (KELVAPORT=sim:OPTIONS with a trace), its questions answered
+// by the test, and the bench's trace read back. The link library is loaded by
+// path: under AddressSanitizer dlopen would search libasan's RUNPATH.
+#include "DriveRegisterMap.h"
+#include "KelvaSpiLibrary.h"
+#include "TuningContext.h"
+#include "UserPrompt.h"
+#include "fmMain.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zephan::test {
+
+// Answers every question as told (OK/Yes unless `refuse`) and keeps what was
+// asked and told, as "title: text".
+class AnsweringPrompt final : public UserPrompt {
+public:
+    bool refuse = false;
+    std::vector<std::string> seen;
+    bool askOkCancel(const QString& text, const QString& title) override { return note(text, title); }
+    bool askYesNo(const QString& text, const QString& title) override { return note(text, title); }
+    void notify(const QString& text, const QString& title) override { note(text, title); }
+
+private:
+    bool note(const QString& text, const QString& title)
+    {
+        seen.push_back((title + ": " + text).toStdString());
+        return !refuse;
+    }
+};
+
+// One line of the bench's trace: a frame (R, W, S, X), an injected fault (F,
+// `what` says which) or the health at close (H).
+struct TraceEntry {
+    int axis = 0;
+    char kind = '?';
+    int32_t reg = 0;
+    int64_t value = 0;
+    std::string what;
+};
+
+inline std::vector<TraceEntry> readBenchTrace(const QString& path)
+{
+    QFile file(path);
+    std::vector<TraceEntry> lines;
+    if (!file.open(QIODevice::ReadOnly)) return lines;
+    std::istringstream in(file.readAll().toStdString());
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        int64_t microseconds = 0;
+        TraceEntry t;
+        fields >> microseconds >> t.axis >> t.kind;
+        if (t.kind == 'R' || t.kind == 'W' || t.kind == 'S') fields >> t.reg >> t.value;
+        if (t.kind == 'F') fields >> t.what;
+        lines.push_back(t);
+    }
+    return lines;
+}
+
+// Index of the first line matching `pred` at or after `from`; the size when none.
+template <typename Pred>
+size_t findInTrace(const std::vector<TraceEntry>& trace, Pred pred, size_t from = 0)
+{
+    for (size_t i = from; i < trace.size(); ++i)
+        if (pred(trace[i])) return i;
+    return trace.size();
+}
+
+class PanelOnBench {
+public:
+    // The window opens the link on a bench with `options` and polls axis 4;
+    // its timer is stopped so that the test runs the ticks it wants.
+    explicit PanelOnBench(const QString& options = {})
+    {
+        EXPECT_TRUE(dir.isValid());
+        tracePath = dir.filePath("trace.txt");
+        open("sim:" + options + (options.isEmpty() ? "" : ",") + "trace=" + tracePath);
+    }
+    // The same on the port that `portSetting` names (KELVAPORT's value).
+    struct OnPort {
+        QString portSetting;
+    };
+    explicit PanelOnBench(const OnPort& port) { open(port.portSetting); }
+    ~PanelOnBench()
+    {
+        if (window) window->close();
+    }
+
+    // Runs poll ticks (no waiting) until `done` holds or `ticks` ran out.
+    template <typename Done>
+    bool pollUntil(Done done, int ticks = 2000)
+    {
+        for (int i = 0; i < ticks && !done(); ++i) window->poll();
+        return done();
+    }
+
+    // Closes the window (and with it the link, which ends the trace) and
+    // returns the trace.
+    std::vector<TraceEntry> finish()
+    {
+        window->close();
+        return readBenchTrace(tracePath);
+    }
+
+    template <typename T>
+    T* child(const char* name) const
+    {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    bool driveShown() const { return !child<QGroupBox>("FrameStatus")->isHidden(); }
+    QString caption() const { return child<QGroupBox>("FrameStatus")->title(); }
+    QString statusLine() const { return child<QLabel>("lblStatus")->text(); }
+    QString kpText() const { return child<QLineEdit>("EditFieldKp")->text(); }
+
+    void open(const QString& portSetting)
+    {
+        qputenv("KELVAPORT", portSetting.toLocal8Bit());
+        window = std::make_unique<fmMain>(context, link, &prompt);
+        window->stopPoll();
+    }
+
+    QTemporaryDir dir;
+    QString tracePath;
+    TuningContext context;
+    KelvaSpiLibrary link{[](const std::string& what) { ADD_FAILURE() << "missing: " << what; }, KELVASPI_PATH};
+    AnsweringPrompt prompt;
+    std::unique_ptr<fmMain> window;
+};
+
+} // namespace zephan::test
