@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through CTest: once in
-# the normal build and once with AddressSanitizer and UndefinedBehaviorSanitizer.
+# the normal build and once with AddressSanitizer and UndefinedBehaviorSanitizer;
+# then the fuzz targets for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
