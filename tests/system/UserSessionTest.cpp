@@ -274,6 +274,8 @@ TEST_F(UserSession, EveryWriteComesFromTheActionThatAskedForIt)
     child<QLineEdit>("EditFieldStepSize")->setText("400");
     act("Run Step", [&] { click("btRunStep"); }, exactly({{4, RegMove, 400}}));
     act("Run Step reversed", [&] { click("btRunStep"); }, exactly({{4, RegMove, -400}}));
+    act("Auto Reverse off", [&] { click("CheckBoxAutoReverse"); }, nothing);
+    act("Run Step, not reversed", [&] { click("btRunStep"); }, exactly({{4, RegMove, 400}}));
     act("Step Done", [&] { click("btStepDone"); }, nothing);
     pollTicks();
 
@@ -282,6 +284,7 @@ TEST_F(UserSession, EveryWriteComesFromTheActionThatAskedForIt)
     child<QLineEdit>("EditFieldNumberOfCycles")->setText("40");
     child<QLineEdit>("EditFieldFractionPerLoop")->setText("10");
     child<QLineEdit>("EditFieldAccelPerLoop")->setText("1");
+    act("Enable Real Time Read", [&] { click("CheckBoxRealTime"); }, nothing); // its reads during a run
     const struct { const char* button; const char* timer; std::optional<int64_t> move; } profiles[] = {
         {"btRectangular", "TimerRectProfile", 10}, // then auto reverse
         {"btTrapezoid", "TimerTrapzProfile", std::nullopt},
