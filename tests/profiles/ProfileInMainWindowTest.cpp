@@ -1,6 +1,6 @@
 // The test profile window as the main window opens and serves it.
 #include "ProfileFakes.h"
-#include "UserPrompt.h"
+#include "ScriptedPrompt.h"
 #include "fmMain.h"
 #include "fmTestProfile.h"
 
@@ -16,20 +16,14 @@
 namespace zephan::test {
 namespace {
 
-class SilentPrompt final : public UserPrompt {
-public:
-    bool askOkCancel(const QString&, const QString&) override { return false; }
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    void notify(const QString&, const QString&) override {}
-};
-
 class ProfileInMainWindow : public ::testing::Test {
 protected:
+    ProfileInMainWindow() { prompt.refuse = true; }
     void clickRunTestProfile() { main.findChild<QPushButton*>("btTestProfile")->click(); }
 
     TuningContext context;
     FakeBufferLink link{MoveBufferEntries};
-    SilentPrompt prompt;
+    AnsweringPrompt prompt; // refuses every question, see the constructor
     fmMain main{context, link, &prompt};
 };
 

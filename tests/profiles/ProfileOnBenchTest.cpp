@@ -2,25 +2,21 @@
 // through the real link library into the virtual drive bench (KELVAPORT=sim),
 // whose trace reports the move buffer's health at close.
 #include "DriveRegisterMap.h"
-#include "KelvaSpiLibrary.h"
 #include "ProfileFakes.h"
 #include "ProfileMemory.h"
+#include "RealLinkOnBench.h"
 #include "fmTestProfile.h"
 
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <regex>
-#include <sstream>
 #include <vector>
 
 namespace zephan::test {
@@ -31,41 +27,26 @@ constexpr int32_t Axis = 1; // the default bench has a drive there
 // What the bench's trace tells of one axis: its frames and, from the line
 // written at close, the move buffer's health.
 struct TraceOfAxis {
-    struct Frame {
-        long long us;
-        char kind;
-        int reg;
-        long long value;
-    };
-    std::vector<Frame> frames;
-    long underruns = -1;
-    long dropped = -1;
+    std::vector<TraceEntry> frames; // reads, writes and status frames
+    int64_t underruns = -1;
+    int64_t dropped = -1;
 
-    TraceOfAxis(const std::string& path, int axis)
+    TraceOfAxis(const std::vector<TraceEntry>& trace, int axis)
     {
-        const std::regex health(R"(^\d+ (\d) H underruns=(\d+) dropped=(\d+) )");
-        std::ifstream in(path);
-        for (std::string text; std::getline(in, text);) {
-            std::smatch m;
-            if (std::regex_search(text, m, health)) {
-                if (std::stoi(m[1]) == axis) {
-                    underruns = std::stol(m[2]);
-                    dropped = std::stol(m[3]);
-                }
-                continue;
+        for (const TraceEntry& t : trace) {
+            if (t.axis != axis) continue;
+            if (t.kind == 'H') {
+                underruns = healthCounter(t, "underruns");
+                dropped = healthCounter(t, "dropped");
             }
-            Frame f{};
-            int a = 0;
-            std::istringstream fields(text);
-            if (fields >> f.us >> a >> f.kind >> f.reg >> f.value && a == axis)
-                frames.push_back(f);
+            if (t.kind == 'R' || t.kind == 'W' || t.kind == 'S') frames.push_back(t);
         }
     }
 
     long long movesWritten() const
     {
         long long sum = 0;
-        for (const Frame& f : frames)
+        for (const TraceEntry& f : frames)
             if (f.kind == 'W' && f.reg == RegMove)
                 sum += f.value;
         return sum;
@@ -121,12 +102,8 @@ class ProfilesOnBench : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        tracePath = dir.filePath("trace.txt").toStdString();
-        setenv("KELVAPORT", ("sim:trace=" + tracePath).c_str(), 1);
-        link.open();
         context.CurrentAxis = Axis;
-        ASSERT_EQ(classifyModel(link.read(Axis, RegModel)), ModelClass::KnownModel);
+        ASSERT_TRUE(bench.openOnKnownDrive(Axis));
         // As the main window's reload sets them: 1 ms servo loop, 4 points.
         const int32_t reg21 = link.read(Axis, RegMode);
         context.LoopPeriodTicks = LoopPeriodTicks(loopCode(reg21));
@@ -179,7 +156,7 @@ protected:
     TraceOfAxis expectFedThroughout()
     {
         closeLink();
-        const TraceOfAxis trace(tracePath, Axis);
+        const TraceOfAxis trace(bench.trace(), Axis);
         const long long bufferLastsUs = (MoveBufferEntries - 1) * 4000;
         EXPECT_EQ(trace.dropped, 0);
         EXPECT_GE(trace.underruns, 0) << "no health line in the trace";
@@ -190,12 +167,11 @@ protected:
     }
     QString steps() { return window->findChild<QLineEdit*>("EditFieldFractionPerLoop")->text(); }
 
-    QTemporaryDir dir;
-    std::string tracePath;
+    RealLinkOnBench bench;
+    KelvaSpiLibrary& link = bench.link;
     TuningContext context;
     FakeHost host{context};
     ProfileMemory memory;
-    KelvaSpiLibrary link{[](const std::string& what) { ADD_FAILURE() << what; }, ZEPHAN_LINK_LIBRARY};
     bool linkOpen = true;
     std::unique_ptr<fmTestProfile> window;
 };
@@ -243,7 +219,7 @@ TEST_F(ProfilesOnBench, StopHaltsTheStreamAndAStartResumesTheTrapezoidAtCruise)
     run("btTrapezoid");
     EXPECT_EQ(restingCommand(), stopped + 100 * 20 + 390);
     closeLink();
-    const TraceOfAxis trace(tracePath, Axis);
+    const TraceOfAxis trace(bench.trace(), Axis);
     EXPECT_EQ(trace.dropped, 0);
     EXPECT_EQ(trace.movesWritten(), stopped - start + 100 * 20 + 390);
 }

@@ -3,65 +3,37 @@
 #include "fmStepResponse.h"
 
 #include "DriveRegisterMap.h"
-#include "KelvaSpiLibrary.h"
 #include "PlotPicture.h"
+#include "RealLinkOnBench.h"
 #include "StepFakes.h"
 #include "TuningContext.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
 
 using namespace zephan;
 using namespace zephan::testing;
+using zephan::test::RealLinkOnBench;
+using zephan::test::TraceEntry;
 
 namespace {
 
 constexpr int32_t Axis = 1; // the default bench has a drive there
 constexpr int Samples = 1000;
 
-struct Frame {
-    int32_t axis = 0;
-    char kind = '?';
-    int32_t reg = 0;
-    int32_t value = 0;
-};
-
-std::vector<Frame> readTrace(const std::string& path)
-{
-    std::vector<Frame> frames;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        long long micros = 0;
-        Frame f;
-        fields >> micros >> f.axis >> f.kind >> f.reg >> f.value;
-        frames.push_back(f);
-    }
-    return frames;
-}
-
 class StepOnBench : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        tracePath = dir.filePath("trace.txt").toStdString();
-        setenv("KELVAPORT", ("sim:trace=" + tracePath).c_str(), 1);
-        link.open();
         context.CurrentAxis = Axis;
-        ASSERT_EQ(classifyModel(link.read(Axis, RegModel)), ModelClass::KnownModel);
+        ASSERT_TRUE(bench.openOnKnownDrive(Axis));
     }
     void TearDown() override { link.close(); }
 
@@ -91,11 +63,10 @@ protected:
         EXPECT_LE(std::abs(last), 5);
     }
 
-    QTemporaryDir dir;
-    std::string tracePath;
+    RealLinkOnBench bench;
+    KelvaSpiLibrary& link = bench.link;
     TuningContext context;
     FakeHost host;
-    KelvaSpiLibrary link{[](const std::string& what) { ADD_FAILURE() << what; }, KELVASPI_PATH};
     fmStepResponse window{context, link, host};
 };
 
@@ -132,8 +103,8 @@ TEST_F(StepOnBench, TraceHoldsTheMoveThenExactlyNReadsOfTheError)
         runStep();
         settle();
     }
-    const std::vector<Frame> frames = readTrace(tracePath);
-    std::vector<int32_t> moves;
+    const std::vector<TraceEntry> frames = bench.trace();
+    std::vector<int64_t> moves;
     for (size_t i = 0; i < frames.size(); ++i) {
         if (frames[i].kind != 'W' || frames[i].reg != RegMove)
             continue;
@@ -145,7 +116,7 @@ TEST_F(StepOnBench, TraceHoldsTheMoveThenExactlyNReadsOfTheError)
                 << "frame " << k << " after the move at " << i;
         EXPECT_EQ(frames[i + 251].reg, RegModel) << "more than N reads";
     }
-    EXPECT_EQ(moves, (std::vector<int32_t>{700, -300}));
+    EXPECT_EQ(moves, (std::vector<int64_t>{700, -300}));
 }
 
 } // namespace

@@ -1,19 +1,16 @@
 #pragma once
 // The program's main window in process over the real link library and the
 // virtual bench (KELVAPORT=sim:OPTIONS with a trace), its questions answered
-// by the test. The link library is loaded by
-// path: under AddressSanitizer dlopen would search libasan's RUNPATH.
-#include "BenchTrace.h"
+// by the test.
 #include "DriveRegisterMap.h"
-#include "KelvaSpiLibrary.h"
+#include "RealLinkOnBench.h"
+#include "ScriptedPrompt.h"
 #include "TuningContext.h"
-#include "UserPrompt.h"
 #include "fmMain.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -24,39 +21,24 @@
 
 namespace zephan::test {
 
-// Answers every question as told (OK/Yes unless `refuse`) and keeps what was
-// asked and told, as "title: text".
-class AnsweringPrompt final : public UserPrompt {
-public:
-    bool refuse = false;
-    std::vector<std::string> seen;
-    bool askOkCancel(const QString& text, const QString& title) override { return note(text, title); }
-    bool askYesNo(const QString& text, const QString& title) override { return note(text, title); }
-    void notify(const QString& text, const QString& title) override { note(text, title); }
-
-private:
-    bool note(const QString& text, const QString& title)
-    {
-        seen.push_back((title + ": " + text).toStdString());
-        return !refuse;
-    }
-};
-
 class PanelOnBench {
 public:
     // The window opens the link on a bench with `options` and polls axis 4;
     // its timer is stopped so that the test runs the ticks it wants.
-    explicit PanelOnBench(const QString& options = {})
+    explicit PanelOnBench(const QString& options = {}) : linkOnBench(options)
     {
-        EXPECT_TRUE(dir.isValid());
-        tracePath = dir.filePath("trace.txt");
-        open("sim:" + options + (options.isEmpty() ? "" : ",") + "trace=" + tracePath);
+        EXPECT_TRUE(linkOnBench.isValid());
+        open();
     }
     // The same on the port that `portSetting` names (KELVAPORT's value).
     struct OnPort {
         QString portSetting;
     };
-    explicit PanelOnBench(const OnPort& port) { open(port.portSetting); }
+    explicit PanelOnBench(const OnPort& port)
+    {
+        qputenv("KELVAPORT", port.portSetting.toLocal8Bit());
+        open();
+    }
     ~PanelOnBench()
     {
         if (window) window->close();
@@ -75,8 +57,10 @@ public:
     std::vector<TraceEntry> finish()
     {
         window->close();
-        return readBenchTrace(tracePath);
+        return trace();
     }
+    // The trace so far.
+    std::vector<TraceEntry> trace() const { return linkOnBench.trace(); }
 
     template <typename T>
     T* child(const char* name) const
@@ -91,17 +75,15 @@ public:
     QString statusLine() const { return child<QLabel>("lblStatus")->text(); }
     QString kpText() const { return child<QLineEdit>("EditFieldKp")->text(); }
 
-    void open(const QString& portSetting)
+    // The window opens the link where KELVAPORT points.
+    void open()
     {
-        qputenv("KELVAPORT", portSetting.toLocal8Bit());
-        window = std::make_unique<fmMain>(context, link, &prompt);
+        window = std::make_unique<fmMain>(context, linkOnBench.link, &prompt);
         window->stopPoll();
     }
 
-    QTemporaryDir dir;
-    QString tracePath;
+    RealLinkOnBench linkOnBench;
     TuningContext context;
-    KelvaSpiLibrary link{[](const std::string& what) { ADD_FAILURE() << "missing: " << what; }, KELVASPI_PATH};
     AnsweringPrompt prompt;
     std::unique_ptr<fmMain> window;
 };

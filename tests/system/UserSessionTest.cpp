@@ -89,7 +89,7 @@ protected:
 
     std::vector<Write> newWrites()
     {
-        const std::vector<TraceEntry> trace = readBenchTrace(bench.tracePath);
+        const std::vector<TraceEntry> trace = bench.trace();
         std::vector<Write> writes;
         for (size_t i = seen; i < trace.size(); ++i)
             if (trace[i].kind == 'W') writes.push_back({trace[i].axis, trace[i].reg, trace[i].value});
@@ -109,7 +109,7 @@ protected:
 
     bool traceHasWriteOf(int32_t reg)
     {
-        const auto trace = readBenchTrace(bench.tracePath);
+        const auto trace = bench.trace();
         return std::any_of(trace.begin() + std::ptrdiff_t(std::min(seen, trace.size())), trace.end(),
                            [&](const TraceEntry& t) { return t.kind == 'W' && t.reg == reg; });
     }
@@ -315,7 +315,7 @@ TEST_F(UserSession, EveryWriteComesFromTheActionThatAskedForIt)
 
     // ---- EXIT: the link closes (the bench writes its health lines)
     act("EXIT", [&] { click("btExit"); }, nothing);
-    const auto trace = readBenchTrace(bench.tracePath);
+    const auto trace = bench.trace();
     EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const TraceEntry& t) { return t.kind == 'H'; }));
     EXPECT_TRUE(std::none_of(trace.begin(), trace.end(), [](const TraceEntry& t) { return t.kind == 'X'; }));
     RecordProperty("actions", actions);

@@ -2,51 +2,32 @@
 // the middle of a tick for three seconds: it carries on, polls the
 // empty axis, identifies the drive again when it answers and goes back to
 // its live ticks, writing nothing at all.
-#include "BenchTrace.h"
 #include "DriveRegisterMap.h"
+#include "ZephanProcess.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <QFileInfo>
-#include <QProcess>
 
 namespace zephan::test {
 namespace {
 
 TEST(ZephanUnplugged, TheProgramFindsTheDriveAgainByItself)
 {
-    QTemporaryDir dir;
-    const QString tracePath = dir.filePath(QStringLiteral("trace.txt"));
-    QProcess zephan;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.remove(QStringLiteral("KELVAPORT"));
-#ifdef ZEPHAN_SANITIZED_BUILD
-    // AddressSanitizer intercepts dlopen: name the program's folder.
-    env.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(QStringLiteral(ZEPHAN_EXE)).absolutePath());
-#endif
-    zephan.setProcessEnvironment(env);
-    zephan.setProcessChannelMode(QProcess::ForwardedChannels);
-    zephan.start(QStringLiteral(ZEPHAN_EXE), {"--simulate=unplug4=30f:3000ms,trace=" + tracePath});
-    ASSERT_TRUE(zephan.waitForStarted(10000));
+    ZephanProcess zephan("unplug4=30f:3000ms");
+    ASSERT_TRUE(zephan.started());
 
     // Back, reloaded (23 frames) and two live ticks (11 frames each) on.
     const auto recovered = [&] {
-        const auto trace = readBenchTrace(tracePath);
+        const auto trace = zephan.trace();
         const size_t back = findInTrace(trace, [](const TraceEntry& t) { return t.kind == 'F' && t.what == "plugged-in"; });
         return back < trace.size() && trace.size() - back > 23 + 2 * 11;
     };
     const bool done = QTest::qWaitFor(recovered, 60000);
-    zephan.terminate();
-    ASSERT_TRUE(zephan.waitForFinished(10000));
-    EXPECT_EQ(zephan.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(zephan.exitCode(), 0);
+    ASSERT_TRUE(zephan.stop());
     ASSERT_TRUE(done) << "the drive was not found again";
 
-    const auto trace = readBenchTrace(tracePath);
+    const auto trace = zephan.trace();
     const size_t out = findInTrace(trace, [](const TraceEntry& t) { return t.kind == 'F' && t.what == "unplugged"; });
     const size_t back = findInTrace(trace, [](const TraceEntry& t) { return t.kind == 'F' && t.what == "plugged-in"; });
     ASSERT_EQ(out, 30u) << "after the seventh frame of the second tick";

@@ -1,13 +1,10 @@
 #pragma once
-// Test doubles for the frame: a link that answers from a register table and
-// records every call (and, through note(), what the widgets did in between),
-// and a prompt that answers from a script.
+// A link for the frame's tests that answers from a register table and
+// records every call (and, through note(), what the widgets did in between);
+// the frame's questions go to a prompt that answers from a script.
+#include "ScriptedPrompt.h"
 #include "SpiLink.h"
-#include "UserPrompt.h"
 
-#include <gtest/gtest.h>
-
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,29 +47,6 @@ public:
     };
     std::vector<Write> writes;
     std::vector<int32_t> axes; // the axis of every read and write
-};
-
-class ScriptedPrompt final : public UserPrompt {
-public:
-    std::deque<bool> answers; // next answers, true for OK or Yes
-    std::vector<std::pair<QString, QString>> asked; // text, title
-
-    bool askOkCancel(const QString& text, const QString& title) override { return answer(text, title); }
-    bool askYesNo(const QString& text, const QString& title) override { return answer(text, title); }
-    void notify(const QString& text, const QString& title) override { asked.push_back({text, title}); }
-
-private:
-    bool answer(const QString& text, const QString& title)
-    {
-        asked.push_back({text, title});
-        if (answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text.toStdString();
-            return false;
-        }
-        const bool a = answers.front();
-        answers.pop_front();
-        return a;
-    }
 };
 
 } // namespace zephan::test

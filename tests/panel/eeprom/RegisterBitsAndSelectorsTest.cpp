@@ -115,9 +115,9 @@ TEST_F(FrameFixture, SlaveQuestionHasItsTextAndTitle)
     reloadFrom(Drive);
     prompt.answers = {true};
     selector("PopupMenuMode")->setCurrentIndex(2);
-    ASSERT_EQ(prompt.asked.size(), 1u);
-    EXPECT_EQ(prompt.asked[0].first, "Is there a one Master?");
-    EXPECT_EQ(prompt.asked[0].second, "Slave mode");
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, "Is there a one Master?");
+    EXPECT_EQ(prompt.shown[0].title, "Slave mode");
 }
 
 TEST_F(FrameFixture, APickByKeyboardWrites)
@@ -135,7 +135,7 @@ TEST_F(FrameFixture, PicksWhileAReloadIsPendingOnlyFollowTheEntryShown)
     selector("PopupMenuServoLoopTime")->setCurrentIndex(7);
     selector("PopupMenuSPIinterpol")->setCurrentIndex(0);
     EXPECT_EQ(link.log, (Log{"ShowLoopInfo", "ShowLoopInfo"}));
-    EXPECT_TRUE(prompt.asked.empty());
+    EXPECT_TRUE(prompt.shown.empty());
     EXPECT_EQ(context.LoopPeriodTicks, 65536);
     EXPECT_EQ(context.InterpolPoints, 1);
 }
@@ -164,7 +164,7 @@ TEST_F(FrameFixture, LoadSetsShadowsSelectorsAndBoxesInOrderWithoutWriting)
     EXPECT_EQ(selector("PopupMenuSPIinterpol")->currentText(), "4 points");
     EXPECT_EQ(context.LoopPeriodTicks, 5000);
     EXPECT_EQ(context.InterpolPoints, 4);
-    EXPECT_TRUE(prompt.asked.empty());
+    EXPECT_TRUE(prompt.shown.empty());
 }
 
 TEST_F(FrameFixture, LoadShowsTheModeOfEachCode)
@@ -174,7 +174,7 @@ TEST_F(FrameFixture, LoadShowsTheModeOfEachCode)
         reloadFrom({{RegMode, reg21}, {RegConfig, 0}, {RegComnd, 0}});
         EXPECT_EQ(selector("PopupMenuMode")->currentIndex(), entry) << reg21;
     }
-    EXPECT_TRUE(prompt.asked.empty());
+    EXPECT_TRUE(prompt.shown.empty());
 }
 
 TEST_F(FrameFixture, ClearBlanksEverythingAndWritesNothing)

@@ -1,5 +1,5 @@
 #pragma once
-// Answers questions from a script and records what was asked or shown.
+// Questions and notices answered by the test instead of a person.
 #include "UserPrompt.h"
 
 #include <QString>
@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace zephan::test {
 
-class ScriptedPrompt : public UserPrompt {
+// Answers questions from a script and records what was asked or shown; a
+// question the script has no answer for fails the test.
+class ScriptedPrompt final : public UserPrompt {
 public:
     struct Shown {
         char kind; // 'Q' OK/Cancel question, 'Y' Yes/No question, 'N' notice
@@ -19,7 +22,7 @@ public:
         QString title;
         bool operator==(const Shown&) const = default;
     };
-    std::deque<bool> answers; // true: OK/Yes; an unscripted question fails the test
+    std::deque<bool> answers; // true: OK/Yes
     std::vector<Shown> shown;
 
     bool askOkCancel(const QString& text, const QString& title) override { return ask('Q', text, title); }
@@ -37,6 +40,25 @@ private:
         const bool answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+};
+
+// Answers every question alike (OK/Yes unless `refuse`) and keeps what was
+// asked and told, as "title: text".
+class AnsweringPrompt final : public UserPrompt {
+public:
+    bool refuse = false;
+    std::vector<std::string> seen;
+
+    bool askOkCancel(const QString& text, const QString& title) override { return note(text, title); }
+    bool askYesNo(const QString& text, const QString& title) override { return note(text, title); }
+    void notify(const QString& text, const QString& title) override { note(text, title); }
+
+private:
+    bool note(const QString& text, const QString& title)
+    {
+        seen.push_back((title + ": " + text).toStdString());
+        return !refuse;
     }
 };
 

@@ -1,5 +1,5 @@
-// gtest main for the main window tests: one QApplication for the run,
-// offscreen unless the environment names a platform.
+// gtest main for the tests that need widgets: one QApplication for the whole
+// run, offscreen unless the environment names a platform.
 #include <QApplication>
 #include <QLocale>
 
@@ -8,10 +8,12 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS(); // test discovery needs no display
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The status texts use the user's decimal separator; the tests fix it.
+    // Numbers in texts follow the user's decimal separator; the tests fix it.
     QLocale::setDefault(QLocale::c());
     return RUN_ALL_TESTS();
 }
