@@ -34,24 +34,23 @@ int ModeRegisterPicks::pickMode(int entry)
 
 void ModeRegisterPicks::pickLoopTime(int entry)
 {
-    if (entry < 0 || entry >= FieldEntries)
-        return;
-    context_.LoopPeriodTicks = LoopPeriodTicks(entry);
-    if (!context_.ReloadPending) {
-        const int32_t reg21 = link_.read(context_.CurrentAxis, RegMode);
-        link_.write(context_.CurrentAxis, RegMode, withLoopCode(reg21, entry));
-    }
-    showLoopInfo();
+    pickTimingField(entry, [&] { context_.LoopPeriodTicks = LoopPeriodTicks(entry); }, withLoopCode);
 }
 
 void ModeRegisterPicks::pickInterpolation(int entry)
 {
+    pickTimingField(entry, [&] { context_.InterpolPoints = InterpolPoints(entry); }, withInterpolCode);
+}
+
+void ModeRegisterPicks::pickTimingField(int entry, const std::function<void()>& bringContextAlong,
+                                        int32_t (*withCode)(int32_t reg21, int32_t code))
+{
     if (entry < 0 || entry >= FieldEntries)
         return;
-    context_.InterpolPoints = InterpolPoints(entry);
+    bringContextAlong();
     if (!context_.ReloadPending) {
         const int32_t reg21 = link_.read(context_.CurrentAxis, RegMode);
-        link_.write(context_.CurrentAxis, RegMode, withInterpolCode(reg21, entry));
+        link_.write(context_.CurrentAxis, RegMode, withCode(reg21, entry));
     }
     showLoopInfo();
 }

@@ -5,6 +5,7 @@
 // two fields keep what the drive holds. While a reload is pending nothing is
 // read, written or asked: the loop time and interpolation selectors then only
 // bring LoopPeriodTicks and InterpolPoints along with the entry shown.
+#include <cstdint>
 #include <functional>
 
 namespace zephan {
@@ -31,6 +32,10 @@ private:
     UserPrompt& prompt_;
     std::function<void()> showLoopInfo_;
 
+    // A loop time or interpolation pick: the context follows `entry`, and
+    // unless a reload is pending `withCode` puts it into register 21.
+    void pickTimingField(int entry, const std::function<void()>& bringContextAlong,
+                         int32_t (*withCode)(int32_t reg21, int32_t code));
     void showLoopInfo();
 };
 

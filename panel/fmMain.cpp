@@ -33,6 +33,17 @@ constexpr int32_t StartAxis = 4;
 
 QFont arial(int points) { return QFont(QStringLiteral("Arial"), points); }
 
+// A titled frame whose options stand closely in one column.
+QGroupBox* optionFrame(const QString& title, const QString& name, QWidget* parent)
+{
+    auto* frame = new QGroupBox(title, parent);
+    frame->setObjectName(name);
+    auto* column = new QVBoxLayout(frame);
+    column->setSpacing(0);
+    column->setContentsMargins(6, 2, 6, 4);
+    return frame;
+}
+
 void setTextColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
@@ -159,11 +170,7 @@ QWidget* fmMain::buildStatusArea()
 
 QGroupBox* fmMain::buildAxisFrame()
 {
-    auto* frame = new QGroupBox(QStringLiteral("Axis"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    auto* column = new QVBoxLayout(frame);
-    column->setSpacing(0);
-    column->setContentsMargins(6, 2, 6, 4);
+    QGroupBox* frame = optionFrame(QStringLiteral("Axis"), QStringLiteral("Frame1"), this);
     const char* captions[] = {"1(X)", "2(Y)", "3(Z)", "4(A)", "5(B)", "6(C)", "7(P)"};
     for (int32_t axis = 1; axis <= 7; ++axis) {
         auto* option = new QRadioButton(QString::fromLatin1(captions[axis - 1]), frame);
@@ -171,7 +178,7 @@ QGroupBox* fmMain::buildAxisFrame()
         option->setChecked(axis == StartAxis);
         option->setEnabled(axis <= 4);
         connect(option, &QRadioButton::clicked, this, [this, axis] { selectAxis(axis); });
-        column->addWidget(option);
+        frame->layout()->addWidget(option);
         axisOptions_[static_cast<size_t>(axis - 1)] = option;
     }
     return frame;
@@ -179,11 +186,7 @@ QGroupBox* fmMain::buildAxisFrame()
 
 QGroupBox* fmMain::buildInterfaceFrame()
 {
-    auto* frame = new QGroupBox(QStringLiteral("Interface"), this);
-    frame->setObjectName(QStringLiteral("Frame3"));
-    auto* column = new QVBoxLayout(frame);
-    column->setSpacing(0);
-    column->setContentsMargins(6, 2, 6, 4);
+    QGroupBox* frame = optionFrame(QStringLiteral("Interface"), QStringLiteral("Frame3"), this);
     const struct { const char* name; const char* caption; const char* tooltip; bool sevenAxes; bool selected; } models[] = {
         {"OptionPX4N", "PX4N", "Non Isolated, 4-axes, 5V only", false, true},
         {"OptionPX4I", "PX4I", "Opto Isolated, 4-axes, 3.3V/5V ", false, false},
@@ -196,7 +199,7 @@ QGroupBox* fmMain::buildInterfaceFrame()
         option->setChecked(m.selected);
         const bool seven = m.sevenAxes;
         connect(option, &QRadioButton::clicked, this, [this, seven] { enableAxesFiveToSeven(seven); });
-        column->addWidget(option);
+        frame->layout()->addWidget(option);
     }
     return frame;
 }
