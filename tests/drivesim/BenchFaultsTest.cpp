@@ -3,17 +3,17 @@
 // resets by itself.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 #include <vector>
 
 #include "Bench.h"
+#include "BenchTrace.h"
 #include "DriveRegisterMap.h"
 #include "WireMaster.h"
 
 using namespace drivesim;
 using namespace zephan;
+using drivesim::test::WireMaster;
 
 namespace {
 
@@ -68,7 +68,7 @@ struct FaultBench {
         std::string error;
         bench = Bench::create(options + ",trace=" + tracePath, clock, error);
         EXPECT_TRUE(bench) << error;
-        master = std::make_unique<test::WireMaster>(*bench, clock);
+        master = std::make_unique<WireMaster>(*bench, clock);
     }
     ~FaultBench() { std::remove(tracePath.c_str()); }
 
@@ -76,26 +76,21 @@ struct FaultBench {
     std::vector<std::string> faultLines() const
     {
         std::vector<std::string> found;
-        std::ifstream in(tracePath);
-        for (std::string line; std::getline(in, line);) {
-            std::istringstream fields(line);
-            long long us;
-            std::string axis, kind, what;
-            if (fields >> us >> axis >> kind >> what && kind == "F") found.push_back(axis + " " + what);
-        }
+        for (const zephan::test::TraceEntry& t : zephan::test::readBenchTrace(tracePath))
+            if (t.kind == 'F') found.push_back(std::to_string(t.axis) + " " + t.what);
         return found;
     }
 
     std::string tracePath;
     VirtualClock clock;
     std::unique_ptr<Bench> bench;
-    std::unique_ptr<test::WireMaster> master;
+    std::unique_ptr<WireMaster> master;
 };
 
 TEST(BenchFaults, AnUnpluggedDriveNeitherAnswersNorTakesWritesThenComesBackAsItWas)
 {
     FaultBench b("unplug4=3f:2f");
-    test::WireMaster& m = *b.master;
+    WireMaster& m = *b.master;
     const int32_t factoryKp = m.read(4, RegKp);
     EXPECT_EQ(m.read(4, RegModel), 6301);
     EXPECT_EQ(m.read(4, RegModel), 6301);
@@ -109,7 +104,7 @@ TEST(BenchFaults, AnUnpluggedDriveNeitherAnswersNorTakesWritesThenComesBackAsItW
 TEST(BenchFaults, GarbledAnswersComeOneClockLateForTheirStretch)
 {
     FaultBench b("garble4=1f:2f");
-    test::WireMaster& m = *b.master;
+    WireMaster& m = *b.master;
     EXPECT_EQ(m.read(4, RegModel), 6301);
     EXPECT_EQ(m.read(4, RegModel), 6301 << 1);
     m.write(4, RegKp, 222); // the drive still hears right
@@ -120,7 +115,7 @@ TEST(BenchFaults, GarbledAnswersComeOneClockLateForTheirStretch)
 TEST(BenchFaults, ADriveResetByItselfGoesQuietThenAnswersWithItsStoredParameters)
 {
     FaultBench b("reset4=10ms");
-    test::WireMaster& m = *b.master;
+    WireMaster& m = *b.master;
     const int32_t factoryKp = m.read(4, RegKp);
     m.write(4, RegKp, 333);
     m.write(4, RegMove, 500);

@@ -7,8 +7,8 @@
 // land does not depend on the machine's speed.
 #include "PanelOnBench.h"
 
-#include "../port/StderrCapture.h"
 #include "StatusTexts.h"
+#include "StderrCapture.h"
 
 #include <QPushButton>
 #include <QRadioButton>
