@@ -1,5 +1,6 @@
 // The test profile window on a fake drive buffer and a fake main window; the
 // timers are ticked by hand so every tick is one known step.
+#include "NamedChild.h"
 #include "ProfileFakes.h"
 #include "ProfileMemory.h"
 #include "fmTestProfile.h"
@@ -31,12 +32,7 @@ protected:
         window->show();
         return *window;
     }
-    template <typename T> T* child(const char* name)
-    {
-        T* w = window->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
+    template <typename T> T* child(const char* name) { return namedChild<T>(window.get(), name); }
     QString text(const char* label) { return child<QLabel>(label)->text(); }
     void click(const char* button) { child<QPushButton>(button)->click(); }
     void type(const char* field, const QString& t) { child<QLineEdit>(field)->setText(t); }

@@ -1,6 +1,7 @@
 #include "fmStepResponse.h"
 
 #include "DriveRegisterMap.h"
+#include "NamedChild.h"
 #include "PlotPicture.h"
 #include "StepFakes.h"
 #include "TuningContext.h"
@@ -29,12 +30,7 @@ protected:
     StepWindow() { context.CurrentAxis = 2; }
 
     template <typename T>
-    T* child(const char* name)
-    {
-        T* w = window.findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
+    T* child(const char* name) { return test::namedChild<T>(&window, name); }
     QLineEdit* stepField() { return child<QLineEdit>("EditFieldStepSize"); }
     QLineEdit* countField() { return child<QLineEdit>("EditFiledtNumberOfSamples"); }
     QCheckBox* autoReverse() { return child<QCheckBox>("CheckBoxAutoReverse"); }

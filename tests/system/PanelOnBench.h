@@ -3,6 +3,7 @@
 // virtual bench (KELVAPORT=sim:OPTIONS with a trace), its questions answered
 // by the test.
 #include "DriveRegisterMap.h"
+#include "NamedChild.h"
 #include "RealLinkOnBench.h"
 #include "ScriptedPrompt.h"
 #include "TuningContext.h"
@@ -63,12 +64,7 @@ public:
     std::vector<TraceEntry> trace() const { return linkOnBench.trace(); }
 
     template <typename T>
-    T* child(const char* name) const
-    {
-        T* found = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
+    T* child(const char* name) const { return namedChild<T>(window.get(), QString::fromLatin1(name)); }
 
     bool driveShown() const { return !child<QGroupBox>("FrameStatus")->isHidden(); }
     QString caption() const { return child<QGroupBox>("FrameStatus")->title(); }

@@ -4,6 +4,7 @@
 // their order against the register accesses shows.
 #include "EepromRegistersFrame.h"
 #include "FakeDrive.h"
+#include "NamedChild.h"
 #include "TuningContext.h"
 
 #include <QCheckBox>
@@ -36,12 +37,7 @@ protected:
     }
 
     template <typename T>
-    T* control(const QString& name) const
-    {
-        T* found = frame->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
+    T* control(const QString& name) const { return namedChild<T>(frame.get(), name); }
     QLineEdit* edit(const QString& role) const { return control<QLineEdit>("EditField" + role); }
     QScrollBar* bar(const QString& role) const { return control<QScrollBar>("ScrollBar" + role); }
     QCheckBox* box(const QString& name) const { return control<QCheckBox>(name); }

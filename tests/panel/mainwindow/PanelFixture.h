@@ -1,6 +1,7 @@
 #pragma once
 // The main window on a fake link, answered by a scripted prompt.
 #include "FakeLink.h"
+#include "NamedChild.h"
 #include "ScriptedPrompt.h"
 #include "TuningContext.h"
 #include "fmMain.h"
@@ -21,12 +22,7 @@ struct Panel {
     std::unique_ptr<fmMain> window = std::make_unique<fmMain>(context, link, &prompt);
 
     template <typename T>
-    T* child(const char* name) const
-    {
-        T* widget = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
+    T* child(const char* name) const { return namedChild<T>(window.get(), QString::fromLatin1(name)); }
     std::string text(const char* label) const { return child<QLabel>(label)->text().toStdString(); }
     QTimer* timer1() const { return child<QTimer>("Timer1"); }
     int interval() const { return timer1()->interval(); }
