@@ -3,7 +3,7 @@
 namespace drivesim {
 
 Bench::Bench(const BenchOptions& options, SimClock& clock, std::unique_ptr<FrameTrace> trace)
-    : clock_(clock), trace_(std::move(trace)), openNs_(clock.nowNs()), idleHigh_(options.idleHigh)
+    : time_(clock, options.maxGapNs), trace_(std::move(trace)), openNs_(time_.nowNs()), idleHigh_(options.idleHigh)
 {
     for (int i = 0; i < AxisCount; ++i) {
         if (options.axes[i]) drives_[i] = std::make_unique<Drive>(*options.axes[i], openNs_);
@@ -31,7 +31,7 @@ std::unique_ptr<Bench> Bench::create(std::string_view optionsText, SimClock& clo
 
 int64_t Bench::tick()
 {
-    const int64_t now = clock_.nowNs();
+    const int64_t now = time_.nowNs();
     for (auto& drive : drives_)
         if (drive) drive->advanceTo(now);
     return now;
@@ -119,7 +119,7 @@ void Bench::close()
     if (closed_) return;
     closed_ = true;
     if (!trace_) return;
-    const int64_t us = (clock_.nowNs() - openNs_) / 1000;
+    const int64_t us = (time_.nowNs() - openNs_) / 1000;
     for (int axis = 1; axis <= AxisCount; ++axis)
         trace_->health(us, axis, health(axis));
 }

@@ -58,7 +58,7 @@ private:
     void finish(const std::optional<SpiFrame>& frame);
     void applyFaults(int64_t now);
 
-    SimClock& clock_;
+    GapCappedTime time_;
     std::unique_ptr<FrameTrace> trace_;
     int64_t openNs_;
     bool idleHigh_;

@@ -120,8 +120,14 @@ std::optional<BenchOptions> parseBenchOptions(std::string_view text, std::string
                 options.minHalfPeriodNs = us * 1000;
             else
                 why = "expected minhalf=MICROSECONDS, 0..1000";
+        } else if (key == "maxgap") {
+            int64_t us = 0;
+            if (number(value, 0, 1000000, us))
+                options.maxGapNs = us * 1000;
+            else
+                why = "expected maxgap=MICROSECONDS, 0..1000000";
         } else {
-            why = "unknown option (known: axis1..axis4, miso, trace, minhalf, unplug1..4, garble1..4, reset1..4)";
+            why = "unknown option (known: axis1..axis4, miso, trace, minhalf, maxgap, unplug1..4, garble1..4, reset1..4)";
         }
 
         if (!why.empty()) {

@@ -1,7 +1,8 @@
 #pragma once
 // The bench's set-up as the text after "sim:" gives it: comma-separated
 // axisN=MODEL[/REV], axisN=none, axisN=garbled, miso=high|low, trace=PATH,
-// minhalf=MICROSECONDS (0 turns the check of short half periods off), and
+// minhalf=MICROSECONDS (0 turns the check of short half periods off),
+// maxgap=MICROSECONDS (a longer pause between port accesses counts as this), and
 // the faults unplugN=AT[:LENGTH], garbleN=AT:LENGTH, resetN=AT.
 #include <array>
 #include <cstdint>
@@ -20,6 +21,7 @@ struct BenchOptions {
     bool idleHigh = true;
     std::string tracePath; // empty: no trace
     int64_t minHalfPeriodNs = 5'000;
+    int64_t maxGapNs = 0; // 0: the bench follows the clock through every pause
     std::array<AxisFaults, AxisCount> faults;
 
     // Axis 1 model 6302 rev 2, axis 2 model 6303 rev 1, axis 3 empty,

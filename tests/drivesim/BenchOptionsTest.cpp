@@ -4,6 +4,7 @@
 #include "BenchOptions.h"
 #include "Bench.h"
 #include "Clock.h"
+#include "WireMaster.h"
 
 using namespace drivesim;
 
@@ -19,7 +20,7 @@ TEST(BenchOptions, AcceptedTexts)
     EXPECT_EQ(o->axes[3]->revision, 3);
     EXPECT_TRUE(o->idleHigh);
 
-    o = parseBenchOptions(" axis3=6304/7, axis1=none,axis2=garbled,miso=low,trace=/tmp/a b,minhalf=0,axis4=6302", error);
+    o = parseBenchOptions(" axis3=6304/7, axis1=none,axis2=garbled,miso=low,trace=/tmp/a b,minhalf=0,axis4=6302,maxgap=2000", error);
     ASSERT_TRUE(o) << error;
     EXPECT_FALSE(o->axes[0]);
     EXPECT_TRUE(o->axes[1]->garbled);
@@ -30,6 +31,31 @@ TEST(BenchOptions, AcceptedTexts)
     EXPECT_FALSE(o->idleHigh);
     EXPECT_EQ(o->tracePath, "/tmp/a b");
     EXPECT_EQ(o->minHalfPeriodNs, 0);
+    EXPECT_EQ(o->maxGapNs, 2'000'000);
+    EXPECT_EQ(parseBenchOptions("", error)->maxGapNs, 0);
+}
+
+// A move of 1000 steps is written, then the process that clocks the bench
+// stalls for a second. Without maxgap the drive ran through the stall and
+// stands at its target; with maxgap=1000 the stall counted as 1 ms, in which
+// the move (spread over a 4 ms effective loop) has only begun.
+TEST(BenchOptions, MaxGapCutsAStallOfTheClockingProcessShort)
+{
+    struct Case { const char* options; bool reachesTarget; };
+    for (const Case c : {Case{"", true}, Case{"maxgap=1000", false}}) {
+        VirtualClock clock;
+        std::string error;
+        auto bench = Bench::create(c.options, clock, error);
+        ASSERT_TRUE(bench) << error;
+        test::WireMaster wire(*bench, clock);
+        wire.frame(4, 48 | 0x80, 16, 1000);
+        clock.advanceNs(1'000'000'000);
+        const auto position = int32_t(wire.frame(4, 72, 32, 0));
+        if (c.reachesTarget)
+            EXPECT_NEAR(position, 1000, 5) << c.options;
+        else
+            EXPECT_LT(position, 500) << c.options;
+    }
 }
 
 TEST(BenchOptions, MalformedTextsAreRefusedNamingTheOption)
@@ -44,7 +70,8 @@ TEST(BenchOptions, MalformedTextsAreRefusedNamingTheOption)
         {"axis2=6301/", "bad option 'axis2=6301/': the revision after '/' must be a number 0..255"},
         {"miso=up", "bad option 'miso=up': expected miso=high or miso=low"},
         {"trace=", "bad option 'trace=': trace needs a file path"},
-        {"speed=9", "bad option 'speed=9': unknown option (known: axis1..axis4, miso, trace, minhalf, unplug1..4, garble1..4, reset1..4)"},
+        {"speed=9", "bad option 'speed=9': unknown option (known: axis1..axis4, miso, trace, minhalf, maxgap, unplug1..4, garble1..4, reset1..4)"},
+        {"maxgap=-1", "bad option 'maxgap=-1': expected maxgap=MICROSECONDS, 0..1000000"},
         {"miso=low,,axis1=none", "bad option '': expected NAME=VALUE"},
     };
     for (const Case& c : cases) {

@@ -63,7 +63,9 @@ protected:
         EXPECT_LE(std::abs(last), 5);
     }
 
-    RealLinkOnBench bench;
+    // The run reads back to back, 0.3 ms apart: a longer pause is this shared
+    // machine stalling the test, which the drive must not run on through.
+    RealLinkOnBench bench{"maxgap=2000"};
     KelvaSpiLibrary& link = bench.link;
     TuningContext context;
     FakeHost host;
