@@ -15,6 +15,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -82,6 +85,7 @@ fmMain::fmMain(TuningContext& context, SpiLink& link, UserPrompt* prompt, QWidge
     middle->addWidget(frame2_, 1);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(buildMenuBar());
     layout->setContentsMargins(6, 4, 6, 6);
     layout->setSpacing(4);
     layout->addWidget(buildStatusArea());
@@ -95,6 +99,24 @@ fmMain::fmMain(TuningContext& context, SpiLink& link, UserPrompt* prompt, QWidge
 }
 
 fmMain::~fmMain() = default;
+
+QMenuBar* fmMain::buildMenuBar()
+{
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("MainMenuBar"));
+    const char* titles[] = {"&File", "&Tools", "&Options", "&Help"};
+    for (size_t i = 0; i < menus_.size(); ++i) menus_[i] = bar->addMenu(QString::fromLatin1(titles[i]));
+    menu(Menu::File)->addAction(QStringLiteral("E&xit"), this, [this] { exitProgram(); });
+    menu(Menu::Help)->addAction(QStringLiteral("&About Zephan"), this, [this] {
+        QMessageBox::about(this, QStringLiteral("About Zephan"),
+                           QStringLiteral("Zephan " ZEPHAN_VERSION "\nTuning and test tool for servo drives on "
+                                          "an SPI interface board.\nLicensed under the GNU GPL, version 3 or "
+                                          "later."));
+    });
+    return bar;
+}
+
+QMenu* fmMain::menu(Menu which) const { return menus_[static_cast<size_t>(which)]; }
 
 QWidget* fmMain::buildStatusArea()
 {

@@ -16,6 +16,8 @@
 
 class QGroupBox;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class QRadioButton;
 class QTimer;
@@ -46,6 +48,10 @@ public:
     void RSTcnt16() override;
     void RefreshOnRun() override;
 
+    // The menu bar's menus, where the commands beyond the panel's buttons go.
+    enum class Menu { File, Tools, Options, Help };
+    QMenu* menu(Menu which) const;
+
     int32_t commsErrorCount() const { return monitor_.commsErrorCount(); }
     fmStepResponse* stepResponseWindow() const { return stepWindow_; }
     fmTestProfile* testProfileWindow() const { return profileWindow_; }
@@ -65,6 +71,7 @@ private:
     void clearDriveControls() override;
     void refreshProfileInfo() override;
 
+    QMenuBar* buildMenuBar();
     QWidget* buildStatusArea();
     QGroupBox* buildAxisFrame();
     QGroupBox* buildInterfaceFrame();
@@ -85,6 +92,7 @@ private:
     ConnectionMonitor monitor_;
     MaintenanceCommands commands_;
 
+    std::array<QMenu*, 4> menus_{}; // by Menu
     QTimer* timer1_ = nullptr;
     QGroupBox* frameStatus_ = nullptr;
     QLabel* lblStatus_ = nullptr;

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libgmock-dev
+packages=(cmake g++ make pkg-config qt6-base-dev libqcustomplot-dev libgtest-dev libgmock-dev
           libbenchmark-dev clang libclang-rt-14-dev fonts-liberation)
 missing=()
 for p in "${packages[@]}"; do
