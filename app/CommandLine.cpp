@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "PortOptions.h"
+#include "ProgramOptions.h"
 
 #include <QCommandLineParser>
 
@@ -21,25 +21,13 @@ CommandLine failure(std::string message)
 CommandLine parseCommandLine(const std::vector<std::string>& args)
 {
     QCommandLineParser parser;
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("show this help"));
-    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("show the version"));
-    parser.addOption(help);
-    parser.addOption(version);
-    addPortOptions(parser);
-
-    const bool parsed = parser.parse(parserArguments("zephan", args));
     CommandLine result;
+    std::string error;
+    result.action = parseProgramOptions(parser, "zephan", args, error);
     const PortChoice port = choosePort(parser);
     result.kelvaport = port.kelvaport;
-    if (parser.isSet(help)) {
-        result.action = CommandLine::Action::Help;
-        return result;
-    }
-    if (!parsed) return failure(parseError(parser));
-    if (parser.isSet(version)) {
-        result.action = CommandLine::Action::Version;
-        return result;
-    }
+    if (result.action == CommandLine::Action::Error) return failure(error);
+    if (result.action != CommandLine::Action::Run) return result;
     if (!parser.positionalArguments().isEmpty())
         return failure("unexpected argument '" + parser.positionalArguments().front().toStdString() + "'");
     if (!port.error.empty()) return failure(port.error);

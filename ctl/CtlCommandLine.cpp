@@ -1,6 +1,6 @@
 #include "CtlCommandLine.h"
 
-#include "PortOptions.h"
+#include "ProgramOptions.h"
 
 namespace zephan::ctl {
 
@@ -45,25 +45,11 @@ CtlInvocation parseCommand(const CtlCommand& command, QStringList rest, CtlInvoc
 CtlInvocation parseCtlCommandLine(const std::vector<std::string>& args)
 {
     QCommandLineParser parser;
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("show this help"));
-    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("show the version"));
-    parser.addOption(help);
-    parser.addOption(version);
     parser.addOption(jsonOption());
-    addPortOptions(parser);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-
-    const bool parsed = parser.parse(parserArguments("zephanctl", args));
     CtlInvocation result;
-    if (parser.isSet(help)) {
-        result.action = CtlInvocation::Action::Help;
-        return result;
-    }
-    if (!parsed) return failure(parseError(parser));
-    if (parser.isSet(version)) {
-        result.action = CtlInvocation::Action::Version;
-        return result;
-    }
+    result.action = parseProgramOptions(parser, "zephanctl", args, result.error);
+    if (result.action != CtlInvocation::Action::Run) return result;
     const PortChoice port = choosePort(parser);
     if (!port.error.empty()) return failure(port.error);
     result.kelvaport = port.kelvaport;

@@ -2,6 +2,7 @@
 // zephanctl's command line: the port choice and --json before the command,
 // then the command with its own arguments and options.
 #include "CommandTable.h"
+#include "ProgramOptions.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
@@ -14,7 +15,7 @@
 namespace zephan::ctl {
 
 struct CtlInvocation {
-    enum class Action { Run, Help, Version, Error };
+    using Action = ProgramAction;
     Action action = Action::Run;
     std::optional<std::string> kelvaport; // value for KELVAPORT; none: leave as is
     bool json = false;

@@ -1,7 +1,7 @@
 #pragma once
-// The port choice on a command line, shared by the programs: --simulate[=OPTIONS]
-// (the virtual drive bench) or --port DEVICE, turned into the KELVAPORT value
-// the port driver reads when the link opens.
+// What the programs' command lines share: --help, --version and the port
+// choice, --simulate[=OPTIONS] (the virtual drive bench) or --port DEVICE,
+// turned into the KELVAPORT value the port driver reads when the link opens.
 #include <QCommandLineParser>
 #include <QStringList>
 
@@ -11,12 +11,13 @@
 
 namespace zephan {
 
-void addPortOptions(QCommandLineParser& parser);
+enum class ProgramAction { Run, Help, Version, Error };
 
-// The arguments as the parser takes them: a bare --simulate gets an empty
-// value, since the parser knows no options with an optional value, and so
-// does a --port at the end, so that its refusal says what it needs.
-QStringList parserArguments(const std::string& program, const std::vector<std::string>& args);
+// Adds --help, --version and the port options, then parses `args` (without
+// the program name): --help wins over everything, then a parse error (in
+// `error`), then --version.
+ProgramAction parseProgramOptions(QCommandLineParser& parser, const std::string& program,
+                                  const std::vector<std::string>& args, std::string& error);
 
 // What --simulate or --port chose (none: neither was given). A clash of the
 // two, or bench options the bench would refuse, give nullopt and `error`.

@@ -1,4 +1,4 @@
-#include "PortOptions.h"
+#include "ProgramOptions.h"
 
 #include "BenchOptionTable.h"
 #include "BenchOptions.h"
@@ -10,14 +10,9 @@ namespace {
 const QString Simulate = QStringLiteral("simulate");
 const QString Port = QStringLiteral("port");
 
-} // namespace
-
-void addPortOptions(QCommandLineParser& parser)
-{
-    parser.addOption({Simulate, QStringLiteral("use the virtual drive bench"), QStringLiteral("OPTIONS")});
-    parser.addOption({Port, QStringLiteral("use this parallel port device"), QStringLiteral("DEVICE")});
-}
-
+// The arguments as the parser takes them: a bare --simulate gets an empty
+// value, since the parser knows no options with an optional value, and so
+// does a --port at the end, so that its refusal says what it needs.
 QStringList parserArguments(const std::string& program, const std::vector<std::string>& args)
 {
     QStringList list{QString::fromStdString(program)};
@@ -29,6 +24,26 @@ QStringList parserArguments(const std::string& program, const std::vector<std::s
             list << QString::fromStdString(args[i]);
     }
     return list;
+}
+
+} // namespace
+
+ProgramAction parseProgramOptions(QCommandLineParser& parser, const std::string& program,
+                                  const std::vector<std::string>& args, std::string& error)
+{
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("show this help"));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("show the version"));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addOption({Simulate, QStringLiteral("use the virtual drive bench"), QStringLiteral("OPTIONS")});
+    parser.addOption({Port, QStringLiteral("use this parallel port device"), QStringLiteral("DEVICE")});
+    const bool parsed = parser.parse(parserArguments(program, args));
+    if (parser.isSet(help)) return ProgramAction::Help;
+    if (!parsed) {
+        error = parseError(parser);
+        return ProgramAction::Error;
+    }
+    return parser.isSet(version) ? ProgramAction::Version : ProgramAction::Run;
 }
 
 PortChoice choosePort(const QCommandLineParser& parser)
