@@ -30,9 +30,9 @@ int runCommand(const CtlInvocation& invocation, SpiLink& link)
         error = e.what();
     }
     if (opened) link.close();
-    if (interrupted() && status == ExitDone) {
+    if (interrupted()) {
         status = ExitFailure;
-        error = "stopped by a signal; the link is closed";
+        error = "stopped by a signal" + std::string(opened ? "; the link is closed" : "");
     }
 
     report.json.insert("command", QString::fromLatin1(command.name));
