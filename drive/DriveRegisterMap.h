@@ -4,6 +4,7 @@
 // model table with its scales, the factory defaults and the save guard word.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #ifndef ZEPHAN_SAVE_GUARD_WORD
@@ -231,5 +232,47 @@ inline constexpr std::array<RegisterValue, 11> FactoryDefaults = {{
 
 // ---- EEPROM save ---------------------------------------------------------------
 inline constexpr int32_t SaveGuardWord = static_cast<int32_t>(static_cast<uint32_t>(ZEPHAN_SAVE_GUARD_WORD));
+
+// ---- registers by name, for command lines -----------------------------------
+inline constexpr int32_t LastAxisWithPins = 4; // axes 5..7 have no lines on the board
+
+struct RegisterName {
+    std::string_view name;
+    int32_t reg;
+};
+
+inline constexpr std::array<RegisterName, 26> RegisterNames = {{
+    {"status", RegStatus}, {"revision", RegRevision}, {"stepmul", RegStepMul}, {"current", RegCurrent},
+    {"mode", RegMode}, {"config", RegConfig}, {"faults", RegFaults}, {"peakcurrent", RegPeakCurrent},
+    {"kdi", RegKdi}, {"ifall", RegIFall}, {"ilim", RegILim}, {"comnd", RegComnd},
+    {"kp", RegKp}, {"ki", RegKi}, {"kd", RegKd}, {"followingerror", RegFollowingError},
+    {"peakerrorcw", RegPeakErrorCW}, {"peakerrorccw", RegPeakErrorCCW}, {"cnt16off", RegCnt16Off},
+    {"move", RegMove}, {"voltage", RegVoltage}, {"peakvoltage", RegPeakVoltage}, {"model", RegModel},
+    {"encoderreset", RegEncoderReset}, {"position", RegPosition}, {"eepromsave", RegEepromSave},
+}};
+
+constexpr std::string_view registerName(int32_t reg)
+{
+    for (const auto& r : RegisterNames)
+        if (r.reg == reg) return r.name;
+    return {};
+}
+
+// The registers a user may set directly, with the range the panel's control
+// for it gives: the editor rows', and any byte for the selectors' and check
+// boxes' registers 21 and 22. The others are read-only, orders or bits the
+// maintenance commands own.
+struct ValueRange {
+    int32_t min;
+    int32_t max;
+};
+
+constexpr std::optional<ValueRange> settableRange(int32_t reg)
+{
+    for (const auto& row : ParameterRows)
+        if (row.reg == reg) return ValueRange{0, row.max};
+    if (reg == RegMode || reg == RegConfig) return ValueRange{0, 255};
+    return std::nullopt;
+}
 
 } // namespace zephan

@@ -12,6 +12,7 @@
 
 #include "AxisPins.h"
 #include "BenchOptions.h"
+#include "BenchState.h"
 #include "Clock.h"
 #include "Drive.h"
 #include "FaultPlan.h"
@@ -28,8 +29,9 @@ public:
     Bench(const Bench&) = delete;
     Bench& operator=(const Bench&) = delete;
 
-    // Parses `optionsText` (the text after "sim:") and opens its trace.
-    // Returns nullptr and a one-line `error` when either fails.
+    // Parses `optionsText` (the text after "sim:"), opens its trace and
+    // takes up the drives' memory from its state file. Returns nullptr and a
+    // one-line `error` when any of them fails.
     static std::unique_ptr<Bench> create(std::string_view optionsText, SimClock& clock, std::string& error);
 
     uint8_t readData();
@@ -38,8 +40,8 @@ public:
     void writeData(uint8_t value);
     void writeControl(uint8_t value);
 
-    // Writes the health counters to the trace; the destructor does it when
-    // nobody did.
+    // Writes the health counters to the trace and the drives' memory to the
+    // state file; the destructor does it when nobody did.
     void close();
 
     // Called with every finished frame, after the trace has it.
@@ -57,6 +59,8 @@ private:
     int64_t tick(); // advances every drive to now and returns now
     void finish(const std::optional<SpiFrame>& frame);
     void applyFaults(int64_t now);
+    void restore(const BenchMemory& memory);
+    void saveState();
 
     GapCappedTime time_;
     std::unique_ptr<FrameTrace> trace_;
@@ -71,6 +75,8 @@ private:
     uint8_t data_ = DataAtPowerUp;
     uint8_t control_ = ControlAtPowerUp;
     bool closed_ = false;
+    std::string statePath_;
+    BenchMemory memory_; // as loaded; kept for the axes without a drive now
 };
 
 } // namespace drivesim

@@ -1,9 +1,6 @@
 #pragma once
 // The bench's set-up as the text after "sim:" gives it: comma-separated
-// axisN=MODEL[/REV], axisN=none, axisN=garbled, miso=high|low, trace=PATH,
-// minhalf=MICROSECONDS (0 turns the check of short half periods off),
-// maxgap=MICROSECONDS (a longer pause between port accesses counts as this), and
-// the faults unplugN=AT[:LENGTH], garbleN=AT:LENGTH, resetN=AT.
+// the options of BenchOptionTable.h.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -20,6 +17,7 @@ struct BenchOptions {
     std::array<std::optional<DriveIdentity>, AxisCount> axes;
     bool idleHigh = true;
     std::string tracePath; // empty: no trace
+    std::string statePath; // empty: the drives start afresh and are forgotten
     int64_t minHalfPeriodNs = 5'000;
     int64_t maxGapNs = 0; // 0: the bench follows the clock through every pause
     std::array<AxisFaults, AxisCount> faults;

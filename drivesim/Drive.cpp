@@ -63,6 +63,14 @@ void Drive::setPosition(int64_t position)
     servo_.shiftCommanded(delta);
 }
 
+void Drive::restore(const DriveMemory& memory)
+{
+    params_ = memory.working;
+    eeprom_ = memory.eeprom;
+    setPosition(memory.position);
+    servo_.holdAt(position());
+}
+
 bool Drive::engaged() const
 {
     return answering() && (faults_ & FaultFlagsMask) == FaultFlagsMask;

@@ -11,6 +11,13 @@
 
 namespace drivesim {
 
+// What a drive keeps across a power cycle, as a bench state file holds it.
+struct DriveMemory {
+    DriveParameters working;
+    DriveParameters eeprom;
+    int64_t position = 0;
+};
+
 struct DriveIdentity {
     int32_t model = 0;
     int32_t revision = 0;
@@ -48,6 +55,10 @@ public:
     void write(int32_t reg, uint32_t bits);
 
     int64_t position() const;
+    DriveMemory memory() const { return {params_, eeprom_, position()}; }
+    // Takes up `memory` standing still: the commanded position is the
+    // restored one, so no error jumps.
+    void restore(const DriveMemory& memory);
     int64_t commandedPosition() const { return servo_.commanded(); }
     const DriveParameters& parameters() const { return params_; }
     const MoveBuffer& moveBuffer() const { return buffer_; }

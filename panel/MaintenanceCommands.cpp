@@ -1,6 +1,7 @@
 #include "MaintenanceCommands.h"
 
 #include "DriveRegisterMap.h"
+#include "MaintenanceOrders.h"
 #include "PanelView.h"
 #include "SpiLink.h"
 #include "TuningContext.h"
@@ -14,12 +15,10 @@ MaintenanceCommands::MaintenanceCommands(TuningContext& context, SpiLink& link, 
 {
 }
 
-// The reset bits go out with the other command bits as last known; the
-// shadow itself keeps them clear.
 void MaintenanceCommands::resetDrive()
 {
     view_.setPollInterval(PollIntervalSlowMs);
-    link_.write(context_.CurrentAxis, RegComnd, context_.ComndShadow | ComndDriveResetBit);
+    orderDriveReset(link_, context_.CurrentAxis, context_.ComndShadow);
     context_.ReloadPending = true;
 }
 
@@ -30,39 +29,24 @@ void MaintenanceCommands::resetEncoder()
 
 void MaintenanceCommands::resetErrors()
 {
-    const int32_t axis = context_.CurrentAxis;
-    constexpr int32_t NoFault = FaultFlagsMask;
     view_.setPollInterval(PollIntervalSlowMs);
-    link_.write(axis, RegComnd, context_.ComndShadow | ComndErrorResetBit);
-    link_.write(axis, RegFaults, NoFault);
-    context_.LastStatus |= StatusErrorResetBit;
-    link_.write(axis, RegStatus, context_.LastStatus);
-    link_.write(axis, RegPeakErrorCCW, 0);
-    link_.write(axis, RegPeakErrorCW, 0);
-    link_.write(axis, RegPeakVoltage, 0);
-    link_.write(axis, RegPeakCurrent, 0);
-    link_.write(axis, RegComnd, context_.ComndShadow);
-    link_.write(axis, RegFaults, NoFault);
+    context_.LastStatus = orderErrorReset(link_, context_.CurrentAxis, context_.ComndShadow, context_.LastStatus);
     context_.ReloadPending = true;
 }
 
 void MaintenanceCommands::restoreDefaults()
 {
     if (!prompt_.askOkCancel(QStringLiteral("Are you sure?"), QStringLiteral("Factory defaults"))) return;
-    const int32_t axis = context_.CurrentAxis;
     view_.setPollInterval(PollIntervalSlowMs);
-    for (const auto& d : FactoryDefaults) link_.write(axis, d.reg, d.value);
-    link_.write(axis, RegEepromSave, SaveGuardWord);
+    orderFactoryDefaults(link_, context_.CurrentAxis, context_.ComndShadow);
     context_.ReloadPending = true;
-    // The reset order carries the command bits the drive had before.
-    link_.write(axis, RegComnd, context_.ComndShadow | ComndDriveResetBit);
 }
 
 void MaintenanceCommands::saveEeprom()
 {
     if (!prompt_.askOkCancel(QStringLiteral("Are you sure?"), QStringLiteral("EEPROM Save"))) return;
     view_.setPollInterval(PollIntervalSlowMs);
-    link_.write(context_.CurrentAxis, RegEepromSave, SaveGuardWord);
+    orderEepromSave(link_, context_.CurrentAxis);
     context_.ReloadPending = true;
     // Shown whether or not a drive answered: the link reports nothing.
     prompt_.notify(QStringLiteral("Saved"), QStringLiteral("EEPROM"));

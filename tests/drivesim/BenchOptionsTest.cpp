@@ -70,7 +70,7 @@ TEST(BenchOptions, MalformedTextsAreRefusedNamingTheOption)
         {"axis2=6301/", "bad option 'axis2=6301/': the revision after '/' must be a number 0..255"},
         {"miso=up", "bad option 'miso=up': expected miso=high or miso=low"},
         {"trace=", "bad option 'trace=': trace needs a file path"},
-        {"speed=9", "bad option 'speed=9': unknown option (known: axis1..axis4, miso, trace, minhalf, maxgap, unplug1..4, garble1..4, reset1..4)"},
+        {"speed=9", "bad option 'speed=9': unknown option (known: axis1..4, miso, trace, state, minhalf, maxgap, unplug1..4, garble1..4, reset1..4)"},
         {"maxgap=-1", "bad option 'maxgap=-1': expected maxgap=MICROSECONDS, 0..1000000"},
         {"miso=low,,axis1=none", "bad option '': expected NAME=VALUE"},
     };
