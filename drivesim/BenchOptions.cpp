@@ -126,8 +126,11 @@ std::optional<BenchOptions> parseBenchOptions(std::string_view text, std::string
                 options.maxGapNs = us * 1000;
             else
                 why = "expected maxgap=MICROSECONDS, 0..1000000";
+        } else if (key == "access") {
+            if (!number(value, 0, 1000000, options.portAccessNs))
+                why = "expected access=NANOSECONDS, 0..1000000";
         } else {
-            why = "unknown option (known: axis1..axis4, miso, trace, minhalf, maxgap, unplug1..4, garble1..4, reset1..4)";
+            why = "unknown option (known: axis1..axis4, miso, trace, minhalf, maxgap, access, unplug1..4, garble1..4, reset1..4)";
         }
 
         if (!why.empty()) {

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace zephan;
@@ -101,18 +102,27 @@ BENCHMARK(CaptureLoopOverhead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepCapture)->Arg(1000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StepCapture)->Arg(MaxSampleCount)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// On the virtual bench, the figures come twice: with port accesses that take
+// next to nothing and with 1 us ones, as on a real port (access=1000).
 int main(int argc, char** argv)
 {
-    setenv("KELVAPORT", "sim", 0); // the virtual bench unless a port is named
+    const bool namedPort = std::getenv("KELVAPORT") != nullptr;
     benchmark::Initialize(&argc, argv);
     KelvaSpiLibrary library([](const std::string& what) {
         std::fprintf(stderr, "%s\n", what.c_str());
         std::exit(1);
     });
     benchLink = &library;
-    library.open();
-    benchmark::RunSpecifiedBenchmarks();
-    library.close();
+    for (const char* access : {"0", "1000"}) {
+        if (!namedPort) {
+            setenv("KELVAPORT", (std::string("sim:access=") + access).c_str(), 1);
+            std::printf("virtual bench, access=%s ns\n", access);
+        }
+        library.open();
+        benchmark::RunSpecifiedBenchmarks();
+        library.close();
+        if (namedPort) break;
+    }
     benchmark::Shutdown();
     return 0;
 }
