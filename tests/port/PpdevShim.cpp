@@ -25,6 +25,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/ioctl.h>
 #include <linux/ppdev.h>
 #include <memory>
 #include <mutex>
@@ -185,33 +186,21 @@ ShimPort& port()
     return *instance;
 }
 
-int openFile(const char* name, const char* path, int flags, va_list args)
-{
-    if (port().isDevice(path))
-        return port().open();
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, mode_t) : 0;
-    return next<OpenFn>(name)(path, flags, mode);
-}
-
 } // namespace
 
 SHIM_EXPORT int open(const char* path, int flags, ...)
 {
+    if (port().isDevice(path))
+        return port().open();
     va_list args;
     va_start(args, flags);
-    const int fd = openFile("open", path, flags, args);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, mode_t) : 0;
     va_end(args);
-    return fd;
+    return next<OpenFn>("open")(path, flags, mode);
 }
 
-SHIM_EXPORT int open64(const char* path, int flags, ...)
-{
-    va_list args;
-    va_start(args, flags);
-    const int fd = openFile("open64", path, flags, args);
-    va_end(args);
-    return fd;
-}
+// The same call under its large-file name.
+SHIM_EXPORT int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 SHIM_EXPORT int ioctl(int fd, unsigned long request, ...) noexcept
 {
