@@ -78,10 +78,10 @@ TEST(ZephanOnPpdev, AnUnusablePortGivesOneClearLine)
         QTest::qWait(500);
         zephan.stop();
 
-        const std::string text = zephan.standardError().toStdString();
-        ASSERT_FALSE(text.empty());
-        EXPECT_EQ(text.find('\n'), text.size() - 1) << "not one line: " << text;
-        EXPECT_NE(text.find(PortShim::device().toStdString()), std::string::npos) << text;
+        // Qt may say things of its own there; one line is about the port.
+        const QStringList lines = zephan.standardError().split('\n').filter(PortShim::device());
+        ASSERT_EQ(lines.size(), 1) << zephan.standardError().toStdString();
+        const std::string text = lines.front().toStdString();
         const size_t at = text.find(reason);
         ASSERT_NE(at, std::string::npos) << text;
         // What to do comes after the reason.
