@@ -8,7 +8,7 @@
 // limit, (2n - 1) half bits of 6 us for n bits on the wire, the median frame
 // (first clock edge to last) and the median call; and the share of half bits
 // (edge to edge) shorter than 6 us, than 5.9 us (short by more than jitter),
-// and than the drive's 5 us minimum. A call also holds six accesses outside
+// and than the drive's 5 us minimum, the shortest and the median half bit. A call also holds six accesses outside
 // the paced bits: chip select on (read, write) before the first edge; the
 // repeated write, the sample and chip select off (read, write) after the
 // last; on a 1 us port they add 6 us that no pacing can hide.
@@ -91,6 +91,7 @@ struct Kind {
 struct Figures {
     double medianNs = 0;      // the call
     double medianFrameNs = 0; // first clock edge to last
+    double medianHalfBitNs = 0; // robust to the odd preemption on a busy machine
     double shareBelow6 = 0;
     double shareBelow59 = 0;
     double shareBelow5 = 0;
@@ -134,6 +135,8 @@ Figures measure(const Kind& kind, int frames)
     f.shareBelow59 = below(5900.0);
     f.shareBelow5 = below(5000.0);
     f.shortestHalfBitNs = *std::min_element(halfBits.begin(), halfBits.end());
+    std::nth_element(halfBits.begin(), halfBits.begin() + halfBits.size() / 2, halfBits.end());
+    f.medianHalfBitNs = halfBits[halfBits.size() / 2];
     return f;
 }
 
@@ -154,8 +157,8 @@ int main(int argc, char** argv)
         {"32-bit register", 64, 40},
         {"status frame", 17, 8},
     };
-    std::printf("%-7s %-16s %5s %9s %9s %7s %9s %7s %9s %9s %9s %9s\n", "access", "frame", "bits",
-                "limit us", "frame us", "ratio", "call us", "ratio", "<6us", "<5.9us", "<5us", "shortest");
+    std::printf("%-7s %-16s %5s %9s %9s %7s %9s %7s %9s %9s %9s %9s %9s\n", "access", "frame", "bits",
+                "limit us", "frame us", "ratio", "call us", "ratio", "<6us", "<5.9us", "<5us", "shortest", "median");
     bool met = true;
     for (const int64_t access : {int64_t{0}, int64_t{1000}}) {
         accessNs = access;
@@ -166,10 +169,11 @@ int main(int argc, char** argv)
             if (kind.bits != 40) // the goal names the 8-bit, 16-bit and status frames
                 met = met && ratio >= 1.0 && ratio <= 1.02;
             met = met && f.shareBelow5 == 0;
-            std::printf("%4.1fus  %-16s %5d %9.1f %9.2f %7.4f %9.2f %7.4f %8.3f%% %8.3f%% %8.3f%% %7.3fus\n",
+            std::printf("%4.1fus  %-16s %5d %9.1f %9.2f %7.4f %9.2f %7.4f %8.3f%% %8.3f%% %8.3f%% %7.3fus %7.3fus\n",
                         static_cast<double>(access) / 1000, kind.name, kind.bits, limitNs / 1000,
                         f.medianFrameNs / 1000, ratio, f.medianNs / 1000, f.medianNs / limitNs,
-                        100 * f.shareBelow6, 100 * f.shareBelow59, 100 * f.shareBelow5, f.shortestHalfBitNs / 1000);
+                        100 * f.shareBelow6, 100 * f.shareBelow59, 100 * f.shareBelow5, f.shortestHalfBitNs / 1000,
+                        f.medianHalfBitNs / 1000);
         }
     }
     SPIclose();
