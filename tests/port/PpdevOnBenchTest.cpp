@@ -17,7 +17,7 @@ namespace {
 
 class PpdevOnBench : public ::testing::Test {
 protected:
-    // Points the port driver and the shim at the device, with `benchOptions`.
+    // Points the port driver and the shim (already preloaded) at the device.
     void useShim(const PortShim& shim)
     {
         const QProcessEnvironment env = shim.environment(QProcessEnvironment());
