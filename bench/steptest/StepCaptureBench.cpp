@@ -1,6 +1,7 @@
 // How long a step response capture (one move, then N reads of the following
 // error) takes over the real link library, on the virtual bench by default
-// or on a real port with KELVAPORT=/dev/parportN. Figures are given over the
+// or on a real port with KELVAPORT=/dev/parportN (KELVAPORT=sim:access=1000:
+// the bench at a real port's speed). Figures are given over the
 // wire time of a 16-bit read, 47 half-bit waits of 6 us = 0.282 ms. Reads
 // back to back cannot go below 48 half bits (0.288 ms, ratio 1.021): a
 // frame's first edge also keeps a half bit from the previous frame's last.
@@ -16,7 +17,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 using namespace zephan;
@@ -102,27 +102,18 @@ BENCHMARK(CaptureLoopOverhead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepCapture)->Arg(1000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StepCapture)->Arg(MaxSampleCount)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// On the virtual bench, the figures come twice: with port accesses that take
-// next to nothing and with 1 us ones, as on a real port (access=1000).
 int main(int argc, char** argv)
 {
-    const bool namedPort = std::getenv("KELVAPORT") != nullptr;
+    setenv("KELVAPORT", "sim", 0); // the virtual bench unless a port is named
     benchmark::Initialize(&argc, argv);
     KelvaSpiLibrary library([](const std::string& what) {
         std::fprintf(stderr, "%s\n", what.c_str());
         std::exit(1);
     });
     benchLink = &library;
-    for (const char* access : {"0", "1000"}) {
-        if (!namedPort) {
-            setenv("KELVAPORT", (std::string("sim:access=") + access).c_str(), 1);
-            std::printf("virtual bench, access=%s ns\n", access);
-        }
-        library.open();
-        benchmark::RunSpecifiedBenchmarks();
-        library.close();
-        if (namedPort) break;
-    }
+    library.open();
+    benchmark::RunSpecifiedBenchmarks();
+    library.close();
     benchmark::Shutdown();
     return 0;
 }
