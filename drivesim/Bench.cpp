@@ -4,9 +4,13 @@
 
 namespace drivesim {
 
+using zephan::AxisLines;
+using zephan::ChipSelectBit;
+using zephan::DataInBit;
+
 Bench::Bench(const BenchOptions& options, SimClock& clock, std::unique_ptr<FrameTrace> trace)
     : time_(clock, options.maxGapNs), trace_(std::move(trace)), openNs_(time_.nowNs()), idleHigh_(options.idleHigh),
-      statePath_(options.statePath)
+      statePath_(options.statePath), portAccessNs_(options.portAccessNs)
 {
     for (int i = 0; i < AxisCount; ++i) {
         if (options.axes[i]) drives_[i] = std::make_unique<Drive>(*options.axes[i], openNs_);
@@ -91,7 +95,7 @@ void Bench::writeData(uint8_t value)
     const uint8_t changed = data_ ^ value;
     data_ = value;
     for (int i = 0; i < AxisCount; ++i) {
-        const AxisPins& pins = AxisPinTable[i];
+        const AxisLines& pins = zephan::AxisLineTable[i];
         if (!(changed & pins.clock)) continue;
         const bool rising = (value & pins.clock) != 0;
         slaves_[i]->clockEdge(rising, (value & pins.dataOut) != 0, now);

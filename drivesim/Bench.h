@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "AxisPins.h"
+#include "BoardWiring.h"
 #include "BenchOptions.h"
 #include "BenchState.h"
 #include "Clock.h"
@@ -49,6 +49,8 @@ public:
 
     Drive* drive(int axis); // axis 1..4; null for an empty axis
     AxisHealth health(int axis) const;
+    // How long each port access is to take: the backend's busy wait, not the bench's.
+    int64_t portAccessNs() const { return portAccessNs_; }
 
     // The other status register bits, as an idle port reads them.
     static constexpr uint8_t StatusOtherBits = 0x87;
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<FrameTrace> trace_;
     int64_t openNs_;
     bool idleHigh_;
+    int64_t portAccessNs_;
     std::array<std::unique_ptr<Drive>, AxisCount> drives_;
     std::array<std::optional<SpiSlave>, AxisCount> slaves_;
     std::array<std::optional<AxisFaultState>, AxisCount> faults_; // only where some are planned

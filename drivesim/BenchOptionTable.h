@@ -28,6 +28,8 @@ inline constexpr BenchOptionInfo BenchOptionTable[] = {
      "the drive's shortest clock half period in microseconds (default 5; 0 switches the check off)"},
     {"maxgap", false, "maxgap=US",
      "a pause longer than US microseconds between two port accesses counts as US (default 0: off)"},
+    {"access", false, "access=NS",
+     "every port access takes NS nanoseconds, as on a real port's bus (default 0)"},
     {"unplug", true, "unplugN=AT[:FOR]",
      "the drive on axis N is unplugged at AT, for FOR (for good without it); AT, FOR: a number with ms or f (frames)"},
     {"garble", true, "garbleN=AT:FOR",

@@ -7,19 +7,22 @@
 #include <string>
 #include <string_view>
 
-#include "AxisPins.h"
+#include "BoardWiring.h"
 #include "Drive.h"
 #include "FaultPlan.h"
 
 namespace drivesim {
+
+using zephan::AxisCount;
 
 struct BenchOptions {
     std::array<std::optional<DriveIdentity>, AxisCount> axes;
     bool idleHigh = true;
     std::string tracePath; // empty: no trace
     std::string statePath; // empty: the drives start afresh and are forgotten
-    int64_t minHalfPeriodNs = 5'000;
+    int64_t minHalfPeriodNs = zephan::DriveMinHalfPeriodNs;
     int64_t maxGapNs = 0; // 0: the bench follows the clock through every pause
+    int64_t portAccessNs = 0; // how long each port access takes behind the port driver (a bus's pace)
     std::array<AxisFaults, AxisCount> faults;
 
     // Axis 1 model 6302 rev 2, axis 2 model 6303 rev 1, axis 3 empty,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "DriveParameters.h"
+#include "DriveRegisterMap.h"
 #include "MotorModel.h"
 #include "MoveBuffer.h"
 #include "ServoLoop.h"
@@ -76,6 +77,7 @@ private:
 
     DriveIdentity identity_;
     double voltsPerCount_;
+    double ampsPerCount_;
     double ratedVolts_;
     double supplyVolts_;
 
@@ -94,7 +96,7 @@ private:
     int64_t modelReads_ = 0;
     bool wasEngaged_ = true;
 
-    uint8_t faults_ = 31;
+    uint8_t faults_ = uint8_t(zephan::FaultFlagsMask);
     uint8_t statusFlag_ = 0; // bit 7 of register 17 as the host last wrote it
     uint8_t peakCurrent_ = 0;
     uint16_t peakVoltage_ = 0;
