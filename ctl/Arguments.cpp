@@ -1,6 +1,7 @@
 #include "Arguments.h"
 
 #include "CommandError.h"
+#include "BoardWiring.h"
 #include "DriveRegisterMap.h"
 
 namespace zephan::ctl {
@@ -18,8 +19,8 @@ int32_t axisArgument(const QString& text)
 {
     bool ok = false;
     const int axis = text.toInt(&ok);
-    if (!ok || axis < 1 || axis > LastAxisWithPins)
-        refuse(QStringLiteral("no axis '%1': axes are 1 to %2").arg(text).arg(LastAxisWithPins));
+    if (!ok || axis < 1 || axis > AxisCount)
+        refuse(QStringLiteral("no axis '%1': axes are 1 to %2").arg(text).arg(AxisCount));
     return axis;
 }
 

@@ -3,6 +3,7 @@
 #include "CommandError.h"
 #include "Commands.h"
 #include "DriveOnAxis.h"
+#include "BoardWiring.h"
 #include "DriveRegisterMap.h"
 #include "SpiLink.h"
 
@@ -28,7 +29,7 @@ void runScan(CommandRun& run)
 {
     QJsonArray axes;
     bool anyDrive = false, anyGarbled = false;
-    for (int32_t axis = 1; axis <= LastAxisWithPins; ++axis) {
+    for (int32_t axis = 1; axis <= AxisCount; ++axis) {
         const AxisFinding f = findDrive(run.link(), axis);
         anyDrive = anyDrive || f.kind == ModelClass::KnownModel;
         anyGarbled = anyGarbled || f.kind == ModelClass::Unrecognised;

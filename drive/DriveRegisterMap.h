@@ -257,7 +257,6 @@ inline constexpr std::array<RegisterValue, 11> FactoryDefaults = {{
 inline constexpr int32_t SaveGuardWord = static_cast<int32_t>(static_cast<uint32_t>(ZEPHAN_SAVE_GUARD_WORD));
 
 // ---- registers by name, for command lines -----------------------------------
-inline constexpr int32_t LastAxisWithPins = 4; // axes 5..7 have no lines on the board
 
 struct RegisterName {
     std::string_view name;

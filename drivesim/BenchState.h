@@ -7,11 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "AxisPins.h"
+#include "BoardWiring.h"
 #include "Drive.h"
 
 namespace drivesim {
 
+using zephan::AxisCount;
 using BenchMemory = std::array<std::optional<DriveMemory>, AxisCount>;
 
 // The memory in `path`: none for a missing file (a fresh bench); nullopt
