@@ -1,11 +1,9 @@
 #include "fmStepResponse.h"
 
 #include "PlotPicture.h"
-#include "SpiLink.h"
+#include "Session.h"
 #include "StepCapture.h"
 #include "StepRunRules.h"
-#include "ToolWindowHost.h"
-#include "TuningContext.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -25,19 +23,7 @@ namespace {
 const QSize PlotPixels(601, 361);
 const QColor ZeroLineColour(0, 0, 255);
 const QColor SampleColour(255, 0, 0);
-
-// Keeps the main poll stopped for its lifetime and restarts it at the end,
-// whatever the poll's state was before.
-class PollPause {
-public:
-    explicit PollPause(ToolWindowHost& host) : host_(host) { host_.stopPoll(); }
-    ~PollPause() { host_.startPoll(); }
-    PollPause(const PollPause&) = delete;
-    PollPause& operator=(const PollPause&) = delete;
-
-private:
-    ToolWindowHost& host_;
-};
+const QString StepClient = QStringLiteral("step response");
 
 template <typename T>
 T* named(T* widget, const char* name)
@@ -62,9 +48,9 @@ void plotSamples(PlotPicture& picture, const std::vector<int16_t>& samples, int 
 
 } // namespace
 
-fmStepResponse::fmStepResponse(TuningContext& context, SpiLink& link, ToolWindowHost& host, QWidget* parent)
+fmStepResponse::fmStepResponse(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      context_(context), link_(link), host_(host)
+      session_(session)
 {
     setWindowTitle("Zephan - Step Response");
 
@@ -77,6 +63,7 @@ fmStepResponse::fmStepResponse(TuningContext& context, SpiLink& link, ToolWindow
     CheckBoxAutoReverse->setChecked(true);
     btRunStep = named(new QPushButton("Run Step", this), "btRunStep");
     btStepDone = named(new QPushButton("Done", this), "btStepDone");
+    lblRunStatus = named(new QLabel(this), "lblRunStatus");
 
     label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -103,10 +90,15 @@ fmStepResponse::fmStepResponse(TuningContext& context, SpiLink& link, ToolWindow
     auto* window = new QVBoxLayout(this);
     window->addWidget(Pic1);
     window->addLayout(controls);
+    window->addWidget(lblRunStatus);
     window->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btRunStep, &QPushButton::clicked, this, &fmStepResponse::runStep);
     connect(btStepDone, &QPushButton::clicked, this, &QWidget::close);
+    connect(&session_, &Session::runningChanged, this, [this](bool running) { btRunStep->setEnabled(!running); });
+    connect(&session_, &Session::startRefused, this, [this](const QString& client, const QString& holder) {
+        if (client == StepClient) lblRunStatus->setText(QStringLiteral("The link is busy (%1): no step was run.").arg(holder));
+    });
 }
 
 void fmStepResponse::runStep()
@@ -118,9 +110,12 @@ void fmStepResponse::runStep()
     if (step == 0)
         return; // no move to make and nothing to plot
 
+    const Lease lease = session_.acquire(StepClient, LeaseKind::Run);
+    if (!lease)
+        return;
+    lblRunStatus->clear();
     // Full size and zeroed before the move is written.
     std::vector<int16_t> samples(SampleBufferEntries, 0);
-    const PollPause pause(host_);
 
     // y runs from -S at the top to +S at the bottom, for either sign of S.
     Pic1->clear();
@@ -128,7 +123,7 @@ void fmStepResponse::runStep()
     Pic1->printLines({1, double(-step)}, {"Please wait"});
     Pic1->repaint(); // on screen now: the run keeps the thread until it ends
 
-    const uint32_t elapsedMs = captureStep(link_, context_.CurrentAxis, step, count, samples);
+    const uint32_t elapsedMs = captureStep(session_.link(), session_.axis(), step, count, samples);
 
     Pic1->clear();
     plotSamples(*Pic1, samples, count);

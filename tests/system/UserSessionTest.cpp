@@ -81,7 +81,7 @@ protected:
     void pollTicks(int ticks = 60)
     {
         SCOPED_TRACE("poll ticks");
-        bench.window->stopPoll();
+        bench.session.pollTimer().stop();
         bench.pollUntil([&] { return !bench.context.ReloadPending; }, ticks);
         for (int i = 0; i < 3; ++i) bench.window->poll(); // and some live ticks
         EXPECT_EQ(newWrites(), std::vector<Write>{}) << "the poll, the reload and the clearing only read";
