@@ -4,8 +4,12 @@
 #include "Session.h"
 #include "StepCapture.h"
 #include "StepRunRules.h"
+#include "StoppableLink.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QThread>
+#include <QTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,6 +68,11 @@ fmStepResponse::fmStepResponse(Session& session, QWidget* parent)
     btRunStep = named(new QPushButton("Run Step", this), "btRunStep");
     btStepDone = named(new QPushButton("Done", this), "btStepDone");
     lblRunStatus = named(new QLabel(this), "lblRunStatus");
+    btStopSampling = named(new QPushButton("Stop sampling", this), "btStopSampling");
+    btStopSampling->setEnabled(false);
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(100);
+    connect(progressTimer_, &QTimer::timeout, this, &fmStepResponse::showProgress);
 
     label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -90,11 +99,16 @@ fmStepResponse::fmStepResponse(Session& session, QWidget* parent)
     auto* window = new QVBoxLayout(this);
     window->addWidget(Pic1);
     window->addLayout(controls);
-    window->addWidget(lblRunStatus);
+    auto* progress = new QHBoxLayout;
+    progress->addWidget(lblRunStatus, 1);
+    progress->addWidget(btStopSampling);
+    window->addLayout(progress);
     window->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btRunStep, &QPushButton::clicked, this, &fmStepResponse::runStep);
     connect(btStepDone, &QPushButton::clicked, this, &QWidget::close);
+    connect(btStopSampling, &QPushButton::clicked, this, [this] { if (runLink_) runLink_->stop(); });
+    connect(&session_, &Session::closing, this, &fmStepResponse::stopSampling);
     connect(&session_, &Session::runningChanged, this, [this](bool running) { btRunStep->setEnabled(!running); });
     connect(&session_, &Session::startRefused, this, [this](const QString& client, const QString& holder) {
         if (client == StepClient) lblRunStatus->setText(QStringLiteral("The link is busy (%1): no step was run.").arg(holder));
@@ -110,29 +124,80 @@ void fmStepResponse::runStep()
     if (step == 0)
         return; // no move to make and nothing to plot
 
-    const Lease lease = session_.acquire(StepClient, LeaseKind::Run);
-    if (!lease)
+    lease_ = session_.acquire(StepClient, LeaseKind::Run);
+    if (!lease_)
         return;
-    lblRunStatus->clear();
+    run_ = settings;
     // Full size and zeroed before the move is written.
-    std::vector<int16_t> samples(SampleBufferEntries, 0);
+    samples_.assign(SampleBufferEntries, 0);
 
     // y runs from -S at the top to +S at the bottom, for either sign of S.
     Pic1->clear();
     Pic1->setScale({0, double(-step), double(count), double(step)});
     Pic1->printLines({1, double(-step)}, {"Please wait"});
-    Pic1->repaint(); // on screen now: the run keeps the thread until it ends
+    Pic1->repaint(); // on screen before the move goes out
 
-    const uint32_t elapsedMs = captureStep(session_.link(), session_.axis(), step, count, samples);
+    runLink_ = std::make_unique<StoppableLink>(session_.link());
+    const int32_t axis = session_.axis();
+    worker_ = QThread::create([this, axis, step, count] {
+        elapsedMs_ = captureStep(*runLink_, axis, step, count, samples_);
+    });
+    connect(worker_, &QThread::finished, this, &fmStepResponse::finishRun);
+    btStopSampling->setEnabled(true);
+    showProgress();
+    progressTimer_->start();
+    worker_->start();
+}
+
+void fmStepResponse::showProgress()
+{
+    lblRunStatus->setText(QStringLiteral("Samples taken: %1 of %2").arg(runLink_->reads()).arg(run_.sampleCount));
+}
+
+void fmStepResponse::finishRun()
+{
+    if (!worker_)
+        return; // finished already, on a stop that waited for it
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
+    progressTimer_->stop();
+    btStopSampling->setEnabled(false);
+    const int16_t step = run_.stepSize;
+    const int taken = runLink_->reads();
+    runLink_.reset();
+    lblRunStatus->setText(taken < run_.sampleCount
+                              ? QStringLiteral("Sampling stopped: %1 of %2 samples").arg(taken).arg(run_.sampleCount)
+                              : QString());
 
     Pic1->clear();
-    plotSamples(*Pic1, samples, count);
-    const int16_t overshoot = stepOvershoot(samples, count, step);
-    Pic1->printLines({0, double(-step)}, {QString::fromStdString(overshootLine(overshoot)),
-                                          QString::fromStdString(samplingTimeLine(elapsedMs))});
+    if (taken > 0) {
+        plotSamples(*Pic1, samples_, taken);
+        const int16_t overshoot = stepOvershoot(samples_, taken, step);
+        Pic1->printLines({0, double(-step)}, {QString::fromStdString(overshootLine(overshoot)),
+                                              QString::fromStdString(samplingTimeLine(elapsedMs_))});
+    }
+    lease_.release();
 
     if (CheckBoxAutoReverse->isChecked())
         EditFieldStepSize->setText(QString::fromStdString(reversedStepText(step)));
 }
+
+void fmStepResponse::stopSampling()
+{
+    if (!worker_)
+        return;
+    runLink_->stop();
+    worker_->wait();
+    finishRun();
+}
+
+void fmStepResponse::closeEvent(QCloseEvent* event)
+{
+    stopSampling(); // the link is given back before the window goes
+    event->accept();
+}
+
+fmStepResponse::~fmStepResponse() { stopSampling(); }
 
 } // namespace zephan
