@@ -2,52 +2,62 @@
 
 #include "DriveRegisterMap.h"
 #include "MaintenanceOrders.h"
-#include "PanelView.h"
+#include "Session.h"
 #include "SpiLink.h"
-#include "TuningContext.h"
 #include "UserPrompt.h"
 
 namespace zephan {
 
-MaintenanceCommands::MaintenanceCommands(TuningContext& context, SpiLink& link, UserPrompt& prompt,
-                                         PanelView& view)
-    : context_(context), link_(link), prompt_(prompt), view_(view)
-{
+namespace {
+const QString Client = QStringLiteral("panel command");
 }
+
+MaintenanceCommands::MaintenanceCommands(Session& session, UserPrompt& prompt) : session_(session), prompt_(prompt) {}
 
 void MaintenanceCommands::resetDrive()
 {
-    view_.setPollInterval(PollIntervalSlowMs);
-    orderDriveReset(link_, context_.CurrentAxis, context_.ComndShadow);
-    context_.ReloadPending = true;
+    const Lease lease = session_.acquire(Client, LeaseKind::Handler);
+    if (!lease) return;
+    session_.setPollInterval(PollIntervalSlowMs);
+    orderDriveReset(session_.link(), session_.axis(), session_.context().ComndShadow);
+    session_.requestReload();
 }
 
 void MaintenanceCommands::resetEncoder()
 {
-    link_.write(context_.CurrentAxis, RegEncoderReset, 0);
+    const Lease lease = session_.acquire(Client, LeaseKind::Handler);
+    if (!lease) return;
+    session_.link().write(session_.axis(), RegEncoderReset, 0);
 }
 
 void MaintenanceCommands::resetErrors()
 {
-    view_.setPollInterval(PollIntervalSlowMs);
-    context_.LastStatus = orderErrorReset(link_, context_.CurrentAxis, context_.ComndShadow, context_.LastStatus);
-    context_.ReloadPending = true;
+    const Lease lease = session_.acquire(Client, LeaseKind::Handler);
+    if (!lease) return;
+    TuningContext& context = session_.context();
+    session_.setPollInterval(PollIntervalSlowMs);
+    context.LastStatus = orderErrorReset(session_.link(), context.CurrentAxis, context.ComndShadow, context.LastStatus);
+    session_.requestReload();
 }
 
 void MaintenanceCommands::restoreDefaults()
 {
+    const Lease lease = session_.acquire(Client, LeaseKind::Handler);
+    if (!lease) return;
     if (!prompt_.askOkCancel(QStringLiteral("Are you sure?"), QStringLiteral("Factory defaults"))) return;
-    view_.setPollInterval(PollIntervalSlowMs);
-    orderFactoryDefaults(link_, context_.CurrentAxis, context_.ComndShadow);
-    context_.ReloadPending = true;
+    session_.setPollInterval(PollIntervalSlowMs);
+    orderFactoryDefaults(session_.link(), session_.axis(), session_.context().ComndShadow);
+    session_.requestReload();
 }
 
 void MaintenanceCommands::saveEeprom()
 {
+    const Lease lease = session_.acquire(Client, LeaseKind::Handler);
+    if (!lease) return;
     if (!prompt_.askOkCancel(QStringLiteral("Are you sure?"), QStringLiteral("EEPROM Save"))) return;
-    view_.setPollInterval(PollIntervalSlowMs);
-    orderEepromSave(link_, context_.CurrentAxis);
-    context_.ReloadPending = true;
+    session_.setPollInterval(PollIntervalSlowMs);
+    orderEepromSave(session_.link(), session_.axis());
+    session_.requestReload();
     // Shown whether or not a drive answered: the link reports nothing.
     prompt_.notify(QStringLiteral("Saved"), QStringLiteral("EEPROM"));
 }

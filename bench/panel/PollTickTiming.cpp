@@ -10,7 +10,7 @@
 //
 // Usage: bench_panel_poll [ticks]   (default 300)
 #include "KelvaSpiLibrary.h"
-#include "TuningContext.h"
+#include "Session.h"
 #include "fmMain.h"
 
 #include <QApplication>
@@ -76,12 +76,12 @@ void report(const char* what, int accessNs, const std::vector<double>& times, do
 int measure(int ticks, int accessNs)
 {
     setenv("KELVAPORT", ("sim:access=" + std::to_string(accessNs)).c_str(), 1);
-    zephan::TuningContext context;
     zephan::KelvaSpiLibrary link(missing);
-    zephan::fmMain window(context, link);
-    window.stopPoll(); // the ticks are driven here, back to back
-    window.poll();     // identify the drive and reload the panel
-    if (context.ReloadPending) {
+    zephan::Session session(link);
+    zephan::fmMain window(session);
+    session.pollTimer().stop(); // the ticks are driven here, back to back
+    window.poll();              // identify the drive and reload the panel
+    if (session.reloadPending()) {
         std::fprintf(stderr, "bench_panel_poll: no drive identified on axis 4\n");
         return 1;
     }
