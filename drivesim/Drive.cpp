@@ -11,7 +11,6 @@ using namespace zephan;
 
 namespace {
 
-constexpr double AmpsPerILimCount = 0.2;   // registers 26 and 27
 constexpr double CurrentAmpsPerCount = 0.2; // registers 20 and 24
 constexpr double DefaultVoltsPerCount = 0.11;
 constexpr double MinSupplyVolts = 8.0;       // below: no motor supply
@@ -107,7 +106,7 @@ void Drive::runLoop(int64_t atNs)
     wasEngaged_ = on;
 
     const bool standing = atNs - lastMotion_ >= StandingAfterNs;
-    const double limit = (standing ? params_.iFall : params_.iLim) * AmpsPerILimCount;
+    const double limit = (standing ? params_.iFall : params_.iLim) * CurrentLimitAmpsPerCount;
     const double volts = output * supplyVolts_ * ((params_.config & ConfigSwapMotor) ? -1.0 : 1.0);
 
     const int64_t period = loopPeriodNs();

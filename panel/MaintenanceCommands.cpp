@@ -1,5 +1,6 @@
 #include "MaintenanceCommands.h"
 
+#include "DriveRefusal.h"
 #include "DriveRegisterMap.h"
 #include "PanelView.h"
 #include "SpiLink.h"
@@ -60,11 +61,16 @@ void MaintenanceCommands::restoreDefaults()
 
 void MaintenanceCommands::saveEeprom()
 {
+    if (const auto refusal = refusalWithoutDrive(context_, "nothing was saved")) {
+        prompt_.notify(QString::fromStdString(*refusal), QStringLiteral("EEPROM"));
+        return;
+    }
     if (!prompt_.askOkCancel(QStringLiteral("Are you sure?"), QStringLiteral("EEPROM Save"))) return;
     view_.setPollInterval(PollIntervalSlowMs);
     link_.write(context_.CurrentAxis, RegEepromSave, SaveGuardWord);
     context_.ReloadPending = true;
-    // Shown whether or not a drive answered: the link reports nothing.
+    // The link reports nothing: "Saved" means the order went to a drive
+    // the last poll identified.
     prompt_.notify(QStringLiteral("Saved"), QStringLiteral("EEPROM"));
 }
 

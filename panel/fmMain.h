@@ -71,6 +71,8 @@ private:
     void clearDriveControls() override;
     void refreshProfileInfo() override;
 
+    void fixWindowSize();
+    void fitFaultLabel();
     QMenuBar* buildMenuBar();
     QWidget* buildStatusArea();
     QGroupBox* buildAxisFrame();

@@ -1,5 +1,6 @@
 #include "fmTestProfile.h"
 
+#include "DriveRefusal.h"
 #include "LeadingNumber.h"
 #include "ProfileFigures.h"
 #include "ProfileMemory.h"
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
@@ -189,6 +191,10 @@ void fmTestProfile::RefreshInfo()
 
 void fmTestProfile::StartProfileRun(QTimer* timer)
 {
+    if (const auto refusal = refusalWithoutDrive(context_, "the profile was not started")) {
+        QMessageBox(QMessageBox::NoIcon, windowTitle(), QString::fromStdString(*refusal), QMessageBox::Ok, this).exec();
+        return;
+    }
     host_.stopPoll();
     host_.RSTcnt16();
     readParameters();

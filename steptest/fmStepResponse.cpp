@@ -1,5 +1,6 @@
 #include "fmStepResponse.h"
 
+#include "DriveRefusal.h"
 #include "PlotPicture.h"
 #include "SpiLink.h"
 #include "StepCapture.h"
@@ -117,6 +118,12 @@ void fmStepResponse::runStep()
     const int count = settings.sampleCount;
     if (step == 0)
         return; // no move to make and nothing to plot
+    if (const auto refusal = refusalWithoutDrive(context_, "the step was not run")) {
+        Pic1->clear();
+        Pic1->setScale({0, double(-step), double(count), double(step)});
+        Pic1->printLines({0, double(-step)}, {QString::fromStdString(*refusal)});
+        return;
+    }
 
     // Full size and zeroed before the move is written.
     std::vector<int16_t> samples(SampleBufferEntries, 0);

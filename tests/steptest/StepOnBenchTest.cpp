@@ -32,8 +32,7 @@ class StepOnBench : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        context.CurrentAxis = Axis;
-        ASSERT_TRUE(bench.openOnKnownDrive(Axis));
+        ASSERT_TRUE(bench.openOnKnownDrive(Axis, context));
     }
     void TearDown() override { link.close(); }
 

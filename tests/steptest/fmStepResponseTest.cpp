@@ -27,7 +27,11 @@ const QColor White(255, 255, 255);
 
 class StepWindow : public ::testing::Test {
 protected:
-    StepWindow() { context.CurrentAxis = 2; }
+    StepWindow()
+    {
+        context.CurrentAxis = 2;
+        context.DriveModel = 6301; // as the poll identified it
+    }
 
     template <typename T>
     T* child(const char* name) { return test::namedChild<T>(&window, name); }
