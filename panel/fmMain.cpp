@@ -116,10 +116,12 @@ void fmMain::fixWindowSize()
 void fmMain::fitFaultLabel()
 {
     QLabel* faults = statusLabels_[static_cast<size_t>(StatusLabel::Faults)];
-    const QRect room(0, 0, faults->contentsRect().width(), QWIDGETSIZE_MAX);
+    const QRect room(0, 0, faults->contentsRect().width(), 100 * faults->fontMetrics().lineSpacing());
     const int flags = static_cast<int>(faults->alignment()) | Qt::TextWordWrap;
+    QStringList texts = everyFaultText();
+    texts << faults->text();
     int tallest = 0;
-    for (const QString& text : everyFaultText() << faults->text())
+    for (const QString& text : texts)
         tallest = std::max(tallest, faults->fontMetrics().boundingRect(room, flags, text).height());
     faults->setFixedHeight(tallest + faults->height() - faults->contentsRect().height());
 }

@@ -192,7 +192,10 @@ void fmTestProfile::RefreshInfo()
 void fmTestProfile::StartProfileRun(QTimer* timer)
 {
     if (const auto refusal = refusalWithoutDrive(context_, "the profile was not started")) {
-        QMessageBox(QMessageBox::NoIcon, windowTitle(), QString::fromStdString(*refusal), QMessageBox::Ok, this).exec();
+        auto* box = new QMessageBox(QMessageBox::NoIcon, windowTitle(), QString::fromStdString(*refusal),
+                                    QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open(); // modal to this window, without a nested event loop
         return;
     }
     host_.stopPoll();

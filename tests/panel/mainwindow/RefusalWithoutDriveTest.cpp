@@ -3,6 +3,7 @@
 #include "PanelFixture.h"
 
 #include "DriveRefusal.h"
+#include "DriveRegisterMap.h"
 #include "PlotPicture.h"
 #include "fmStepResponse.h"
 #include "fmTestProfile.h"
@@ -16,18 +17,19 @@ using namespace zephan::test;
 
 namespace {
 
-// The text of the modal box that `act` brings up, closed at once.
-QString modalBoxText(const std::function<void()>& act)
+// The text of the message box that `act` leaves open, closed at once.
+QString boxText(const std::function<void()>& act)
 {
-    QString text = QStringLiteral("(no box)");
-    QTimer::singleShot(0, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            text = box->text();
-            box->accept();
-        }
-    });
     act();
-    return text;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box && box->isVisible()) {
+            const QString text = box->text();
+            box->accept();
+            return text;
+        }
+    }
+    return QStringLiteral("(no box)");
 }
 
 struct Command {
@@ -38,7 +40,7 @@ struct Command {
 
 QString clickIn(QWidget* window, const char* button)
 {
-    return modalBoxText([&] { namedChild<QPushButton>(window, QString::fromLatin1(button))->click(); });
+    return boxText([&] { namedChild<QPushButton>(window, QString::fromLatin1(button))->click(); });
 }
 
 std::vector<Command> commands()

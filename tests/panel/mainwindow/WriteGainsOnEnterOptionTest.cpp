@@ -2,6 +2,8 @@
 // sessions; the user's own settings are never touched.
 #include "PanelFixture.h"
 
+#include "DriveRegisterMap.h"
+
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
