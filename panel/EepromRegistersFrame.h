@@ -40,6 +40,10 @@ public:
     // Selectors to no selection, editors to "0", check boxes unchecked.
     void clearDriveControls();
 
+    // The editor rows write on Enter (or focus loss) instead of at every
+    // keystroke; see ParameterEditorRow.
+    void setWriteOnEnter(bool on);
+
 private:
     Session& session_;
     ModeRegisterPicks picks_;
@@ -53,7 +57,8 @@ private:
     ParameterEditorRow& rowOf(int32_t reg) const;
     QCheckBox* makeBitBox(const RegisterBit& bit, const QString& name);
     template <size_t N>
-    QComboBox* makeSelector(const std::array<std::string_view, N>& texts, const QString& name);
+    QComboBox* makeSelector(const std::array<std::string_view, N>& texts, const QString& name,
+                            const ModeRegisterField& field);
 };
 
 } // namespace zephan
