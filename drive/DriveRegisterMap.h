@@ -229,6 +229,63 @@ inline constexpr std::array<RegisterValue, 11> FactoryDefaults = {{
     {RegComnd, 0},
 }};
 
+// ---- parameter sets -------------------------------------------------------------
+// The registers a parameter file holds are those of FactoryDefaults, in that
+// order, which is also the order a whole set is written in. Each has a name
+// in the file; register 28 keeps only its check-box bits there.
+struct RegisterName {
+    int32_t reg;
+    std::string_view name;
+};
+
+inline constexpr std::array<RegisterName, 11> ParameterSetNames = {{
+    {RegKp, "Kp"},
+    {RegKi, "Ki"},
+    {RegKd, "Kd"},
+    {RegCnt16Off, "FollowingErrorTrip"},
+    {RegStepMul, "StepMultiplier"},
+    {RegKdi, "KdIndex"},
+    {RegIFall, "CurrentFallBack"},
+    {RegILim, "CurrentLimit"},
+    {RegMode, "Mode"},
+    {RegConfig, "Config"},
+    {RegComnd, "Command"},
+}};
+
+constexpr int32_t comndCheckBoxMask()
+{
+    int32_t mask = 0;
+    for (const auto& bit : ComndBits) mask |= bit.mask;
+    return mask;
+}
+
+// The bits of a register that a parameter set holds and writes: all of them
+// but for register 28.
+constexpr int32_t parameterSetMask(int32_t reg) { return reg == RegComnd ? comndCheckBoxMask() : ~0; }
+
+// The range a parameter set accepts: the editor's range, else the whole byte
+// (its check-box bits for register 28).
+struct RegisterRange {
+    int32_t min;
+    int32_t max;
+};
+
+constexpr RegisterRange parameterSetRange(int32_t reg)
+{
+    for (const auto& row : ParameterRows)
+        if (row.reg == reg) return {0, row.max};
+    return {0, reg == RegComnd ? comndCheckBoxMask() : 0xFF};
+}
+
+constexpr bool parameterSetNamesFollowDefaults()
+{
+    if (ParameterSetNames.size() != FactoryDefaults.size()) return false;
+    for (size_t i = 0; i < FactoryDefaults.size(); ++i)
+        if (ParameterSetNames[i].reg != FactoryDefaults[i].reg) return false;
+    return true;
+}
+static_assert(parameterSetNamesFollowDefaults(), "a parameter set holds the registers of FactoryDefaults, in order");
+
 // ---- EEPROM save ---------------------------------------------------------------
 inline constexpr int32_t SaveGuardWord = static_cast<int32_t>(static_cast<uint32_t>(ZEPHAN_SAVE_GUARD_WORD));
 

@@ -1,6 +1,7 @@
 #include "fmMain.h"
 
 #include "EepromRegistersFrame.h"
+#include "ParameterSetMenu.h"
 #include "SpiLink.h"
 #include "StatusTexts.h"
 #include "TuningContext.h"
@@ -86,6 +87,7 @@ fmMain::fmMain(TuningContext& context, SpiLink& link, UserPrompt* prompt, QWidge
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(buildMenuBar());
+    addParameterSetMenu(*this, context_, link_);
     layout->setContentsMargins(6, 4, 6, 6);
     layout->setSpacing(4);
     layout->addWidget(buildStatusArea());

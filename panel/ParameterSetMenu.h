@@ -1,0 +1,14 @@
+#pragma once
+#include <QObject>
+
+namespace zephan {
+
+class SpiLink;
+class fmMain;
+struct TuningContext;
+
+// Puts the parameter set commands (save, load, compare, copy) into the main
+// window's File and Tools menus, answered by the window's own dialogs.
+void addParameterSetMenu(fmMain& window, TuningContext& context, SpiLink& link);
+
+} // namespace zephan
