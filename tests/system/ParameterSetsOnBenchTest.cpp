@@ -6,6 +6,7 @@
 #include "ParameterSetCommands.h"
 #include "ParameterSetFile.h"
 #include "ParameterSetFormat.h"
+#include "ParameterTransfer.h"
 #include "ScriptedParameterDialogs.h"
 
 #include <QComboBox>
@@ -161,7 +162,7 @@ TEST_F(ParameterSetsOnBench, EveryBadFileGivesItsMessageAndWritesNothing)
     QFile good(path("good.json"));
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
     const QByteArray json = good.readAll();
-    ASSERT_TRUE(json.contains("\"value\": 100")) << json.toStdString();
+    ASSERT_EQ(json.count("\"value\": 100\n"), 1) << json.toStdString(); // Kp alone
 
     const BadFile cases[] = {
         {"missing", nullptr, "does not exist"},
@@ -176,9 +177,9 @@ TEST_F(ParameterSetsOnBench, EveryBadFileGivesItsMessageAndWritesNothing)
              return j.remove(at, j.indexOf('}', at) + 2 - at);
          },
          "KdIndex (25) is missing"},
-        {"out of range", [](QByteArray j) { return replaced(j, "\"value\": 100", "\"value\": 32768"); }, "Kp (34): 32768 is outside 0..32767"},
-        {"wrong type", [](QByteArray j) { return replaced(j, "\"value\": 100", "\"value\": \"100\""); }, "must be a whole number, not text"},
-        {"fraction", [](QByteArray j) { return replaced(j, "\"value\": 100", "\"value\": 100.5"); }, "must be a whole number, not 100.5"},
+        {"out of range", [](QByteArray j) { return replaced(j, "\"value\": 100\n", "\"value\": 32768\n"); }, "Kp (34): 32768 is outside 0..32767"},
+        {"wrong type", [](QByteArray j) { return replaced(j, "\"value\": 100\n", "\"value\": \"100\"\n"); }, "must be a whole number, not text"},
+        {"fraction", [](QByteArray j) { return replaced(j, "\"value\": 100\n", "\"value\": 100.5\n"); }, "must be a whole number, not 100.5"},
         {"wrong number", [](QByteArray j) { return replaced(j, "\"register\": 34", "\"register\": 35"); }, "Kp is register 34, not 35"},
         {"duplicate key", [](QByteArray j) { return replaced(j, "\"Kp\": {", "\"Kp\": {\"value\": 5, "); }, "\"value\" appears twice"},
         {"huge", [](QByteArray j) { return j + QByteArray(ParameterFileMaxBytes, ' '); }, "too large"},
@@ -247,7 +248,7 @@ TEST(ParameterTransferOnBench, ADriveUnpluggedMidTransferStopsItAndTheReportName
 {
     // Frames on axis 4: the model read on opening, the set read (14 frames),
     // then a model check and a write per change.
-    RealLinkOnBench bench(QStringLiteral("unplug4=20f"));
+    RealLinkOnBench bench(QStringLiteral("unplug4=19f"));
     ASSERT_TRUE(bench.openOnKnownDrive(4));
     const ParameterSetResult drive = readParameterSet(bench.link, 4);
     ASSERT_TRUE(drive.set) << drive.error.toStdString();
