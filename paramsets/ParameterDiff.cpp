@@ -6,17 +6,12 @@ namespace zephan {
 
 namespace {
 
-QString qtext(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 template <size_t N>
 QString bitCaptions(const std::array<RegisterBit, N>& bits, int32_t value)
 {
     QStringList set;
     for (const RegisterBit& bit : bits)
-        if (value & bit.mask) set << qtext(bit.caption).trimmed();
+        if (value & bit.mask) set << mapText(bit.caption).trimmed();
     return set.isEmpty() ? QStringLiteral("none") : set.join(QStringLiteral(", "));
 }
 
@@ -37,8 +32,8 @@ QString describeRegisterValue(int32_t reg, int32_t value)
     case RegMode:
         return QStringLiteral("%1: %2, %3, %4")
             .arg(value)
-            .arg(qtext(ModeTexts[static_cast<size_t>(modeEntry(value))]), qtext(LoopTimeTexts[static_cast<size_t>(loopCode(value))]),
-                 qtext(InterpolTexts[static_cast<size_t>(interpolCode(value))]));
+            .arg(mapText(ModeTexts[static_cast<size_t>(modeEntry(value))]), mapText(LoopTimeTexts[static_cast<size_t>(loopCode(value))]),
+                 mapText(InterpolTexts[static_cast<size_t>(interpolCode(value))]));
     case RegConfig: return QStringLiteral("%1: %2").arg(value).arg(bitCaptions(ConfigBits, value));
     case RegComnd: return QStringLiteral("%1: %2").arg(value).arg(bitCaptions(ComndBits, value));
     default: return QString::number(value);

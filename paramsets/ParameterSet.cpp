@@ -2,14 +2,10 @@
 
 namespace zephan {
 
-namespace {
-
-QString qtext(std::string_view text)
+QString mapText(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-} // namespace
 
 int32_t ParameterSet::valueOf(int32_t reg) const
 {
@@ -21,7 +17,7 @@ int32_t ParameterSet::valueOf(int32_t reg) const
 QString parameterName(int32_t reg)
 {
     for (const auto& n : ParameterSetNames)
-        if (n.reg == reg) return qtext(n.name);
+        if (n.reg == reg) return mapText(n.name);
     return QString::number(reg);
 }
 
@@ -30,7 +26,7 @@ QString registerLabel(int32_t reg) { return QStringLiteral("%1 (%2)").arg(parame
 int parameterIndexOf(const QString& name)
 {
     for (size_t i = 0; i < ParameterSetNames.size(); ++i)
-        if (name == qtext(ParameterSetNames[i].name)) return static_cast<int>(i);
+        if (name == mapText(ParameterSetNames[i].name)) return static_cast<int>(i);
     return -1;
 }
 

@@ -28,6 +28,8 @@ struct ParameterSetResult {
     QString error;
 };
 
+// A text of the register map (a caption, a selector entry) for the window.
+QString mapText(std::string_view text);
 QString registerLabel(int32_t reg);  // "Kp (34)"
 QString parameterName(int32_t reg);  // "Kp"
 // Index of `name` in ParameterSetNames; -1 for a name no register has.
