@@ -247,7 +247,8 @@ TEST_F(ParameterSetsOnBench, NoDriveToReadGivesAMessageAndNoFile)
 TEST(ParameterTransferOnBench, ADriveUnpluggedMidTransferStopsItAndTheReportNamesWhatWasWritten)
 {
     // Frames on axis 4: the model read on opening, the set read (14 frames),
-    // then a model check and a write per change.
+    // then a model check and a write per change: deaf from frame 20 on, the
+    // check before the third write.
     RealLinkOnBench bench(QStringLiteral("unplug4=19f"));
     ASSERT_TRUE(bench.openOnKnownDrive(4));
     const ParameterSetResult drive = readParameterSet(bench.link, 4);
