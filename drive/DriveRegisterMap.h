@@ -278,7 +278,7 @@ constexpr int32_t factoryDefault(int32_t reg)
 // ---- EEPROM save ---------------------------------------------------------------
 inline constexpr int32_t SaveGuardWord = static_cast<int32_t>(static_cast<uint32_t>(ZEPHAN_SAVE_GUARD_WORD));
 
-// ---- registers by name, for command lines -----------------------------------
+// ---- registers by name, for command lines and parameter files -----------------
 
 struct RegisterName {
     std::string_view name;
@@ -286,13 +286,13 @@ struct RegisterName {
 };
 
 inline constexpr std::array<RegisterName, 26> RegisterNames = {{
-    {"status", RegStatus}, {"revision", RegRevision}, {"stepmul", RegStepMul}, {"current", RegCurrent},
-    {"mode", RegMode}, {"config", RegConfig}, {"faults", RegFaults}, {"peakcurrent", RegPeakCurrent},
-    {"kdi", RegKdi}, {"ifall", RegIFall}, {"ilim", RegILim}, {"comnd", RegComnd},
-    {"kp", RegKp}, {"ki", RegKi}, {"kd", RegKd}, {"followingerror", RegFollowingError},
-    {"peakerrorcw", RegPeakErrorCW}, {"peakerrorccw", RegPeakErrorCCW}, {"cnt16off", RegCnt16Off},
-    {"move", RegMove}, {"voltage", RegVoltage}, {"peakvoltage", RegPeakVoltage}, {"model", RegModel},
-    {"encoderreset", RegEncoderReset}, {"position", RegPosition}, {"eepromsave", RegEepromSave},
+    {"Status", RegStatus}, {"Revision", RegRevision}, {"StepMultiplier", RegStepMul}, {"Current", RegCurrent},
+    {"Mode", RegMode}, {"Config", RegConfig}, {"Faults", RegFaults}, {"PeakCurrent", RegPeakCurrent},
+    {"KdIndex", RegKdi}, {"CurrentFallBack", RegIFall}, {"CurrentLimit", RegILim}, {"Command", RegComnd},
+    {"Kp", RegKp}, {"Ki", RegKi}, {"Kd", RegKd}, {"FollowingError", RegFollowingError},
+    {"PeakErrorCW", RegPeakErrorCW}, {"PeakErrorCCW", RegPeakErrorCCW}, {"FollowingErrorTrip", RegCnt16Off},
+    {"Move", RegMove}, {"Voltage", RegVoltage}, {"PeakVoltage", RegPeakVoltage}, {"Model", RegModel},
+    {"EncoderReset", RegEncoderReset}, {"Position", RegPosition}, {"EepromSave", RegEepromSave},
 }};
 
 constexpr std::string_view registerName(int32_t reg)
@@ -317,6 +317,30 @@ constexpr std::optional<ValueRange> settableRange(int32_t reg)
         if (row.reg == reg) return ValueRange{0, row.max};
     if (reg == RegMode || reg == RegConfig) return ValueRange{0, 255};
     return std::nullopt;
+}
+
+
+// ---- parameter sets -------------------------------------------------------------
+// The registers a parameter file holds are those of FactoryDefaults, in that
+// order, which is also the order a whole set is written in; each under its
+// name above. Register 28 keeps only its check-box bits there.
+inline constexpr auto ParameterSetNames = [] {
+    std::array<RegisterName, FactoryDefaults.size()> names{};
+    for (size_t i = 0; i < FactoryDefaults.size(); ++i) names[i] = {registerName(FactoryDefaults[i].reg), FactoryDefaults[i].reg};
+    return names;
+}();
+
+// The bits of a register that a parameter set holds and writes: all of them
+// but for register 28.
+constexpr int32_t parameterSetMask(int32_t reg) { return reg == RegComnd ? comndParameterMask() : ~0; }
+
+// The range a parameter set accepts: the editor's range, else the whole byte
+// (its check-box bits for register 28).
+constexpr ValueRange parameterSetRange(int32_t reg)
+{
+    for (const auto& row : ParameterRows)
+        if (row.reg == reg) return {0, row.max};
+    return {0, reg == RegComnd ? comndParameterMask() : 0xFF};
 }
 
 } // namespace zephan

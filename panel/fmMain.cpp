@@ -2,6 +2,7 @@
 
 #include "EepromRegistersFrame.h"
 #include "FaultText.h"
+#include "ParameterSetMenu.h"
 #include "Session.h"
 #include "SpiLink.h"
 #include "StatusTexts.h"
@@ -95,6 +96,7 @@ fmMain::fmMain(Session& session, UserPrompt* prompt, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(buildMenuBar());
+    addParameterSetMenu(*this, session_);
     layout->setContentsMargins(6, 4, 6, 6);
     layout->setSpacing(4);
     layout->addWidget(buildStatusArea());

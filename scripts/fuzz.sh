@@ -13,7 +13,7 @@ build=build-fuzz
 CC=clang CXX=clang++ ./scripts/setup.sh "$build" -DZEPHAN_FUZZ=ON
 
 mkdir -p "$build/artifacts"
-for target in editor_text bench_pins; do
+for target in editor_text bench_pins parameter_file; do
     found=$(mktemp -d) # inputs found on the way stay out of the repository
     echo "fuzz_$target: ${seconds} s"
     status=0

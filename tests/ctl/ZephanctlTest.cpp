@@ -68,12 +68,12 @@ TEST_F(Zephanctl, CommandsTheirOutputWritesAndExitStatus)
         {"axis4=none,axis2=garbled", {"scan"}, 1, {"axis 1 D6302 rev 2", "axis 3 not found", "axis 4 not found"},
          "comms error", none},
         {"axis1=none,axis2=none,axis4=none", {"scan"}, 1, {"axis 1 not found"}, "no drive found", none},
-        {{}, {"get", "4", "kp"}, 0, {"kp (34) 100"}, {}, none},
-        {{}, {"get", "1", "34", "ILIM", "21"}, 0, {"kp (34) 100", "ilim (27) 5", "mode (21) 26"}, {}, none},
-        {{}, {"set", "4", "kp", "250"}, 0, {"kp (34) 250 (was 100)"}, {}, {{RegKp, 250}}},
-        {{}, {"set", "2", "27", "0x0a"}, 0, {"ilim (27) 10 (was 5)"}, {}, {{RegILim, 10}}},
-        {{}, {"set", "4", "kdi", "15"}, 0, {"kdi (25) 15 (was 3)"}, {}, {{RegKdi, 15}}},
-        {{}, {"set", "4", "kdi", "16"}, 2, {}, "takes 0..15, not 16; nothing was written", none},
+        {{}, {"get", "4", "kp"}, 0, {"Kp (34) 100"}, {}, none},
+        {{}, {"get", "1", "34", "currentLIMIT", "21"}, 0, {"Kp (34) 100", "CurrentLimit (27) 5", "Mode (21) 26"}, {}, none},
+        {{}, {"set", "4", "kp", "250"}, 0, {"Kp (34) 250 (was 100)"}, {}, {{RegKp, 250}}},
+        {{}, {"set", "2", "27", "0x0a"}, 0, {"CurrentLimit (27) 10 (was 5)"}, {}, {{RegILim, 10}}},
+        {{}, {"set", "4", "kdindex", "15"}, 0, {"KdIndex (25) 15 (was 3)"}, {}, {{RegKdi, 15}}},
+        {{}, {"set", "4", "kdindex", "16"}, 2, {}, "takes 0..15, not 16; nothing was written", none},
         {{}, {"set", "4", "kp", "32768"}, 2, {}, "takes 0..32767", none},
         {{}, {"set", "4", "position", "5"}, 2, {}, "cannot be set", none},
         {{}, {"set", "4", "kp", "ten"}, 2, {}, "not a whole number", none},
@@ -146,7 +146,7 @@ TEST_F(Zephanctl, TheBenchRemembersAcrossProcessesWithState)
     ASSERT_EQ(run(state, {"reset", "4"}).status, 0);
     const CtlResult r = run(state, {"get", "4", "kp"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.simplified().contains("kp (34) 321")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.simplified().contains("Kp (34) 321")) << r.out.toStdString();
     EXPECT_TRUE(run({}, {"get", "4", "kp"}).out.contains("100")) << "without state the bench starts afresh";
 }
 
@@ -180,7 +180,7 @@ TEST_F(Zephanctl, JsonIsOneObjectPerCommand)
     const QJsonObject get = QJsonDocument::fromJson(run({}, {"--json", "get", "4", "kp", "ki"}).out.toUtf8()).object();
     const QJsonArray regs = get["registers"].toArray();
     ASSERT_EQ(regs.size(), 2);
-    EXPECT_EQ(regs[0].toObject()["register"].toString(), "kp");
+    EXPECT_EQ(regs[0].toObject()["register"].toString(), "Kp");
     EXPECT_EQ(regs[0].toObject()["value"].toInt(), 100);
     EXPECT_EQ(regs[1].toObject()["number"].toInt(), RegKi);
 

@@ -1,0 +1,139 @@
+#include "ParameterSetCommands.h"
+
+#include "ParameterSetDialogs.h"
+#include "ParameterSetFile.h"
+#include "ParameterTransfer.h"
+#include "Session.h"
+
+#include <QFileInfo>
+#include <QMenu>
+
+namespace zephan {
+
+namespace {
+
+const QString SaveTitle = QStringLiteral("Save parameters"), LoadTitle = QStringLiteral("Load parameters"),
+              CompareTitle = QStringLiteral("Compare with file"), CopyTitle = QStringLiteral("Copy parameters");
+
+QString driveText(const ParameterSet& set)
+{
+    return QStringLiteral("axis %1, model %2 rev %3").arg(set.axis).arg(set.model).arg(set.revision);
+}
+
+QString fileSource(const QString& path, const ParameterSet& set)
+{
+    return QStringLiteral("the file %1 (%2, saved %3 by %4)")
+        .arg(QFileInfo(path).fileName(), driveText(set), set.saved.toString(Qt::ISODate), set.program);
+}
+
+} // namespace
+
+ParameterSetCommands::ParameterSetCommands(Session& session, ParameterSetDialogs& dialogs)
+    : session_(session), dialogs_(dialogs)
+{
+}
+
+void ParameterSetCommands::addMenuActions(QMenu* file, QMenu* tools, QObject* owner)
+{
+    QAction* first = file->actions().value(0);
+    const std::pair<const char*, void (ParameterSetCommands::*)()> fileActions[] = {
+        {"&Save parameters...", &ParameterSetCommands::saveParameters},
+        {"&Load parameters...", &ParameterSetCommands::loadParameters},
+        {"&Compare with file...", &ParameterSetCommands::compareWithFile},
+    };
+    for (const auto& [text, command] : fileActions) {
+        auto* action = new QAction(QString::fromLatin1(text), owner);
+        QObject::connect(action, &QAction::triggered, owner, [this, command = command] { (this->*command)(); });
+        file->insertAction(first, action);
+    }
+    if (first) file->insertSeparator(first);
+    tools->addAction(QStringLiteral("Copy parameters to another &axis..."), owner, [this] { copyToAxis(); });
+}
+
+bool ParameterSetCommands::runWithLink(const QString& title, const std::function<void(SpiLink&)>& transfer)
+{
+    const Lease lease = session_.acquire(title, LeaseKind::Run);
+    if (!lease) {
+        dialogs_.tell(title, QStringLiteral("The link is busy (%1): nothing was read or written.").arg(session_.holder()),
+                      true);
+        return false;
+    }
+    transfer(session_.link());
+    return true;
+}
+
+void ParameterSetCommands::saveParameters()
+{
+    const int32_t axis = session_.axis();
+    const QString path = dialogs_.chooseFileToSave(QStringLiteral("axis%1-parameters.json").arg(axis));
+    if (path.isEmpty()) return;
+    ParameterSetResult read;
+    if (!runWithLink(SaveTitle, [&](SpiLink& link) { read = readParameterSet(link, axis); })) return;
+    if (!read.set) return dialogs_.tell(SaveTitle, read.error + QStringLiteral(" Nothing was saved."), true);
+    if (auto problem = firstRangeProblem(*read.set))
+        return dialogs_.tell(SaveTitle,
+                             QStringLiteral("The drive holds a value the panel cannot set, so the file could not be "
+                                            "loaded back: %1 Nothing was saved.").arg(*problem), true);
+    if (auto failure = saveParameterFile(path, *read.set)) return dialogs_.tell(SaveTitle, *failure, true);
+    dialogs_.tell(SaveTitle, QStringLiteral("Saved the parameters of %1 to %2.").arg(driveText(*read.set), path), false);
+}
+
+void ParameterSetCommands::loadParameters()
+{
+    const QString path = dialogs_.chooseFileToOpen(LoadTitle);
+    if (path.isEmpty()) return;
+    const ParameterSetResult file = loadParameterFile(path);
+    if (!file.set) return dialogs_.tell(LoadTitle, file.error + QStringLiteral("\n\nNothing was written."), true);
+    previewAgainstDrive(*file.set, fileSource(path, *file.set), QStringLiteral("File value"), session_.axis(),
+                        LoadTitle, true);
+}
+
+void ParameterSetCommands::compareWithFile()
+{
+    const QString path = dialogs_.chooseFileToOpen(CompareTitle);
+    if (path.isEmpty()) return;
+    const ParameterSetResult file = loadParameterFile(path);
+    if (!file.set) return dialogs_.tell(CompareTitle, file.error, true);
+    previewAgainstDrive(*file.set, fileSource(path, *file.set), QStringLiteral("File value"), session_.axis(),
+                        CompareTitle, false);
+}
+
+void ParameterSetCommands::copyToAxis()
+{
+    const std::optional<AxisPair> axes = dialogs_.chooseAxes(session_.axis());
+    if (!axes) return;
+    if (axes->from == axes->to)
+        return dialogs_.tell(CopyTitle, QStringLiteral("Pick two different axes: a copy onto itself changes nothing."), true);
+    ParameterSetResult source;
+    if (!runWithLink(CopyTitle, [&](SpiLink& link) { source = readParameterSet(link, axes->from); })) return;
+    if (!source.set) return dialogs_.tell(CopyTitle, source.error + QStringLiteral(" Nothing was written."), true);
+    if (auto problem = firstRangeProblem(*source.set))
+        return dialogs_.tell(CopyTitle, QStringLiteral("Axis %1 holds a value the panel cannot set: %2 Nothing was written.")
+                                            .arg(axes->from).arg(*problem), true);
+    previewAgainstDrive(*source.set, driveText(*source.set), QStringLiteral("Axis %1 value").arg(axes->from), axes->to,
+                        CopyTitle, true);
+}
+
+void ParameterSetCommands::previewAgainstDrive(const ParameterSet& wanted, const QString& source,
+                                               const QString& wantedColumn, int32_t axis, const QString& title, bool write)
+{
+    ParameterSetResult drive;
+    if (!runWithLink(title, [&](SpiLink& link) { drive = readParameterSet(link, axis); })) return;
+    if (!drive.set) return dialogs_.tell(title, drive.error + (write ? QStringLiteral(" Nothing was written.") : QString()), true);
+    const std::optional<QString> otherModel = modelMismatchQuestion(wanted, source, *drive.set);
+    if (write && otherModel && !dialogs_.askDifferentModel(*otherModel))
+        return dialogs_.tell(title, QStringLiteral("Nothing was written."), false);
+
+    ParameterPreview preview{title, source, driveText(*drive.set), wantedColumn, diffParameterSets(*drive.set, wanted), write};
+    if (write && preview.changes.empty())
+        return dialogs_.tell(title, QStringLiteral("Axis %1 already holds these values: nothing was written.").arg(axis), false);
+    if (!dialogs_.showPreview(preview) || !write) return;
+
+    WriteReport report;
+    if (!runWithLink(title, [&](SpiLink& link) { report = writeParameterChanges(link, axis, drive.set->model, preview.changes); }))
+        return;
+    if (axis == session_.axis()) session_.requestReload(); // the panel shows what the drive now holds
+    dialogs_.tell(title, report.summary(axis), !report.ok());
+}
+
+} // namespace zephan

@@ -1,0 +1,48 @@
+#pragma once
+// Save, load, compare and copy parameter sets on the selected axis. Reads
+// and writes go through runWithLink, never beside the poll; a load or copy
+// writes only the changed registers, after the person agreed to the preview,
+// and lets the panel reload afterwards.
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QMenu;
+class QObject;
+
+namespace zephan {
+
+class ParameterSetDialogs;
+class SpiLink;
+class Session;
+struct ParameterSet;
+
+class ParameterSetCommands {
+public:
+    ParameterSetCommands(Session& session, ParameterSetDialogs& dialogs);
+
+    void saveParameters();
+    void loadParameters();
+    void compareWithFile();
+    void copyToAxis();
+
+    // "Save parameters...", "Load parameters..." and "Compare with file..."
+    // before the first entry of `file`; "Copy parameters to another axis..."
+    // at the end of `tools`. The actions live as long as `owner`.
+    void addMenuActions(QMenu* file, QMenu* tools, QObject* owner);
+
+private:
+    // The one road to the link: `transfer` runs under the session's lease, so
+    // the poll and any run stand still; false (and said) when the link is busy.
+    bool runWithLink(const QString& title, const std::function<void(SpiLink&)>& transfer);
+    // Reads the drive on `axis`, previews `wanted` against it and, when
+    // `write` and the person agrees, writes the changes.
+    void previewAgainstDrive(const ParameterSet& wanted, const QString& source, const QString& wantedColumn,
+                             int32_t axis, const QString& title, bool write);
+
+    Session& session_;
+    ParameterSetDialogs& dialogs_;
+};
+
+} // namespace zephan

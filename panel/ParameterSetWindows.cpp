@@ -1,0 +1,79 @@
+#include "ParameterSetWindows.h"
+
+#include "ParameterPreviewDialog.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QMessageBox>
+
+namespace zephan {
+
+namespace {
+
+const QString FileFilter = QStringLiteral("Parameter files (*.json);;All files (*)");
+constexpr int32_t AxisCount = 4;
+
+QComboBox* axisChoice(int32_t selected, QWidget* parent)
+{
+    auto* choice = new QComboBox(parent);
+    for (int32_t axis = 1; axis <= AxisCount; ++axis) choice->addItem(QStringLiteral("Axis %1").arg(axis), axis);
+    choice->setCurrentIndex(selected - 1);
+    return choice;
+}
+
+} // namespace
+
+QString ParameterSetWindows::chooseFileToSave(const QString& suggestedName)
+{
+    return QFileDialog::getSaveFileName(parent_, QStringLiteral("Save parameters"),
+                                        QDir::home().filePath(suggestedName), FileFilter);
+}
+
+QString ParameterSetWindows::chooseFileToOpen(const QString& title)
+{
+    return QFileDialog::getOpenFileName(parent_, title, QDir::homePath(), FileFilter);
+}
+
+std::optional<AxisPair> ParameterSetWindows::chooseAxes(int32_t current)
+{
+    QDialog dialog(parent_);
+    dialog.setWindowTitle(QStringLiteral("Copy parameters to another axis"));
+    auto* form = new QFormLayout(&dialog);
+    const int32_t from = current >= 1 && current <= AxisCount ? current : 1;
+    QComboBox* source = axisChoice(from, &dialog);
+    QComboBox* target = axisChoice(from % AxisCount + 1, &dialog);
+    form->addRow(QStringLiteral("Copy from"), source);
+    form->addRow(QStringLiteral("to"), target);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return AxisPair{source->currentData().toInt(), target->currentData().toInt()};
+}
+
+bool ParameterSetWindows::askDifferentModel(const QString& question)
+{
+    return QMessageBox::question(parent_, QStringLiteral("Another drive model"), question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool ParameterSetWindows::showPreview(const ParameterPreview& preview)
+{
+    ParameterPreviewDialog dialog(preview, parent_);
+    return dialog.exec() == QDialog::Accepted && preview.writes;
+}
+
+void ParameterSetWindows::tell(const QString& title, const QString& text, bool problem)
+{
+    if (problem)
+        QMessageBox::warning(parent_, title, text);
+    else
+        QMessageBox::information(parent_, title, text);
+}
+
+} // namespace zephan

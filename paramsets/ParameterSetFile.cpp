@@ -1,0 +1,34 @@
+#include "ParameterSetFile.h"
+
+#include "ParameterSetFormat.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace zephan {
+
+ParameterSetResult loadParameterFile(const QString& path)
+{
+    const QString shown = QFileInfo(path).fileName();
+    if (!QFileInfo::exists(path)) return {std::nullopt, QStringLiteral("The file %1 does not exist.").arg(path)};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, QStringLiteral("The file %1 cannot be read: %2.").arg(path, file.errorString())};
+    // One byte over the cap tells a huge file (or a device that never ends) apart.
+    const QByteArray json = file.read(ParameterFileMaxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, QStringLiteral("The file %1 cannot be read: %2.").arg(path, file.errorString())};
+    ParameterSetResult result = parseParameterJson(json);
+    if (!result.set) result.error = QStringLiteral("%1: %2").arg(shown, result.error);
+    return result;
+}
+
+std::optional<QString> saveParameterFile(const QString& path, const ParameterSet& set)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(toParameterJson(set)) >= 0 && file.commit()) return std::nullopt;
+    return QStringLiteral("The file %1 cannot be written: %2.").arg(path, file.errorString());
+}
+
+} // namespace zephan

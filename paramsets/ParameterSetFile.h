@@ -1,0 +1,17 @@
+#pragma once
+// Parameter files on disk: read with a size cap, written whole or not at all.
+#include "ParameterSet.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace zephan {
+
+// The set in the file at `path`, or a message that names the file and the fault.
+ParameterSetResult loadParameterFile(const QString& path);
+// Writes `set` to `path` through a temporary file, so that a failed save
+// leaves an older file as it was. Returns the message of a failure.
+std::optional<QString> saveParameterFile(const QString& path, const ParameterSet& set);
+
+} // namespace zephan
