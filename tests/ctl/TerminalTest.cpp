@@ -52,7 +52,16 @@ TEST(ZephanctlOnATerminal, TheQuestionBeforeSavingTheEeprom)
         else
             ::kill(pid, SIGINT);
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        pid_t ended = 0;
+        for (int i = 0; i < 3000 && ended == 0; ++i) { // 30 s at most, then it counts as hung
+            ended = ::waitpid(pid, &status, WNOHANG);
+            if (ended == 0) ::usleep(10'000);
+        }
+        if (ended == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "zephanctl did not end after " << (c.answer ? c.answer : "Ctrl+C");
+        }
         ::close(fd);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.status) << (c.answer ? c.answer : "Ctrl+C");
