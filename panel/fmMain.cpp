@@ -114,6 +114,12 @@ fmMain::~fmMain() = default;
 
 void fmMain::fixWindowSize()
 {
+    // Layouts keep their widgets' size hints until told, and a hidden
+    // widget (the status frame before a drive answers) tells no one: after
+    // the fault line's height changed, a stale hint would squeeze the frames
+    // below it once the status frame shows.
+    for (QWidget* child : findChildren<QWidget*>()) child->updateGeometry();
+    for (QLayout* nested : findChildren<QLayout*>()) nested->invalidate();
     const QSize hint = sizeHint();
     setFixedSize(std::max(WindowWidth, hint.width()), std::max(WindowHeight, hint.height()));
     layout()->activate();
@@ -132,6 +138,11 @@ void fmMain::fitFaultLabel()
     for (const QString& text : texts)
         tallest = std::max(tallest, faults->fontMetrics().boundingRect(room, flags, text).height());
     faults->setFixedHeight(tallest + faults->height() - faults->contentsRect().height());
+    // Its height is fixed now: a height-for-width label would make the
+    // layouts trade the frames' room below it for the wrap.
+    QSizePolicy fixed = faults->sizePolicy();
+    fixed.setHeightForWidth(false);
+    faults->setSizePolicy(fixed);
 }
 
 QMenuBar* fmMain::buildMenuBar()

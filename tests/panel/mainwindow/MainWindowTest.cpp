@@ -363,3 +363,24 @@ TEST(MainWindow, ClosingTheWindowClosesTheToolWindowsAndTheLinkOnce)
 }
 
 } // namespace
+
+// The window's fixed size leaves every frame the room it asks for, with the
+// status frame shown or not: nothing squeezes the options or the editors.
+TEST(MainWindow, EveryFrameGetsItsRoomWhateverTheStatusFrameShows)
+{
+    Panel p;
+    p.window->show();
+    for (const bool drive : {true, false}) {
+        if (drive) p.connect();
+        else {
+            putDrive(p.link, 4, 0, 0);
+            p.window->poll();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(frameShown(p), drive);
+        for (const char* name : {"Frame1", "Frame3", "Frame2", "FrameStatus"}) {
+            const auto* frame = p.child<QGroupBox>(name);
+            EXPECT_GE(frame->height(), frame->minimumSizeHint().height()) << name << (drive ? ", drive" : ", no drive");
+        }
+    }
+}
