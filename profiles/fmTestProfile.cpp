@@ -3,6 +3,8 @@
 #include "LeadingNumber.h"
 #include "ProfileFigures.h"
 #include "ProfileMemory.h"
+#include "ProfileRunPane.h"
+#include "ProfileRunRecording.h"
 #include "RectangularProfile.h"
 #include "SinusoidalProfile.h"
 #include "ToolWindowHost.h"
@@ -119,6 +121,9 @@ void fmTestProfile::buildControls()
     auto* outer = new QHBoxLayout(this);
     outer->addLayout(left);
     outer->addLayout(buttons);
+    runPane_ = new ProfileRunPane(this);
+    outer->addWidget(runPane_);
+    recording_ = new ProfileRunRecording(context_, drive_, *runPane_, ProfileRecorder::steadyMs, this);
 
     const auto timer = [&](const char* name) {
         auto* t = new QTimer(this);
@@ -192,6 +197,7 @@ void fmTestProfile::StartProfileRun(QTimer* timer)
     host_.stopPoll();
     host_.RSTcnt16();
     readParameters();
+    recording_->runStarted(kindOf(timer), memory_.state);
     timer->setInterval(ProfileTickMs);
     timer->start();
 }
@@ -201,6 +207,8 @@ void fmTestProfile::stopSteps()
     TimerSineProfile->stop();
     TimerTrapzProfile->stop();
     TimerRectProfile->stop();
+    trapezoidStopped(memory_.state);
+    recording_->runStopped();
     host_.startPoll();
     context_.ReloadPending = true;
 }
@@ -208,6 +216,7 @@ void fmTestProfile::stopSteps()
 void fmTestProfile::EndProfileRun(QTimer* timer)
 {
     timer->stop();
+    recording_->runEnded();
     context_.ReloadPending = true;
     host_.startPoll();
     readParameters();
@@ -219,11 +228,19 @@ void fmTestProfile::EndProfileRun(QTimer* timer)
 
 void fmTestProfile::runTick(QTimer* timer, ProfileTick tick)
 {
-    const TickOutcome outcome = tick(memory_.state, drive_);
+    const TickOutcome outcome = tick(memory_.state, recording_->drive());
     if (outcome != TickOutcome::EndedBeforeMoves && CheckBoxRealTime->isChecked())
         host_.RefreshOnRun();
+    recording_->afterTick(kindOf(timer), memory_.state, ProfileTickMs, CheckBoxRealTime->isChecked());
     if (outcome != TickOutcome::Running)
         EndProfileRun(timer);
+}
+
+ProfileKind fmTestProfile::kindOf(const QTimer* timer) const
+{
+    return timer == TimerSineProfile   ? ProfileKind::Sinusoidal
+           : timer == TimerTrapzProfile ? ProfileKind::Trapezoidal
+                                        : ProfileKind::Rectangular;
 }
 
 void fmTestProfile::showEvent(QShowEvent* event)

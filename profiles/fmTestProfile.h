@@ -1,5 +1,6 @@
 #pragma once
 #include "ProfileDrive.h"
+#include "ProfileRecord.h"
 #include "SpiProfileDrive.h"
 
 #include <QWidget>
@@ -12,6 +13,8 @@ class QTimer;
 
 namespace zephan {
 
+class ProfileRunPane;
+class ProfileRunRecording;
 class SpiLink;
 class ToolWindowHost;
 struct ProfileMemory;
@@ -50,11 +53,14 @@ private:
     void stopSteps();
     void EndProfileRun(QTimer* timer);
     void runTick(QTimer* timer, ProfileTick tick);
+    ProfileKind kindOf(const QTimer* timer) const;
 
     TuningContext& context_;
     ToolWindowHost& host_;
     ProfileMemory& memory_;
     SpiProfileDrive drive_;
+    ProfileRunPane* runPane_ = nullptr;
+    ProfileRunRecording* recording_ = nullptr;
 
     QLabel* lblInfoDistance = nullptr;
     QLabel* lblInfoTime = nullptr;

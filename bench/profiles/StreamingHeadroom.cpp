@@ -6,9 +6,9 @@
 //
 //   bench_profiles [milliseconds per setting, default 600]
 #include "DriveRegisterMap.h"
-#include "KelvaSpiLibrary.h"
 #include "RectangularProfile.h"
 #include "SpiProfileDrive.h"
+#include "StreamOnBench.h"
 #include "TuningContext.h"
 
 #include <QCoreApplication>
@@ -20,44 +20,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace zephan;
-
-constexpr int32_t Axis = 1;
-constexpr int TickMs = 10;
-
-double nowMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-struct Health {
-    long underruns = -1;
-    long dropped = -1;
-};
-
-Health healthInTrace(const std::string& path)
-{
-    std::ifstream in(path);
-    Health h;
-    for (std::string line; std::getline(in, line);) {
-        long long us = 0;
-        int axis = 0;
-        if (std::sscanf(line.c_str(), "%lld %d H underruns=%ld dropped=%ld", &us, &axis, &h.underruns, &h.dropped) ==
-                4 &&
-            axis == Axis)
-            return h;
-    }
-    return {};
-}
+using namespace zephan::bench;
 
 struct Result {
     int ticks = 0;
@@ -68,15 +37,8 @@ struct Result {
 
 Result measure(int loopCodeValue, int interpolCodeValue, int measureMs, const QString& dir)
 {
-    const std::string trace = QString("%1/trace-%2-%3.txt").arg(dir).arg(loopCodeValue).arg(interpolCodeValue).toStdString();
-    setenv("KELVAPORT", ("sim:trace=" + trace).c_str(), 1);
-    KelvaSpiLibrary link([](const std::string& what) {
-        std::fprintf(stderr, "missing: %s\n", what.c_str());
-        std::exit(1);
-    }, ZEPHAN_LINK_LIBRARY);
-    link.open();
-    const int32_t reg21 = link.read(Axis, RegMode);
-    link.write(Axis, RegMode, withInterpolCode(withLoopCode(reg21, loopCodeValue), interpolCodeValue));
+    StreamOnBench bench(loopCodeValue, interpolCodeValue, dir, "stream");
+    KelvaSpiLibrary& link = bench.link();
 
     TuningContext context;
     context.CurrentAxis = Axis;
@@ -103,7 +65,7 @@ Result measure(int loopCodeValue, int interpolCodeValue, int measureMs, const QS
     timer.start();
     loop.exec();
     timer.stop();
-    link.close();
+    const Health health = bench.close();
 
     Result r;
     r.ticks = int(tickMs.size());
@@ -114,7 +76,7 @@ Result measure(int loopCodeValue, int interpolCodeValue, int measureMs, const QS
     for (size_t i = 1; i < starts.size(); ++i)
         r.maxGapMs = std::max(r.maxGapMs, starts[i] - starts[i - 1]);
     r.movesPerTick = r.ticks ? double(moves) / r.ticks : 0;
-    r.health = healthInTrace(trace);
+    r.health = health;
     return r;
 }
 

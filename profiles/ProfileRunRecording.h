@@ -1,0 +1,50 @@
+#pragma once
+#include "ProfileRecorder.h"
+
+#include <QObject>
+
+class QTimer;
+
+namespace zephan {
+
+class ProfileRunPane;
+class SpiProfileDrive;
+struct ProfileState;
+struct TuningContext;
+
+// Records the runs of the test profile window into its run pane: the ticks
+// write their moves through drive() and hand over the rest of their time
+// with afterTick(); a run that ends by itself is recorded on until the drive
+// has run its last move and settled (reads only, the main poll runs
+// meanwhile); STOP ends the recording at once. Without the pane's option a
+// run shows its line but records nothing.
+class ProfileRunRecording : public QObject {
+    Q_OBJECT
+public:
+    ProfileRunRecording(const TuningContext& context, SpiProfileDrive& drive, ProfileRunPane& pane,
+                        ProfileRecorder::Clock clock, QObject* parent = nullptr);
+
+    ProfileDrive& drive() { return recorder_; }
+    const ProfileRecorder& recorder() const { return recorder_; }
+
+    void runStarted(ProfileKind kind, const ProfileState& state);
+    // After a tick's feed; the next feed is due `tickMs` after this one was.
+    // With real-time read the main window reads the position (one read in
+    // twelve ticks, as it shows it), so the recording reads errors only.
+    void afterTick(ProfileKind kind, const ProfileState& state, double tickMs, bool realTimeRead);
+    void runEnded();
+    void runStopped();
+
+private:
+    void settleTick();
+    void finish();
+
+    const TuningContext& context_;
+    ProfileRunPane& pane_;
+    ProfileRecorder recorder_;
+    QTimer* settleTimer_ = nullptr;
+    bool running_ = false;
+    double lineShownMs_ = -1e9;
+};
+
+} // namespace zephan
