@@ -47,11 +47,13 @@ double ProfileRecorder::bufferedMs() const
 
 bool ProfileRecorder::settled() const { return bufferedMs() <= 0 && elapsedMs() >= record_.movesEndMs() + SettleMs; }
 
-// Each estimate follows the frames actually timed, so one stall of the
-// machine does not starve the recording for the rest of the run.
+// The link's cost is the quickest frame seen: a slower one was held up by
+// the machine, not the link, and the clock checked before each read already
+// stops a slice that such hold-ups have used up.
 void ProfileRecorder::measure(double& estimate, double sampleMs)
 {
-    estimate = estimate > 0 ? 0.8 * estimate + 0.2 * sampleMs : sampleMs;
+    if (sampleMs > 0 && (estimate <= 0 || sampleMs < estimate))
+        estimate = sampleMs;
 }
 
 int32_t ProfileRecorder::readStatus()

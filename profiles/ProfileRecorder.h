@@ -15,7 +15,8 @@ inline constexpr double SettleMs = 300.0;
 // drive and time-stamps each move); between two feeds the stream hands it the
 // free link time, in which it reads the following error as the recording
 // policy allows, and once per slice the position. Link costs are measured as
-// the run goes, so a slow link or a busy machine takes fewer samples.
+// the run goes, and the clock is checked before each read, so a slow link or
+// a busy machine takes fewer samples, never later feeds.
 // Without a recording started it forwards and reads nothing.
 class ProfileRecorder final : public ProfileDrive {
 public:

@@ -21,6 +21,8 @@ namespace {
 
 QString seconds(double ms) { return QString::number(ms / 1000.0, 'f', 1) + " s"; }
 
+constexpr double MinLabelledShare = 0.08; // of the time axis
+
 const QColor PhaseShades[] = {QColor(255, 224, 160, 90), QColor(160, 220, 255, 90)};
 
 } // namespace
@@ -41,9 +43,13 @@ ProfileRunPane::ProfileRunPane(QWidget* parent) : QWidget(parent)
     plotRun->yAxis->setLabel("following error (steps)");
     plotRun->yAxis2->setLabel("commanded velocity (steps/s)");
     plotRun->yAxis2->setVisible(true);
+    // The legend in a row of its own below the plot, so it hides no curve.
     plotRun->legend->setVisible(true);
     plotRun->legend->setFont(font());
-    plotRun->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignBottom | Qt::AlignRight);
+    plotRun->axisRect()->insetLayout()->take(plotRun->legend);
+    plotRun->plotLayout()->addElement(1, 0, plotRun->legend);
+    plotRun->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    plotRun->plotLayout()->setRowStretchFactor(1, 0.001);
     QCPGraph* velocity = plotRun->addGraph(plotRun->xAxis, plotRun->yAxis2);
     velocity->setName("commanded velocity");
     velocity->setPen(QPen(QColor(40, 90, 200), 1.5));
@@ -155,6 +161,8 @@ void ProfileRunPane::plot(const ProfileRecord& record)
         band->bottomRight->setCoords(phase.endMs, 1);
         band->setPen(Qt::NoPen);
         band->setBrush(PhaseShades[shade++ % 2]);
+        if (phase.endMs - phase.startMs < MinLabelledShare * record.endMs)
+            continue; // too narrow for its name, which the table gives
         auto* name = new QCPItemText(plotRun);
         name->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
         name->position->setCoords((phase.startMs + phase.endMs) / 2, 0.02);

@@ -5,7 +5,7 @@
 // the test profile window does. Reports the error samples per second and the
 // underruns the bench counted in both runs.
 //
-//   bench_profile_recording [milliseconds per setting, default 600]
+//   bench_profile_recording [milliseconds per setting, default 600] [effective loop ms: only those settings]
 #include "DriveRegisterMap.h"
 #include "ProfileRecorder.h"
 #include "RectangularProfile.h"
@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int measureMs = argc > 1 ? std::max(100, std::atoi(argv[1])) : 600;
+    const double onlyLoopMs = argc > 2 ? std::atof(argv[2]) : 0.0;
     QTemporaryDir dir;
 
     std::printf("%-11s %-10s %10s %10s %12s %9s %12s %14s\n", "servo loop", "interpol", "eff. loop", "samples/s",
@@ -87,9 +89,11 @@ int main(int argc, char** argv)
     int worse = 0;
     for (int loopCode = 0; loopCode < 8; ++loopCode) {
         for (int points = 0; points < 8; ++points) {
+            const double effectiveMs = LoopPeriodTicks(loopCode) * LoopTickSeconds * InterpolPoints(points) * 1e3;
+            if (onlyLoopMs > 0 && std::fabs(effectiveMs - onlyLoopMs) > 1e-9)
+                continue;
             const Result alone = measure(loopCode, points, measureMs, dir.path(), false);
             const Result recorded = measure(loopCode, points, measureMs, dir.path(), true);
-            const double effectiveMs = LoopPeriodTicks(loopCode) * LoopTickSeconds * InterpolPoints(points) * 1e3;
             const bool causes = alone.health.underruns == 0 && recorded.health.underruns != 0;
             worse += causes;
             std::printf("%-11s %-10s %10.3f %10.0f %12.1f %9.2f %12ld %14ld%s\n",
