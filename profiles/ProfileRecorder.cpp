@@ -9,6 +9,13 @@
 
 namespace zephan {
 
+namespace {
+
+constexpr double LateFeedMs = 1.0;
+constexpr double MinReadShare = 0.1;
+
+} // namespace
+
 double ProfileRecorder::steadyMs()
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -31,6 +38,7 @@ void ProfileRecorder::start(ProfileKind kind, double effectiveLoopMs, int32_t cy
     lastFullMs_ = -1;
     lastMoveStartMs_ = -1;
     nextFeedDueMs_ = -1;
+    readShare_ = 1.0;
 }
 
 void ProfileRecorder::stop()
@@ -109,6 +117,12 @@ int ProfileRecorder::sampleBeforeNextFeed(double feedPeriodMs)
     if (nextFeed < feedStartMs_)
         nextFeed = feedStartMs_ + feedPeriodMs;
     nextFeedDueMs_ = nextFeed;
+    // A feed that began late says the machine is busy: the reads (which keep
+    // the processor busy) then take a smaller share of the free time, so the
+    // scheduler wakes the next feed on time; on-time feeds win it back.
+    readShare_ = feedStartMs_ - feedDueMs_ > LateFeedMs ? std::max(MinReadShare, readShare_ / 2)
+                                                        : std::min(1.0, readShare_ + 0.1);
+    nextFeed = now + readShare_ * (nextFeed - now);
     const int reads =
         errorReadsBeforeFeeding({record_.effectiveLoopMs, movesInBuffer(now), nextFeed - now}, costs_);
     return sample(reads, nextFeed);
