@@ -21,15 +21,14 @@ class QComboBox;
 namespace zephan {
 
 class ParameterEditorRow;
-class SpiLink;
+class Session;
 class UserPrompt;
-struct TuningContext;
 
 class EepromRegistersFrame : public QGroupBox {
     Q_OBJECT
 public:
-    EepromRegistersFrame(TuningContext& context, SpiLink& link, UserPrompt& prompt,
-                         std::function<void()> showLoopInfo, QWidget* parent = nullptr);
+    EepromRegistersFrame(Session& session, UserPrompt& prompt, std::function<void()> showLoopInfo,
+                         QWidget* parent = nullptr);
     ~EepromRegistersFrame() override;
 
     // Reads registers 34, 36, 38, 25, 27, 26, 19, 46 in turn, each right
@@ -42,8 +41,7 @@ public:
     void clearDriveControls();
 
 private:
-    TuningContext& context_;
-    SpiLink& link_;
+    Session& session_;
     ModeRegisterPicks picks_;
     std::vector<std::unique_ptr<ParameterEditorRow>> rows_; // in reload order
     std::array<QCheckBox*, 8> configBoxes_{};               // B7..B0

@@ -1,13 +1,15 @@
 #include "fmStepResponse.h"
 
 #include "PlotPicture.h"
-#include "SpiLink.h"
+#include "Session.h"
 #include "StepCapture.h"
 #include "StepRunRules.h"
-#include "ToolWindowHost.h"
-#include "TuningContext.h"
+#include "StoppableLink.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QThread>
+#include <QTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,19 +27,7 @@ namespace {
 const QSize PlotPixels(601, 361);
 const QColor ZeroLineColour(0, 0, 255);
 const QColor SampleColour(255, 0, 0);
-
-// Keeps the main poll stopped for its lifetime and restarts it at the end,
-// whatever the poll's state was before.
-class PollPause {
-public:
-    explicit PollPause(ToolWindowHost& host) : host_(host) { host_.stopPoll(); }
-    ~PollPause() { host_.startPoll(); }
-    PollPause(const PollPause&) = delete;
-    PollPause& operator=(const PollPause&) = delete;
-
-private:
-    ToolWindowHost& host_;
-};
+const QString StepClient = QStringLiteral("step response");
 
 template <typename T>
 T* named(T* widget, const char* name)
@@ -62,9 +52,9 @@ void plotSamples(PlotPicture& picture, const std::vector<int16_t>& samples, int 
 
 } // namespace
 
-fmStepResponse::fmStepResponse(TuningContext& context, SpiLink& link, ToolWindowHost& host, QWidget* parent)
+fmStepResponse::fmStepResponse(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      context_(context), link_(link), host_(host)
+      session_(session)
 {
     setWindowTitle("Zephan - Step Response");
 
@@ -77,6 +67,12 @@ fmStepResponse::fmStepResponse(TuningContext& context, SpiLink& link, ToolWindow
     CheckBoxAutoReverse->setChecked(true);
     btRunStep = named(new QPushButton("Run Step", this), "btRunStep");
     btStepDone = named(new QPushButton("Done", this), "btStepDone");
+    lblRunStatus = named(new QLabel(this), "lblRunStatus");
+    btStopSampling = named(new QPushButton("Stop sampling", this), "btStopSampling");
+    btStopSampling->setEnabled(false);
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(100);
+    connect(progressTimer_, &QTimer::timeout, this, &fmStepResponse::showProgress);
 
     label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -103,10 +99,20 @@ fmStepResponse::fmStepResponse(TuningContext& context, SpiLink& link, ToolWindow
     auto* window = new QVBoxLayout(this);
     window->addWidget(Pic1);
     window->addLayout(controls);
+    auto* progress = new QHBoxLayout;
+    progress->addWidget(lblRunStatus, 1);
+    progress->addWidget(btStopSampling);
+    window->addLayout(progress);
     window->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btRunStep, &QPushButton::clicked, this, &fmStepResponse::runStep);
     connect(btStepDone, &QPushButton::clicked, this, &QWidget::close);
+    connect(btStopSampling, &QPushButton::clicked, this, [this] { if (runLink_) runLink_->stop(); });
+    connect(&session_, &Session::closing, this, &fmStepResponse::stopSampling);
+    connect(&session_, &Session::runningChanged, this, [this](bool running) { btRunStep->setEnabled(!running); });
+    connect(&session_, &Session::startRefused, this, [this](const QString& client, const QString& holder) {
+        if (client == StepClient) lblRunStatus->setText(QStringLiteral("The link is busy (%1): no step was run.").arg(holder));
+    });
 }
 
 void fmStepResponse::runStep()
@@ -118,26 +124,80 @@ void fmStepResponse::runStep()
     if (step == 0)
         return; // no move to make and nothing to plot
 
+    lease_ = session_.acquire(StepClient, LeaseKind::Run);
+    if (!lease_)
+        return;
+    run_ = settings;
     // Full size and zeroed before the move is written.
-    std::vector<int16_t> samples(SampleBufferEntries, 0);
-    const PollPause pause(host_);
+    samples_.assign(SampleBufferEntries, 0);
 
     // y runs from -S at the top to +S at the bottom, for either sign of S.
     Pic1->clear();
     Pic1->setScale({0, double(-step), double(count), double(step)});
     Pic1->printLines({1, double(-step)}, {"Please wait"});
-    Pic1->repaint(); // on screen now: the run keeps the thread until it ends
+    Pic1->repaint(); // on screen before the move goes out
 
-    const uint32_t elapsedMs = captureStep(link_, context_.CurrentAxis, step, count, samples);
+    runLink_ = std::make_unique<StoppableLink>(session_.link());
+    const int32_t axis = session_.axis();
+    worker_ = QThread::create([this, axis, step, count] {
+        elapsedMs_ = captureStep(*runLink_, axis, step, count, samples_);
+    });
+    connect(worker_, &QThread::finished, this, &fmStepResponse::finishRun);
+    btStopSampling->setEnabled(true);
+    showProgress();
+    progressTimer_->start();
+    worker_->start();
+}
+
+void fmStepResponse::showProgress()
+{
+    lblRunStatus->setText(QStringLiteral("Samples taken: %1 of %2").arg(runLink_->reads()).arg(run_.sampleCount));
+}
+
+void fmStepResponse::finishRun()
+{
+    if (!worker_)
+        return; // finished already, on a stop that waited for it
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
+    progressTimer_->stop();
+    btStopSampling->setEnabled(false);
+    const int16_t step = run_.stepSize;
+    const int taken = runLink_->reads();
+    runLink_.reset();
+    lblRunStatus->setText(taken < run_.sampleCount
+                              ? QStringLiteral("Sampling stopped: %1 of %2 samples").arg(taken).arg(run_.sampleCount)
+                              : QString());
 
     Pic1->clear();
-    plotSamples(*Pic1, samples, count);
-    const int16_t overshoot = stepOvershoot(samples, count, step);
-    Pic1->printLines({0, double(-step)}, {QString::fromStdString(overshootLine(overshoot)),
-                                          QString::fromStdString(samplingTimeLine(elapsedMs))});
+    if (taken > 0) {
+        plotSamples(*Pic1, samples_, taken);
+        const int16_t overshoot = stepOvershoot(samples_, taken, step);
+        Pic1->printLines({0, double(-step)}, {QString::fromStdString(overshootLine(overshoot)),
+                                              QString::fromStdString(samplingTimeLine(elapsedMs_))});
+    }
+    lease_.release();
 
     if (CheckBoxAutoReverse->isChecked())
         EditFieldStepSize->setText(QString::fromStdString(reversedStepText(step)));
 }
+
+void fmStepResponse::stopSampling()
+{
+    if (!worker_)
+        return;
+    runLink_->stop();
+    worker_->wait();
+    finishRun();
+}
+
+void fmStepResponse::closeEvent(QCloseEvent* event)
+{
+    stopSampling(); // the link is given back before the window goes
+    event->accept();
+}
+
+fmStepResponse::~fmStepResponse() { stopSampling(); }
 
 } // namespace zephan

@@ -38,7 +38,7 @@ struct Result {
 
 Result measure(int loopCodeValue, int interpolCodeValue, int measureMs, const QString& dir, bool record)
 {
-    StreamOnBench bench(loopCodeValue, interpolCodeValue, dir, record ? "recorded" : "alone");
+    StreamOnBench bench(loopCodeValue, interpolCodeValue, 0, dir, record ? "recorded" : "alone");
     TuningContext context;
     context.CurrentAxis = Axis;
     SpiProfileDrive drive(context, bench.link());

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <string>
 
 namespace zephan::bench {
 
@@ -16,10 +17,15 @@ double nowMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-StreamOnBench::StreamOnBench(int loopCode, int interpolCode, const QString& dir, const char* label)
-    : trace_(QString("%1/trace-%2-%3-%4.txt").arg(dir, label).arg(loopCode).arg(interpolCode).toStdString())
+StreamOnBench::StreamOnBench(int loopCode, int interpolCode, int accessNs, const QString& dir, const char* label)
+    : trace_(QString("%1/trace-%2-%3-%4-%5.txt")
+                 .arg(dir, label)
+                 .arg(loopCode)
+                 .arg(interpolCode)
+                 .arg(accessNs)
+                 .toStdString())
 {
-    setenv("KELVAPORT", ("sim:trace=" + trace_).c_str(), 1);
+    setenv("KELVAPORT", ("sim:access=" + std::to_string(accessNs) + ",trace=" + trace_).c_str(), 1);
     link_ = std::make_unique<KelvaSpiLibrary>([](const std::string& what) {
         std::fprintf(stderr, "missing: %s\n", what.c_str());
         std::exit(1);

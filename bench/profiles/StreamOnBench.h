@@ -22,10 +22,11 @@ struct Health {
 };
 
 // The link to a bench drive on Axis set to the loop and interpolation codes,
-// tracing into a file in `dir`; close() writes the health line.
+// each port access taking `accessNs` (the bench's access=), tracing into a
+// file in `dir`; close() writes the health line.
 class StreamOnBench {
 public:
-    StreamOnBench(int loopCode, int interpolCode, const QString& dir, const char* label);
+    StreamOnBench(int loopCode, int interpolCode, int accessNs, const QString& dir, const char* label);
     KelvaSpiLibrary& link() { return *link_; }
     double effectiveLoopMs() const { return effectiveLoopMs_; }
     Health close();

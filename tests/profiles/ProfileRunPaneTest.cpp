@@ -75,6 +75,7 @@ class RunPaneInWindow : public ::testing::Test {
 protected:
     RunPaneInWindow()
     {
+        TuningContext& context = session.context();
         context.CurrentAxis = 2;
         context.LoopPeriodTicks = 5000;
         context.InterpolPoints = 4;
@@ -84,11 +85,10 @@ protected:
     void tick() { ASSERT_TRUE(QMetaObject::invokeMethod(child<QTimer>("TimerTrapzProfile"), "timeout")); }
     QString runLine() { return child<QLabel>("lblRunActive")->text(); }
 
-    TuningContext context;
     FakeBufferLink link{16};
-    FakeHost host{context};
+    Session session{link};
     ProfileMemory memory;
-    fmTestProfile window{context, link, host, memory};
+    fmTestProfile window{session, memory};
 };
 
 TEST_F(RunPaneInWindow, StandsBesideTheButtonsAndShowsARunWhileItIsActive)
