@@ -17,7 +17,6 @@ namespace {
 
 constexpr int SettleTickMs = 10;
 constexpr double SettleSliceMs = 5.0; // half of each settle tick, so the main poll keeps its pace
-constexpr double RunLineEveryMs = 100.0;
 
 } // namespace
 
@@ -39,24 +38,29 @@ void ProfileRunRecording::runStarted(ProfileKind kind, const ProfileState& state
     const double loopMs = context_.LoopPeriodTicks * LoopTickSeconds * context_.InterpolPoints * 1e3;
     recorder_.start(kind, loopMs, state.ProfileCycles);
     running_ = true;
-    lineShownMs_ = -1e9;
     pane_.showRunActive(0, std::numeric_limits<double>::infinity());
 }
 
-void ProfileRunRecording::afterTick(ProfileKind kind, const ProfileState& state, double tickMs, bool realTimeRead)
+void ProfileRunRecording::sampleBeforeNextFeed(double feedPeriodMs, bool realTimeRead)
 {
     recorder_.setPositionReads(!realTimeRead);
-    if (pane_.recordingWanted())
-        recorder_.sampleBeforeNextFeed(tickMs);
-    const double now = recorder_.elapsedMs();
-    if (running_ && now - lineShownMs_ >= RunLineEveryMs) {
-        lineShownMs_ = now;
-        const auto moves = movesToWrite(kind, state);
-        const double loopMs = recorder_.record().effectiveLoopMs;
-        pane_.showRunActive(now, moves ? *moves * loopMs + recorder_.bufferedMs()
-                                       : std::numeric_limits<double>::infinity());
-    }
+    recorder_.sampleBeforeNextFeed(feedPeriodMs);
 }
+
+double ProfileRunRecording::remainingMs(ProfileKind kind, const ProfileState& state) const
+{
+    const auto moves = movesToWrite(kind, state);
+    return moves ? *moves * recorder_.record().effectiveLoopMs + recorder_.bufferedMs()
+                 : std::numeric_limits<double>::infinity();
+}
+
+void ProfileRunRecording::showProgress(double remainingMs)
+{
+    if (running_)
+        pane_.showRunActive(recorder_.elapsedMs(), remainingMs);
+}
+
+bool ProfileRunRecording::recordingWanted() const { return pane_.recordingWanted(); }
 
 void ProfileRunRecording::runEnded()
 {

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,12 @@ protected:
         window.show();
     }
     template <typename T> T* child(const char* name) { return namedChild<T>(&window, name); }
-    void tick() { ASSERT_TRUE(QMetaObject::invokeMethod(child<QTimer>("TimerTrapzProfile"), "timeout")); }
+    // The first feed fills the buffer of 16; the run then waits for room.
+    void waitForTheFirstFeed()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return link.locked([&] { return link.moves.size() == 16; }); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runLine() != "No run active"; }, 10000));
+    }
     QString runLine() { return child<QLabel>("lblRunActive")->text(); }
 
     FakeBufferLink link{16};
@@ -98,9 +103,10 @@ TEST_F(RunPaneInWindow, StandsBesideTheButtonsAndShowsARunWhileItIsActive)
     EXPECT_EQ(runLine(), "No run active");
 
     child<QPushButton>("btTrapezoid")->click();
-    tick();
+    waitForTheFirstFeed();
     // 1040 moves of 4 ms, 16 of them written: about 4.1 s to go.
-    EXPECT_TRUE(runLine().startsWith("Run active: 0.0 s elapsed, 4.")) << runLine().toStdString();
+    EXPECT_TRUE(runLine().startsWith("Run active: 0.")) << runLine().toStdString();
+    EXPECT_TRUE(runLine().contains(" s elapsed, 4.1")) << runLine().toStdString();
     child<QPushButton>("btStopProfile")->click();
     EXPECT_EQ(runLine(), "No run active");
     EXPECT_EQ(child<QTableWidget>("tablePhases")->rowCount(), 2) << "the stopped run: its ramp up and cruise";
@@ -110,10 +116,11 @@ TEST_F(RunPaneInWindow, WithoutTheOptionARunRecordsNothingAndReadsNothingMore)
 {
     child<QCheckBox>("CheckBoxRecordError")->setChecked(false);
     child<QPushButton>("btTrapezoid")->click();
-    tick();
-    for (const std::string& access : link.log)
-        EXPECT_TRUE(access == "R17" || access.rfind("W48:", 0) == 0) << access;
+    waitForTheFirstFeed();
     child<QPushButton>("btStopProfile")->click();
+    for (const std::string& access : link.log)
+        EXPECT_TRUE(access == "R17" || access.rfind("W48:", 0) == 0 || access == "W42:0" || access == "W44:0")
+            << access;
     EXPECT_EQ(child<QTableWidget>("tablePhases")->rowCount(), 0);
 }
 
