@@ -14,11 +14,10 @@ constexpr int FeedsPerBuffer = 4;
 
 } // namespace
 
-double feedPeriodMs(double effectiveLoopMs) {
-  if (!(effectiveLoopMs > 0))
-    return SlowestFeedMs;
-  return std::clamp(effectiveLoopMs * MoveBufferEntries / FeedsPerBuffer,
-                    FastestFeedMs, SlowestFeedMs);
+double feedPeriodMs(double effectiveLoopMs)
+{
+    if (!(effectiveLoopMs > 0)) return SlowestFeedMs;
+    return std::clamp(effectiveLoopMs * MoveBufferEntries / FeedsPerBuffer, FastestFeedMs, SlowestFeedMs);
 }
 
 } // namespace zephan

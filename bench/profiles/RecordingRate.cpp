@@ -7,6 +7,7 @@
 //
 //   bench_profile_recording [milliseconds per setting, default 600] [effective loop ms: only those settings]
 #include "DriveRegisterMap.h"
+#include "FeedCadence.h"
 #include "ProfileRecorder.h"
 #include "RectangularProfile.h"
 #include "SpiProfileDrive.h"
@@ -52,10 +53,11 @@ Result measure(int loopCodeValue, int interpolCodeValue, int measureMs, const QS
     int ticks = 0;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(TickMs);
+    const double feedMs = feedPeriodMs(bench.effectiveLoopMs());
+    timer.setInterval(std::max(1, int(feedMs)));
     QObject::connect(&timer, &QTimer::timeout, [&] {
         rectangularTick(state, recorder);
-        recorder.sampleBeforeNextFeed(TickMs);
+        recorder.sampleBeforeNextFeed(feedMs);
         ++ticks;
     });
     QEventLoop loop;

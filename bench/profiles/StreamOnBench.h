@@ -12,7 +12,6 @@
 namespace zephan::bench {
 
 inline constexpr int32_t Axis = 1;
-inline constexpr int TickMs = 10;
 
 double nowMs();
 

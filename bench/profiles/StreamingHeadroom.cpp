@@ -1,11 +1,13 @@
 // Streaming headroom of the profile runs: for every servo loop time and SPI
-// interpolation setting, a rectangular run streams from a 10 ms timer through
-// the real link library into the virtual bench, as the window does. Reports
+// interpolation setting, a rectangular run streams through the real link
+// library into the virtual bench at the cadence the window's worker feeds
+// with (feedPeriodMs: 10 ms, a quarter of the buffer at short loops). Reports
 // the time each tick spends refilling the move buffer and the underruns the
 // bench counted.
 //
 //   bench_profiles [milliseconds per setting, default 600]
 #include "DriveRegisterMap.h"
+#include "FeedCadence.h"
 #include "RectangularProfile.h"
 #include "SpiProfileDrive.h"
 #include "StreamOnBench.h"
@@ -51,7 +53,7 @@ Result measure(int loopCodeValue, int interpolCodeValue, int accessNs, int measu
     size_t moves = 0;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(TickMs);
+    timer.setInterval(std::max(1, int(feedPeriodMs(bench.effectiveLoopMs()))));
     QObject::connect(&timer, &QTimer::timeout, [&] {
         const int32_t before = state.ProfileCycles;
         const double start = nowMs();
