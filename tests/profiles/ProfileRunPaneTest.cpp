@@ -86,7 +86,7 @@ protected:
     void waitForTheFirstFeed()
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return link.locked([&] { return link.moves.size() == 16; }); }, 10000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runLine() != "No run active"; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runLine().contains("to go"); }, 10000));
     }
     QString runLine() { return child<QLabel>("lblRunActive")->text(); }
 
@@ -109,7 +109,12 @@ TEST_F(RunPaneInWindow, StandsBesideTheButtonsAndShowsARunWhileItIsActive)
     EXPECT_TRUE(runLine().contains(" s elapsed, 4.1")) << runLine().toStdString();
     child<QPushButton>("btStopProfile")->click();
     EXPECT_EQ(runLine(), "No run active");
-    EXPECT_EQ(child<QTableWidget>("tablePhases")->rowCount(), 2) << "the stopped run: its ramp up and cruise";
+    // The stopped run: its ramp up and cruise, and the time after its last
+    // move (the stop came later than the 16 moves lasted).
+    auto* table = child<QTableWidget>("tablePhases");
+    ASSERT_GE(table->rowCount(), 2);
+    EXPECT_EQ(table->item(0, 0)->text(), "ramp up");
+    EXPECT_EQ(table->item(1, 0)->text(), "cruise");
 }
 
 TEST_F(RunPaneInWindow, WithoutTheOptionARunRecordsNothingAndReadsNothingMore)
