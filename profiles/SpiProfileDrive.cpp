@@ -18,4 +18,7 @@ int32_t SpiProfileDrive::writeMove(int64_t steps)
     return readStatus();
 }
 
+int32_t SpiProfileDrive::readFollowingError() { return link_.read(context_.CurrentAxis, RegFollowingError); }
+int32_t SpiProfileDrive::readPosition() { return link_.read(context_.CurrentAxis, RegPosition); }
+
 } // namespace zephan

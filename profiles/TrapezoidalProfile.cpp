@@ -50,4 +50,6 @@ TickOutcome trapezoidalTick(ProfileState& state, ProfileDrive& drive)
     return TickOutcome::EndedAfterMoves;
 }
 
+void trapezoidStopped(ProfileState& state) { state.TrapzVelocity = 0.0; }
+
 } // namespace zephan

@@ -11,4 +11,9 @@ namespace zephan {
 // back to 0) after a tick that leaves the velocity at or past 0.
 TickOutcome trapezoidalTick(ProfileState& state, ProfileDrive& drive);
 
+// A stop lets the drive run its buffer dry, which leaves the axis at rest, so
+// the next trapezoidal run ramps up from 0 rather than stepping straight to
+// the velocity the stopped run had reached.
+void trapezoidStopped(ProfileState& state);
+
 } // namespace zephan

@@ -2,8 +2,12 @@
 
 #include "DriveRefusal.h"
 #include "LeadingNumber.h"
+#include "DriveRegisterMap.h"
+#include "FeedCadence.h"
 #include "ProfileFigures.h"
 #include "ProfileMemory.h"
+#include "ProfileRunPane.h"
+#include "ProfileRunRecording.h"
 #include "RectangularProfile.h"
 #include "Session.h"
 #include "SinusoidalProfile.h"
@@ -19,6 +23,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -26,7 +31,7 @@ namespace zephan {
 
 namespace {
 
-constexpr int ProfileTickMs = 10;
+constexpr int ProgressEveryMs = 100;
 const QString ProfileClient = QStringLiteral("test profile");
 
 double fieldNumber(const QLineEdit* field) { return LeadingNumber(field->text().toStdString()); }
@@ -125,37 +130,39 @@ void fmTestProfile::buildControls()
     auto* outer = new QHBoxLayout(this);
     outer->addLayout(left);
     outer->addLayout(buttons);
+    runPane_ = new ProfileRunPane(this);
+    outer->addWidget(runPane_);
+    recording_ = new ProfileRunRecording(session_.context(), drive_, *runPane_, ProfileRecorder::steadyMs, this);
 
-    const auto timer = [&](const char* name) {
-        auto* t = new QTimer(this);
-        t->setObjectName(name);
-        t->setTimerType(Qt::PreciseTimer);
-        return t;
-    };
-    TimerRectProfile = timer("TimerRectProfile");
-    TimerRectProfile->setInterval(ProfileTickMs);
-    TimerTrapzProfile = timer("TimerTrapzProfile");
-    TimerTrapzProfile->setInterval(ProfileTickMs);
-    TimerSineProfile = timer("TimerSineProfile"); // interval set when a run starts
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(ProgressEveryMs);
+    connect(progressTimer_, &QTimer::timeout, this, [this] { recording_->showProgress(stream_->remainingMs()); });
 
     connect(EditFieldNumberOfCycles, &QLineEdit::textChanged, this, [this](const QString& text) {
         memory_.cyclesText = text;
         readCycles();
+        if (stream_) stream_->setCycles(memory_.state.ProfileCycles);
         RefreshInfo();
     });
     connect(EditFieldFractionPerLoop, &QLineEdit::textChanged, this, [this](const QString& text) {
         memory_.stepsText = text;
         readSteps();
+        if (stream_) stream_->setSteps(memory_.state.StepsPerLoop);
         RefreshInfo();
     });
     connect(EditFieldAccelPerLoop, &QLineEdit::textChanged, this, [this](const QString& text) {
         memory_.accelText = text;
         readAccel();
+        if (stream_) stream_->setAccel(memory_.state.AccelPerLoop);
         RefreshInfo();
     });
-    connect(btRectangular, &QPushButton::clicked, this, [this] { StartProfileRun(TimerRectProfile); });
-    connect(btSinusoid, &QPushButton::clicked, this, [this] { StartProfileRun(TimerSineProfile); });
-    connect(btTrapezoid, &QPushButton::clicked, this, [this] { StartProfileRun(TimerTrapzProfile); });
+    connect(CheckBoxRealTime, &QCheckBox::toggled, this, [this](bool on) { if (stream_) stream_->setRealTimeRead(on); });
+    connect(btRectangular, &QPushButton::clicked, this,
+            [this] { StartProfileRun(ProfileKind::Rectangular, rectangularTick); });
+    connect(btSinusoid, &QPushButton::clicked, this,
+            [this] { StartProfileRun(ProfileKind::Sinusoidal, sinusoidalTick); });
+    connect(btTrapezoid, &QPushButton::clicked, this,
+            [this] { StartProfileRun(ProfileKind::Trapezoidal, trapezoidalTick); });
     connect(btStopProfile, &QPushButton::clicked, this, [this] { stopSteps(); });
     connect(btDoneProfile, &QPushButton::clicked, this, [this] {
         stopSteps();
@@ -170,10 +177,7 @@ void fmTestProfile::buildControls()
             lblRunStatus->setText(QStringLiteral("The link is busy (%1): no profile was started.").arg(holder));
     });
     // The program's end stops a run as STOP does.
-    connect(&session_, &Session::closing, this, [this] { if (lease_) stopSteps(); });
-    connect(TimerRectProfile, &QTimer::timeout, this, [this] { runTick(TimerRectProfile, rectangularTick); });
-    connect(TimerSineProfile, &QTimer::timeout, this, [this] { runTick(TimerSineProfile, sinusoidalTick); });
-    connect(TimerTrapzProfile, &QTimer::timeout, this, [this] { runTick(TimerTrapzProfile, trapezoidalTick); });
+    connect(&session_, &Session::closing, this, [this] { if (worker_) stopSteps(); });
 }
 
 void fmTestProfile::readCycles() { memory_.state.ProfileCycles = WholeNumber32(fieldNumber(EditFieldNumberOfCycles)); }
@@ -194,17 +198,19 @@ void fmTestProfile::load()
     RefreshInfo();
 }
 
-void fmTestProfile::RefreshInfo()
+void fmTestProfile::RefreshInfo() { showFigures(memory_.state); }
+
+void fmTestProfile::showFigures(const ProfileState& state)
 {
     const TuningContext& context = session_.context();
-    const ProfileFigureTexts f = profileFigures(memory_.state, context.LoopPeriodTicks, context.InterpolPoints);
+    const ProfileFigureTexts f = profileFigures(state, context.LoopPeriodTicks, context.InterpolPoints);
     lblInfoDistance->setText(QString::fromStdString(f.distance));
     lblInfoTime->setText(QString::fromStdString(f.time));
     lblInfoVelocity->setText(QString::fromStdString(f.velocity));
     lblInfoAccel->setText(QString::fromStdString(f.acceleration));
 }
 
-void fmTestProfile::StartProfileRun(QTimer* timer)
+void fmTestProfile::StartProfileRun(ProfileKind kind, ProfileStream::Tick tick)
 {
     if (const auto refusal = refusalWithoutDrive(session_.context(), "the profile was not started")) {
         auto* box = new QMessageBox(QMessageBox::NoIcon, windowTitle(), QString::fromStdString(*refusal),
@@ -213,28 +219,64 @@ void fmTestProfile::StartProfileRun(QTimer* timer)
         box->open(); // modal to this window, without a nested event loop
         return;
     }
-    lease_ = session_.acquire(ProfileClient, LeaseKind::Run);
-    if (!lease_)
+    // Refused while any run holds the link, this window's own included.
+    Lease lease = session_.acquire(ProfileClient, LeaseKind::Run);
+    if (!lease)
         return;
+    lease_ = std::move(lease);
     lblRunStatus->clear();
     session_.clearPeakErrors();
     readParameters();
-    timer->setInterval(ProfileTickMs);
-    timer->start();
+    recording_->runStarted(kind, memory_.state);
+
+    const TuningContext& context = session_.context();
+    const ProfileStream::Settings settings{
+        tick, kind, feedPeriodMs(context.LoopPeriodTicks * LoopTickSeconds * context.InterpolPoints * 1e3),
+        recording_->recordingWanted()};
+    // The figures of a live read are shown from the state the worker had then.
+    stream_ = std::make_unique<ProfileStream>(session_, *recording_, memory_.state, settings,
+                                              [this](const ProfileState& state) {
+                                                  QMetaObject::invokeMethod(this, [this, state] { showFigures(state); },
+                                                                            Qt::QueuedConnection);
+                                              });
+    stream_->setRealTimeRead(CheckBoxRealTime->isChecked());
+    worker_ = QThread::create([this] { stream_->run(); });
+    // A run stopped from the window is finished at once; its late signal
+    // must not finish the next run.
+    connect(worker_, &QThread::finished, this, [this, run = ++runCount_] { if (run == runCount_) finishRun(); });
+    progressTimer_->start();
+    worker_->start();
 }
 
 void fmTestProfile::stopSteps()
 {
-    TimerSineProfile->stop();
-    TimerTrapzProfile->stop();
-    TimerRectProfile->stop();
+    if (worker_) {
+        stream_->stop();
+        finishRun();
+        return;
+    }
+    trapezoidStopped(memory_.state);
+    recording_->runStopped();
     session_.requestReload();
-    lease_.release();
 }
 
-void fmTestProfile::EndProfileRun(QTimer* timer)
+void fmTestProfile::finishRun()
 {
-    timer->stop();
+    if (!worker_)
+        return; // finished already, on a stop that waited for it
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
+    progressTimer_->stop();
+    memory_.state = stream_->state();
+    const bool ended = stream_->endedByItself();
+    stream_.reset();
+    if (!ended) {
+        lease_.release();
+        stopSteps();
+        return;
+    }
+    recording_->runEnded();
     session_.requestReload();
     lease_.release();
     readParameters();
@@ -242,16 +284,6 @@ void fmTestProfile::EndProfileRun(QTimer* timer)
     if (CheckBoxAutoReverse->isChecked() && memory_.state.StepsPerLoop != 0)
         EditFieldFractionPerLoop->setText(QString::number(-static_cast<int64_t>(memory_.state.StepsPerLoop)));
     RefreshInfo();
-}
-
-void fmTestProfile::runTick(QTimer* timer, ProfileTick tick)
-{
-    const TickOutcome outcome = tick(memory_.state, drive_);
-    if (outcome != TickOutcome::EndedBeforeMoves && CheckBoxRealTime->isChecked() &&
-        session_.refreshOnRun() == Session::LiveRead::FiguresDue)
-        RefreshInfo();
-    if (outcome != TickOutcome::Running)
-        EndProfileRun(timer);
 }
 
 void fmTestProfile::showEvent(QShowEvent* event)
@@ -268,5 +300,7 @@ void fmTestProfile::closeEvent(QCloseEvent* event)
     stopSteps();
     event->accept();
 }
+
+fmTestProfile::~fmTestProfile() { stopSteps(); }
 
 } // namespace zephan

@@ -1,15 +1,16 @@
 // Streaming headroom of the profile runs: for every servo loop time and SPI
-// interpolation setting, a rectangular run streams from a 10 ms timer through
-// the real link library into the virtual bench, as the window does. Reports
+// interpolation setting, a rectangular run streams through the real link
+// library into the virtual bench at the cadence the window's worker feeds
+// with (feedPeriodMs: 10 ms, a quarter of the buffer at short loops). Reports
 // the time each tick spends refilling the move buffer and the underruns the
-// bench counted, with port accesses that take next to nothing and with 1 us
-// ones, as on a real port (the bench's access=1000).
+// bench counted.
 //
 //   bench_profiles [milliseconds per setting, default 600]
 #include "DriveRegisterMap.h"
-#include "KelvaSpiLibrary.h"
+#include "FeedCadence.h"
 #include "RectangularProfile.h"
 #include "SpiProfileDrive.h"
+#include "StreamOnBench.h"
 #include "TuningContext.h"
 
 #include <QCoreApplication>
@@ -21,44 +22,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace zephan;
-
-constexpr int32_t Axis = 1;
-constexpr int TickMs = 10;
-
-double nowMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-struct Health {
-    long underruns = -1;
-    long dropped = -1;
-};
-
-Health healthInTrace(const std::string& path)
-{
-    std::ifstream in(path);
-    Health h;
-    for (std::string line; std::getline(in, line);) {
-        long long us = 0;
-        int axis = 0;
-        if (std::sscanf(line.c_str(), "%lld %d H underruns=%ld dropped=%ld", &us, &axis, &h.underruns, &h.dropped) ==
-                4 &&
-            axis == Axis)
-            return h;
-    }
-    return {};
-}
+using namespace zephan::bench;
 
 struct Result {
     int ticks = 0;
@@ -69,16 +39,8 @@ struct Result {
 
 Result measure(int loopCodeValue, int interpolCodeValue, int accessNs, int measureMs, const QString& dir)
 {
-    const std::string trace =
-        QString("%1/trace-%2-%3-%4.txt").arg(dir).arg(loopCodeValue).arg(interpolCodeValue).arg(accessNs).toStdString();
-    setenv("KELVAPORT", ("sim:access=" + std::to_string(accessNs) + ",trace=" + trace).c_str(), 1);
-    KelvaSpiLibrary link([](const std::string& what) {
-        std::fprintf(stderr, "missing: %s\n", what.c_str());
-        std::exit(1);
-    }, ZEPHAN_LINK_LIBRARY);
-    link.open();
-    const int32_t reg21 = link.read(Axis, RegMode);
-    link.write(Axis, RegMode, withInterpolCode(withLoopCode(reg21, loopCodeValue), interpolCodeValue));
+    StreamOnBench bench(loopCodeValue, interpolCodeValue, accessNs, dir, "stream");
+    KelvaSpiLibrary& link = bench.link();
 
     TuningContext context;
     context.CurrentAxis = Axis;
@@ -91,7 +53,7 @@ Result measure(int loopCodeValue, int interpolCodeValue, int accessNs, int measu
     size_t moves = 0;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(TickMs);
+    timer.setInterval(std::max(1, int(feedPeriodMs(bench.effectiveLoopMs()))));
     QObject::connect(&timer, &QTimer::timeout, [&] {
         const int32_t before = state.ProfileCycles;
         const double start = nowMs();
@@ -105,7 +67,7 @@ Result measure(int loopCodeValue, int interpolCodeValue, int accessNs, int measu
     timer.start();
     loop.exec();
     timer.stop();
-    link.close();
+    const Health health = bench.close();
 
     Result r;
     r.ticks = int(tickMs.size());
@@ -116,7 +78,7 @@ Result measure(int loopCodeValue, int interpolCodeValue, int accessNs, int measu
     for (size_t i = 1; i < starts.size(); ++i)
         r.maxGapMs = std::max(r.maxGapMs, starts[i] - starts[i - 1]);
     r.movesPerTick = r.ticks ? double(moves) / r.ticks : 0;
-    r.health = healthInTrace(trace);
+    r.health = health;
     return r;
 }
 

@@ -7,15 +7,17 @@
 
 #include <algorithm>
 #include <climits>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace zephan::test {
 
 // A drive whose move buffer holds `capacity` moves and reports room in bit 3
-// of register 17; the test drains it between ticks as the servo loop would.
+// of register 17; the test drains it as the servo loop would.
 // Every access is logged ("R17", "W48:20") so the order of transactions can
-// be checked.
+// be checked. A run streams from its worker thread: while it does, the test
+// holds `mutex` to look at the records or change the buffer.
 class FakeBufferLink final : public SpiLink {
 public:
     explicit FakeBufferLink(int capacity = INT_MAX) : capacity(capacity) {}
@@ -27,10 +29,22 @@ public:
     std::vector<int32_t> moves;
     std::vector<std::string> log;
     std::vector<int32_t> axes;      // axis of every access
+    mutable std::recursive_mutex mutex;
 
-    void drain(int n) { occupancy = std::max(0, occupancy - n); }
+    template <typename F> auto locked(F&& f)
+    {
+        std::lock_guard lock(mutex);
+        return f();
+    }
+
+    void drain(int n)
+    {
+        std::lock_guard lock(mutex);
+        occupancy = std::max(0, occupancy - n);
+    }
     void clearRecords()
     {
+        std::lock_guard lock(mutex);
         moves.clear();
         log.clear();
         axes.clear();
@@ -40,6 +54,7 @@ public:
     void close() override {}
     int32_t read(int32_t axis, int32_t reg) override
     {
+        std::lock_guard lock(mutex);
         axes.push_back(axis);
         log.push_back("R" + std::to_string(reg));
         if (reg == RegStatus)
@@ -48,6 +63,7 @@ public:
     }
     void write(int32_t axis, int32_t reg, int32_t value) override
     {
+        std::lock_guard lock(mutex);
         axes.push_back(axis);
         log.push_back("W" + std::to_string(reg) + ":" + std::to_string(value));
         if (reg != RegMove)

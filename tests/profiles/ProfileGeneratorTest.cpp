@@ -188,7 +188,7 @@ TEST(TrapezoidalProfile, ShortOrOddRunsFollowTheRampRules)
     }
 }
 
-TEST(TrapezoidalProfile, StopDuringCruiseThenRestartBeginsAtCruiseVelocity)
+TEST(TrapezoidalProfile, StopDuringCruiseThenRestartRampsUpFromRest)
 {
     Bench bench(16);
     ProfileState s = parameters(1000, 20, 0.5);
@@ -197,14 +197,19 @@ TEST(TrapezoidalProfile, StopDuringCruiseThenRestartBeginsAtCruiseVelocity)
         bench.link.drain(16);
     }
     EXPECT_EQ(s.TrapzVelocity, 20.0);
-    // STOP, then a new start reads the cycles afresh and keeps the velocity.
+    // STOP: the buffer runs dry and the axis stands; a new start reads the
+    // cycles afresh and ramps up from 0 as a run from rest does.
+    trapezoidStopped(s);
     bench.link.clearRecords();
     s.ProfileCycles = 100;
     bench.link.capacity = INT_MAX;
     bench.runToEnd(trapezoidalTick, s);
-    ASSERT_EQ(bench.link.moves.size(), 140u);
-    EXPECT_EQ(Moves(bench.link.moves.begin(), bench.link.moves.begin() + 100), Moves(100, 20));
-    EXPECT_EQ(sum(bench.link.moves), 100 * 20 + 390); // ramp-down 19.5, 19, ... 0 rounds to 390
+    Bench fromRest;
+    ProfileState fresh = parameters(100, 20, 0.5);
+    fromRest.runToEnd(trapezoidalTick, fresh);
+    EXPECT_EQ(bench.link.moves, fromRest.link.moves);
+    EXPECT_EQ(Moves(bench.link.moves.begin(), bench.link.moves.begin() + 4), (Moves{0, 1, 2, 2}));
+    EXPECT_EQ(sum(bench.link.moves), 100 * 20);
 }
 
 // ---- rectangular --------------------------------------------------------------------

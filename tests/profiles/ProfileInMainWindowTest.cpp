@@ -7,7 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -61,25 +61,29 @@ TEST_F(ProfileInMainWindow, RealTimeReadRefreshesTheFiguresEveryTwelfthTick)
     ASSERT_EQ(distance->text(), "Distance :  20000  steps");
 
     window->findChild<QCheckBox*>("CheckBoxRealTime")->setChecked(true);
+    link.clearRecords();
     window->findChild<QPushButton*>("btRectangular")->click();
     EXPECT_FALSE((&session.pollTimer())->isActive());
-    auto* timer = window->findChild<QTimer*>("TimerRectProfile");
-    for (int tick = 1; tick <= 12; ++tick) {
-        link.log.clear();
-        ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
-        link.drain(4);
-        const bool readsPosition = std::count(link.log.begin(), link.log.end(), "R72") == 1;
-        EXPECT_EQ(readsPosition, tick == 4) << tick;
-        if (tick < 12) {
-            EXPECT_EQ(distance->text(), "Distance :  20000  steps") << tick;
-        }
-    }
-    // 16 moves at the first tick, 4 at each of the next eleven.
-    EXPECT_EQ(link.moves.size(), 60u);
-    EXPECT_EQ(distance->text(), "Distance :  18800  steps");
-    EXPECT_EQ(window->findChild<QLabel*>("lblInfoTime")->text(), "Time :  1.88  sec.");
-
+    // The buffer fills at the first tick and stays full: each later tick
+    // reads the status only, then the live read due at it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return distance->text() != "Distance :  20000  steps"; }, 10000));
+    EXPECT_EQ(distance->text(), "Distance :  19680  steps");
+    EXPECT_EQ(window->findChild<QLabel*>("lblInfoTime")->text(), "Time :  1.968  sec.");
     window->close();
+    // A tick begins with a status read that follows no move write.
+    std::vector<int> positionReadAtTick;
+    int tick = 0;
+    link.locked([&] {
+        for (size_t i = 0; i < link.log.size(); ++i) {
+            if (link.log[i] == "R17" && (i == 0 || link.log[i - 1].rfind("W48:", 0) != 0)) ++tick;
+            if (link.log[i] == "R72") positionReadAtTick.push_back(tick);
+        }
+    });
+    EXPECT_GE(tick, 12);
+    ASSERT_FALSE(positionReadAtTick.empty());
+    EXPECT_EQ(positionReadAtTick.front(), 4);
+    EXPECT_EQ(link.moves.size(), 16u);
+
     EXPECT_TRUE((&session.pollTimer())->isActive());
     EXPECT_TRUE(context.ReloadPending);
 }

@@ -1,4 +1,4 @@
-// End to end, in real time: the window's timers stream the three profiles
+// End to end, in real time: the window's worker streams the three profiles
 // through the real link library into the virtual drive bench (KELVAPORT=sim),
 // whose trace reports the move buffer's health at close.
 #include "DriveRegisterMap.h"
@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -64,12 +65,13 @@ struct TraceOfAxis {
     }
 
     // Median time between profile ticks (each begins with a status frame
-    // after a pause in the traffic).
+    // that does not follow a move write: after a pause, the previous tick's
+    // last status or the recording's reads).
     long long medianTickSpacingUs() const
     {
         std::vector<long long> starts, spacing;
         for (size_t i = 1; i < frames.size(); ++i)
-            if (frames[i].kind == 'S' && frames[i].us - frames[i - 1].us > 2000)
+            if (frames[i].kind == 'S' && !(frames[i - 1].kind == 'W' && frames[i - 1].reg == RegMove))
                 starts.push_back(frames[i].us);
         for (size_t i = 1; i < starts.size(); ++i)
             spacing.push_back(starts[i] - starts[i - 1]);
@@ -81,7 +83,7 @@ struct TraceOfAxis {
 };
 
 // Runs the event loop, as the program does, until `done` holds; the window's
-// timers tick in it undisturbed.
+// run ends in it undisturbed.
 bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
     if (done())
@@ -192,6 +194,26 @@ TEST_F(ProfilesOnBench, RectangularAndTrapezoidalLandExactlyAndAutoReverseBrings
     EXPECT_EQ(expectFedThroughout().movesWritten(), 0);
 }
 
+TEST_F(ProfilesOnBench, ATrapezoidIsRecordedPhaseByPhaseWhileTheDriveStaysFed)
+{
+    restingCommand();
+    run("btTrapezoid");
+    auto* phases = window->findChild<QTableWidget*>("tablePhases");
+    ASSERT_TRUE(waitFor([&] { return phases->rowCount() > 0; }, 5000)) << "the settle was not recorded";
+    QStringList names;
+    for (int row = 0; row < phases->rowCount(); ++row) {
+        names << phases->item(row, 0)->text();
+        EXPECT_NE(phases->item(row, 3)->text(), "-") << "no sample in " << names.back().toStdString();
+    }
+    EXPECT_EQ(names, (QStringList{"ramp up", "cruise", "ramp down", "settle"}));
+    // The stream fed the drive as it does without the recording; the error
+    // reads came between the feeds.
+    const TraceOfAxis trace = expectFedThroughout();
+    long errorReads = 0;
+    for (const TraceEntry& f : trace.frames) errorReads += f.kind == 'R' && f.reg == RegFollowingError;
+    EXPECT_GT(errorReads, 1000) << "a 4.2 s run at the factory loop";
+}
+
 TEST_F(ProfilesOnBench, SineEndsWhereItStarted)
 {
     const int64_t start = restingCommand();
@@ -201,27 +223,32 @@ TEST_F(ProfilesOnBench, SineEndsWhereItStarted)
     EXPECT_EQ(expectFedThroughout().movesWritten(), 0);
 }
 
-TEST_F(ProfilesOnBench, StopHaltsTheStreamAndAStartResumesTheTrapezoidAtCruise)
+TEST_F(ProfilesOnBench, StopHaltsTheStreamAndARestartedTrapezoidRampsUpFromRest)
 {
     const int64_t start = restingCommand();
     window->findChild<QPushButton*>("btTrapezoid")->click();
-    ASSERT_TRUE(waitFor([&] { return memory.state.TrapzVelocity == 20.0; }, 10000));
-    waitFor([] { return false; }, 200);
+    waitFor([] { return false; }, 600); // the ramp of 40 loops took 160 ms: it cruises
     window->findChild<QPushButton*>("btStopProfile")->click();
     const int64_t stopped = restingCommand();
     EXPECT_GT(stopped, start);
-    EXPECT_EQ(memory.state.TrapzVelocity, 20.0);
+    EXPECT_EQ(memory.state.TrapzVelocity, 0.0) << "the stop leaves the axis at rest";
     waitFor([] { return false; }, 100);
     EXPECT_EQ(restingCommand(), stopped) << "nothing streams after STOP";
 
-    // A new start cruises at once over the cycles read afresh, then ramps down.
+    // A new start ramps up from 0 over the cycles read afresh, then ramps
+    // down: a whole trapezoid of 100 cycles, 2000 steps.
     window->findChild<QLineEdit*>("EditFieldNumberOfCycles")->setText("100");
     run("btTrapezoid");
-    EXPECT_EQ(restingCommand(), stopped + 100 * 20 + 390);
+    EXPECT_EQ(restingCommand(), stopped + 100 * 20);
     closeLink();
     const TraceOfAxis trace(bench.trace(), Axis);
     EXPECT_EQ(trace.dropped, 0);
-    EXPECT_EQ(trace.movesWritten(), stopped - start + 100 * 20 + 390);
+    EXPECT_EQ(trace.movesWritten(), stopped - start + 100 * 20);
+    std::vector<int64_t> restart;
+    for (const TraceEntry& f : trace.frames)
+        if (f.kind == 'W' && f.reg == RegMove) restart.push_back(f.value);
+    restart.erase(restart.begin(), restart.end() - 140);
+    EXPECT_EQ(std::vector<int64_t>(restart.begin(), restart.begin() + 4), (std::vector<int64_t>{0, 1, 2, 2}));
 }
 
 } // namespace

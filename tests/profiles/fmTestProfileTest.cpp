@@ -1,5 +1,5 @@
-// The test profile window on a fake drive buffer and a fake main window; the
-// timers are ticked by hand so every tick is one known step.
+// The test profile window on a fake drive buffer and a real session; a run
+// streams on its worker thread, and the tests wait for it in the event loop.
 #include "NamedChild.h"
 #include "ProfileFakes.h"
 #include "ProfileMemory.h"
@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -37,12 +37,22 @@ protected:
     QString text(const char* label) { return child<QLabel>(label)->text(); }
     void click(const char* button) { child<QPushButton>(button)->click(); }
     void type(const char* field, const QString& t) { child<QLineEdit>(field)->setText(t); }
-    QTimer* timer(const char* name) { return child<QTimer>(name); }
-    void tick(const char* name) { ASSERT_TRUE(QMetaObject::invokeMethod(timer(name), "timeout")); }
-    bool anyTimerActive()
+    bool running() { return window->isRunning(); }
+    void waitForEnd() { ASSERT_TRUE(QTest::qWaitFor([&] { return !running(); }, 10000)) << "the run did not end"; }
+    size_t moveCount() { return link.locked([&] { return link.moves.size(); }); }
+    void waitForMoves(size_t n)
     {
-        return timer("TimerRectProfile")->isActive() || timer("TimerSineProfile")->isActive() ||
-               timer("TimerTrapzProfile")->isActive();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return moveCount() >= n; }, 10000)) << n << " moves";
+    }
+    // Two status reads begun after this call: the tick they belong to started
+    // after whatever the test did before.
+    void waitForATickAfterNow()
+    {
+        const auto statusReads = [&] {
+            return link.locked([&] { return std::count(link.log.begin(), link.log.end(), "R17"); });
+        };
+        const long before = statusReads();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return statusReads() >= before + 2; }, 10000));
     }
 
     FakeBufferLink link;
@@ -84,7 +94,7 @@ TEST_F(ProfileWindow, ControlsCarryTheirNamesAndCaptions)
     EXPECT_FALSE(child<QCheckBox>("CheckBoxRealTime")->isChecked());
     EXPECT_EQ(child<QCheckBox>("CheckBoxAutoReverse")->text(), "Enable Auto Reverse");
     EXPECT_TRUE(child<QCheckBox>("CheckBoxAutoReverse")->isChecked());
-    EXPECT_FALSE(anyTimerActive());
+    EXPECT_FALSE(running());
     EXPECT_TRUE(host.calls.empty()) << "opening touches neither the poll nor the drive";
     EXPECT_TRUE(link.log.empty());
     EXPECT_FALSE(context.ReloadPending);
@@ -116,35 +126,40 @@ TEST_F(ProfileWindow, FiguresFollowTheFieldsRoundingTiesToEven)
     EXPECT_EQ(memory.state.AccelPerLoop, 0.125);
 }
 
-TEST_F(ProfileWindow, StartTakesTheLinkClearsPeaksAndTicksEvery10msOneRunAtATime)
+TEST_F(ProfileWindow, StartTakesTheLinkClearsPeaksAndStreamsOneRunAtATime)
 {
+    link.capacity = 1; // full after one move: the run goes on reading the status
     open();
     type("EditFieldNumberOfCycles", "5");
-    const char* starts[][2] = {{"btRectangular", "TimerRectProfile"},
-                               {"btSinusoid", "TimerSineProfile"},
-                               {"btTrapezoid", "TimerTrapzProfile"}};
-    for (auto [button, timerName] : starts) {
+    for (const char* button : {"btRectangular", "btSinusoid", "btTrapezoid"}) {
         memory.state.ProfileCycles = 99; // the start reads the fields again
         host.calls.clear();
         link.clearRecords();
+        link.occupancy = 0;
         click(button);
         EXPECT_EQ(host.calls, (std::vector<std::string>{"lease", "peaks cleared"})) << button;
-        EXPECT_EQ(link.log, (std::vector<std::string>{"W42:0", "W44:0"})) << button;
-        EXPECT_TRUE(timer(timerName)->isActive()) << button;
-        EXPECT_EQ(timer(timerName)->interval(), 10) << button;
+        EXPECT_TRUE(running()) << button;
         EXPECT_EQ(memory.state.ProfileCycles, 5);
+        waitForATickAfterNow();
 
         // A second start is refused and writes nothing: one run streams.
-        for (auto [other, otherTimer] : starts) {
+        for (const char* other : {"btRectangular", "btSinusoid", "btTrapezoid"}) {
             EXPECT_FALSE(child<QPushButton>(other)->isEnabled()) << button << " then " << other;
-            click(other);
-            EXPECT_EQ(timer(otherTimer)->isActive(), std::string(otherTimer) == timerName) << other;
+            QMetaObject::invokeMethod(child<QPushButton>(other), "clicked"); // a click that got through
         }
-        EXPECT_EQ(link.log.size(), 2u) << button;
+        waitForATickAfterNow();
+        link.locked([&] {
+            ASSERT_GE(link.log.size(), 3u);
+            EXPECT_EQ(link.log[0], "W42:0");
+            EXPECT_EQ(link.log[1], "W44:0");
+            const auto writes = std::count_if(link.log.begin(), link.log.end(), [](const std::string& a) { return a[0] == 'W'; });
+            EXPECT_EQ(writes, 3) << button << ": the peaks and the one move";
+        });
+        EXPECT_TRUE(text("lblRunStatus").contains("test profile")) << text("lblRunStatus").toStdString();
 
         host.calls.clear();
         click("btStopProfile");
-        EXPECT_FALSE(anyTimerActive());
+        EXPECT_FALSE(running());
         EXPECT_EQ(host.calls, (std::vector<std::string>{"release"}));
         EXPECT_TRUE(context.ReloadPending);
         EXPECT_TRUE(child<QPushButton>(button)->isEnabled());
@@ -159,7 +174,7 @@ TEST_F(ProfileWindow, AStartWhileAnotherClientHoldsTheLinkIsRefusedVisibly)
     ASSERT_TRUE(other);
     EXPECT_FALSE(child<QPushButton>("btRectangular")->isEnabled());
     QMetaObject::invokeMethod(child<QPushButton>("btRectangular"), "clicked"); // a click that got through
-    EXPECT_FALSE(anyTimerActive());
+    EXPECT_FALSE(running());
     EXPECT_TRUE(link.log.empty());
     EXPECT_TRUE(text("lblRunStatus").contains("step response")) << text("lblRunStatus").toStdString();
     click("btStopProfile"); // STOP ends no one else's run
@@ -171,26 +186,21 @@ TEST_F(ProfileWindow, ARunThatEndsByItselfRestartsThePollAndReverses)
     open();
     type("EditFieldNumberOfCycles", "3");
     click("btRectangular");
-    tick("TimerRectProfile");
+    waitForEnd();
     EXPECT_EQ(link.moves, (std::vector<int32_t>{20, 20, 20}));
-    EXPECT_EQ(memory.state.ProfileCycles, 0);
-    EXPECT_EQ(text("lblInfoDistance"), "Distance :  60  steps") << "figures wait for a refresh";
-    EXPECT_FALSE(context.ReloadPending);
-
-    host.calls.clear();
-    tick("TimerRectProfile");
-    EXPECT_FALSE(anyTimerActive());
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"release"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"lease", "peaks cleared", "release"}));
     EXPECT_EQ(host.reloadPendingAtRelease, (std::vector<bool>{true}));
     EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "-20");
     EXPECT_EQ(memory.state.ProfileCycles, 3) << "cycles read again from the field";
     EXPECT_EQ(text("lblInfoDistance"), "Distance : -60  steps");
+    // The rectangle's end: a tick that streams, then one that finds no cycle.
+    EXPECT_EQ(link.log, (std::vector<std::string>{"W42:0", "W44:0", "R17", "W48:20", "R17", "W48:20", "R17",
+                                                  "W48:20", "R17", "R17"}));
 
     // The next run goes back, and reverses again.
     link.clearRecords();
     click("btRectangular");
-    tick("TimerRectProfile");
-    tick("TimerRectProfile");
+    waitForEnd();
     EXPECT_EQ(link.moves, (std::vector<int32_t>{-20, -20, -20}));
     EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "20");
 
@@ -199,8 +209,7 @@ TEST_F(ProfileWindow, ARunThatEndsByItselfRestartsThePollAndReverses)
     type("EditFieldNumberOfCycles", "0");
     link.clearRecords();
     click("btSinusoid");
-    tick("TimerSineProfile");
-    EXPECT_FALSE(anyTimerActive());
+    waitForEnd();
     EXPECT_EQ(link.log, (std::vector<std::string>{"W42:0", "W44:0", "R17"})) << "peaks cleared, then the tick";
     EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "20");
 }
@@ -211,9 +220,7 @@ TEST_F(ProfileWindow, AutoReverseLeavesAFieldWithoutANumberAlone)
     type("EditFieldFractionPerLoop", "steps");
     type("EditFieldNumberOfCycles", "2");
     click("btRectangular");
-    tick("TimerRectProfile");
-    tick("TimerRectProfile");
-    EXPECT_FALSE(anyTimerActive());
+    waitForEnd();
     EXPECT_EQ(link.moves, (std::vector<int32_t>{0, 0}));
     EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "steps");
 }
@@ -223,22 +230,19 @@ TEST_F(ProfileWindow, TicksRefreshTheMainWindowOnlyWithRealTimeRead)
     open();
     type("EditFieldNumberOfCycles", "2");
     click("btRectangular");
-    tick("TimerRectProfile");
-    tick("TimerRectProfile");
+    waitForEnd();
     EXPECT_EQ(session.runRefreshCount(), 0);
 
     child<QCheckBox>("CheckBoxRealTime")->setChecked(true);
-    click("btRectangular");
-    tick("TimerRectProfile"); // streams, refreshes
-    tick("TimerRectProfile"); // ends before streaming: no refresh
+    click("btRectangular"); // a tick that streams and refreshes, one that ends before streaming
+    waitForEnd();
     EXPECT_EQ(session.runRefreshCount(), 1);
 
     host.calls.clear();
     type("EditFieldFractionPerLoop", "2");
     type("EditFieldAccelPerLoop", "1");
-    click("btTrapezoid");
-    tick("TimerTrapzProfile"); // 1, 2
-    tick("TimerTrapzProfile"); // 1, 0, then the end after the refresh
+    click("btTrapezoid"); // 1, 2; then 1, 0 and the end after the refresh
+    waitForEnd();
     EXPECT_EQ(host.calls, (std::vector<std::string>{"lease", "peaks cleared", "release"}));
     EXPECT_EQ(session.runRefreshCount(), 3);
     EXPECT_EQ(link.moves, (std::vector<int32_t>{20, 20, -20, -20, 1, 2, 1, 0}));
@@ -249,16 +253,19 @@ TEST_F(ProfileWindow, FieldChangesDuringARunApplyFromTheNextTick)
     link.capacity = 2;
     open();
     click("btRectangular");
-    tick("TimerRectProfile");
+    waitForMoves(2);
     type("EditFieldFractionPerLoop", "-7");
+    waitForATickAfterNow();
     link.drain(2);
-    tick("TimerRectProfile");
+    waitForMoves(4);
+    click("btStopProfile");
     EXPECT_EQ(link.moves, (std::vector<int32_t>{20, 20, -7, -7}));
     EXPECT_FALSE(link.overflowed);
 }
 
 TEST_F(ProfileWindow, ClosingInAnyWayRunsTheStopSteps)
 {
+    link.capacity = 0; // the run goes on until it is stopped
     for (const char* how : {"close", "Done", "close while idle"}) {
         open();
         context.ReloadPending = false;
@@ -271,7 +278,7 @@ TEST_F(ProfileWindow, ClosingInAnyWayRunsTheStopSteps)
         else
             window->close();
         EXPECT_FALSE(window->isVisible()) << how;
-        EXPECT_FALSE(anyTimerActive()) << how;
+        EXPECT_FALSE(running()) << how;
         EXPECT_FALSE(session.leased()) << how;
         if (std::string(how) != "close while idle")
             EXPECT_EQ(host.calls, (std::vector<std::string>{"release"})) << how;
@@ -285,10 +292,10 @@ TEST_F(ProfileWindow, ParametersAndProfileStateOutliveTheWindow)
     open();
     type("EditFieldNumberOfCycles", "50");
     click("btSinusoid");
-    tick("TimerSineProfile");
+    waitForMoves(16);
+    window->close();
     const double phase = memory.state.SinePhase;
     EXPECT_GT(phase, 0.0);
-    window->close();
     window.reset();
 
     // A new window shows the texts left behind and continues the sine.
@@ -298,8 +305,7 @@ TEST_F(ProfileWindow, ParametersAndProfileStateOutliveTheWindow)
     EXPECT_EQ(memory.state.SinePhase, phase);
     link.capacity = INT_MAX;
     click("btSinusoid");
-    tick("TimerSineProfile");
-    tick("TimerSineProfile");
+    waitForEnd();
     // 16 before the close, the rest of the period after: 2 x 50 moves and
     // one more, as the summed phase falls just short of the end.
     EXPECT_EQ(link.moves.size(), 101u);
@@ -325,8 +331,7 @@ TEST_F(ProfileWindow, EveryAccessGoesToTheSelectedAxis)
     open();
     type("EditFieldNumberOfCycles", "4");
     click("btTrapezoid");
-    tick("TimerTrapzProfile");
-    tick("TimerTrapzProfile");
+    waitForEnd();
     ASSERT_FALSE(link.axes.empty());
     EXPECT_EQ(std::count(link.axes.begin(), link.axes.end(), 2), static_cast<long>(link.axes.size()));
     EXPECT_EQ(context.LastStatus, link.otherStatusBits | MoveRoomBit);

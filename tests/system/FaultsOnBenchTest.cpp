@@ -116,9 +116,8 @@ void runProfileToItsEnd(PanelOnBench& bench)
     bench.child<QLineEdit>("EditFieldNumberOfCycles")->setText("300");
     bench.child<QLineEdit>("EditFieldFractionPerLoop")->setText("10");
     bench.child<QPushButton>("btRectangular")->click();
-    auto* timer = bench.child<QTimer>("TimerRectProfile");
     const bool settled = QTest::qWaitFor(
-        [&] { return !timer->isActive() && !bench.context.ReloadPending && bench.driveShown(); }, 60000);
+        [&] { return !bench.session.running() && !bench.context.ReloadPending && bench.driveShown(); }, 60000);
     ASSERT_TRUE(settled) << "the run did not end, or the panel did not reload";
 }
 

@@ -8,6 +8,7 @@
 #include "PanelOnBench.h"
 
 #include "StatusTexts.h"
+#include "fmTestProfile.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>
@@ -292,16 +293,16 @@ TEST_F(UserSession, EveryWriteComesFromTheActionThatAskedForIt)
     child<QLineEdit>("EditFieldFractionPerLoop")->setText("10");
     child<QLineEdit>("EditFieldAccelPerLoop")->setText("1");
     act("Enable Real Time Read", [&] { click("CheckBoxRealTime"); }, nothing); // its reads during a run
-    const struct { const char* button; const char* timer; std::optional<int64_t> move; } profiles[] = {
-        {"btRectangular", "TimerRectProfile", 10}, // then auto reverse
-        {"btTrapezoid", "TimerTrapzProfile", std::nullopt},
-        {"btSinusoid", "TimerSineProfile", std::nullopt},
+    const struct { const char* button; std::optional<int64_t> move; } profiles[] = {
+        {"btRectangular", 10}, // then auto reverse
+        {"btTrapezoid", std::nullopt},
+        {"btSinusoid", std::nullopt},
     };
     for (const auto& p : profiles) {
         act(p.button, [&] {
             click(p.button);
-            auto* timer = child<QTimer>(p.timer);
-            waitFor([&] { return !timer->isActive(); }, p.button);
+            auto* window = child<fmTestProfile>("fmTestProfile");
+            waitFor([&] { return !window->isRunning(); }, p.button);
         }, profileRun(4, 1, p.move));
         pollTicks();
     }

@@ -1,0 +1,23 @@
+#include "FeedCadence.h"
+
+#include "DriveRegisterMap.h"
+
+#include <algorithm>
+
+namespace zephan {
+
+namespace {
+
+constexpr double SlowestFeedMs = 10.0;
+constexpr double FastestFeedMs = 1.0;
+constexpr int FeedsPerBuffer = 4;
+
+} // namespace
+
+double feedPeriodMs(double effectiveLoopMs)
+{
+    if (!(effectiveLoopMs > 0)) return SlowestFeedMs;
+    return std::clamp(effectiveLoopMs * MoveBufferEntries / FeedsPerBuffer, FastestFeedMs, SlowestFeedMs);
+}
+
+} // namespace zephan

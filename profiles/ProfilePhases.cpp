@@ -1,0 +1,71 @@
+#include "ProfilePhases.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace zephan {
+
+namespace {
+
+void addPhase(std::vector<ProfilePhase>& phases, std::string name, double startMs, double endMs)
+{
+    if (endMs > startMs)
+        phases.push_back({std::move(name), startMs, endMs});
+}
+
+} // namespace
+
+std::vector<ProfilePhase> splitPhases(const ProfileRecord& record)
+{
+    std::vector<ProfilePhase> phases;
+    const std::vector<double> starts = record.moveStartTimes();
+    if (starts.empty())
+        return phases;
+    const double movesEnd = starts.back() + record.effectiveLoopMs;
+    const auto startOf = [&](size_t i) { return i < starts.size() ? starts[i] : movesEnd; };
+
+    if (record.kind == ProfileKind::Sinusoidal) {
+        const size_t period = 2 * static_cast<size_t>(std::max(1, std::abs(record.loopsPerHalfSine)));
+        for (size_t first = 0, cycle = 1; first < starts.size(); first += period, ++cycle)
+            addPhase(phases, "cycle " + std::to_string(cycle), startOf(first), startOf(first + period));
+    } else {
+        const auto magnitude = [](const TimedValue& m) { return std::abs(static_cast<int64_t>(m.value)); };
+        int64_t peak = 0;
+        for (const TimedValue& m : record.moves) peak = std::max(peak, magnitude(m));
+        size_t firstPeak = 0, lastPeak = 0;
+        for (size_t i = 0; i < record.moves.size(); ++i) {
+            if (magnitude(record.moves[i]) != peak) continue;
+            if (magnitude(record.moves[firstPeak]) != peak) firstPeak = i;
+            lastPeak = i;
+        }
+        addPhase(phases, "ramp up", startOf(0), startOf(firstPeak));
+        addPhase(phases, "cruise", startOf(firstPeak), startOf(lastPeak + 1));
+        addPhase(phases, "ramp down", startOf(lastPeak + 1), movesEnd);
+    }
+    addPhase(phases, "settle", movesEnd, record.endMs);
+    return phases;
+}
+
+std::vector<PhaseStatistics> phaseStatistics(const ProfileRecord& record, const std::vector<ProfilePhase>& phases)
+{
+    std::vector<PhaseStatistics> all;
+    for (const ProfilePhase& phase : phases) {
+        PhaseStatistics s{phase};
+        double squares = 0;
+        for (const TimedValue& e : record.errors) {
+            if (e.ms < phase.startMs || e.ms >= phase.endMs) continue;
+            ++s.samples;
+            squares += double(e.value) * e.value;
+            if (s.samples == 1 || std::abs(int64_t(e.value)) > std::abs(int64_t(s.largest))) {
+                s.largest = e.value;
+                s.largestAtMs = e.ms;
+            }
+        }
+        s.rms = s.samples ? std::sqrt(squares / s.samples) : 0.0;
+        all.push_back(s);
+    }
+    return all;
+}
+
+} // namespace zephan

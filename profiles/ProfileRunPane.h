@@ -1,0 +1,50 @@
+#pragma once
+#include "ProfileRecord.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QCustomPlot;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace zephan {
+
+// The pane beside the test profile window's controls: the "Record following
+// error" option, a line while a run is active, the plot of the last recorded
+// run (commanded velocity and following error over time, phases shaded), its
+// figures per phase, and its export as CSV and PNG.
+class ProfileRunPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProfileRunPane(QWidget* parent = nullptr);
+
+    bool recordingWanted() const;
+    // "Run active": elapsed and remaining time (none when the run has no end of its own).
+    void showRunActive(double elapsedMs, double remainingMs);
+    void showSettling(double remainingMs);
+    void showIdle();
+    void showRecord(const ProfileRecord& record);
+
+    // Write the shown record; false, with the reason shown in the pane, on failure.
+    bool exportCsv(const QString& path);
+    bool exportPng(const QString& path);
+
+private:
+    void plot(const ProfileRecord& record);
+    void tabulate(const ProfileRecord& record);
+    void showExportError(const QString& text);
+
+    ProfileRecord record_;
+    QCheckBox* CheckBoxRecordError = nullptr;
+    QLabel* lblRunActive = nullptr;
+    QCustomPlot* plotRun = nullptr;
+    QTableWidget* tablePhases = nullptr;
+    QLabel* lblRecordSummary = nullptr;
+    QLabel* lblExportError = nullptr;
+    QPushButton* btExportCsv = nullptr;
+    QPushButton* btExportPng = nullptr;
+};
+
+} // namespace zephan

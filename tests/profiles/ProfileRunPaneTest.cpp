@@ -1,0 +1,134 @@
+// The run pane beside the test profile window's controls: its option, the
+// line while a run is active, the figures of a record and their export.
+#include "NamedChild.h"
+#include "ProfileFakes.h"
+#include "ProfileMemory.h"
+#include "ProfileRunPane.h"
+#include "fmTestProfile.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zephan::test {
+namespace {
+
+ProfileRecord knownRecord()
+{
+    ProfileRecord r;
+    r.kind = ProfileKind::Trapezoidal;
+    r.effectiveLoopMs = 4;
+    for (int32_t steps : {1, 2, 3, 3, 3, 2, 1}) r.moves.push_back({0, steps});
+    r.errors = {{1, 3}, {5, -4}, {10, 0}, {19.5, 2}, {30, 1}, {99, -1}};
+    r.positions = {{2, 100}};
+    r.endMs = 100;
+    return r;
+}
+
+QStringList row(QTableWidget* table, int r)
+{
+    QStringList cells;
+    for (int c = 0; c < table->columnCount(); ++c) cells << table->item(r, c)->text();
+    return cells;
+}
+
+TEST(ProfileRunPane, ShowsTheFiguresOfEachPhaseAndExportsThem)
+{
+    ProfileRunPane pane;
+    EXPECT_TRUE(namedChild<QCheckBox>(&pane, "CheckBoxRecordError")->isChecked());
+    EXPECT_EQ(namedChild<QCheckBox>(&pane, "CheckBoxRecordError")->text(), "Record following error");
+    EXPECT_FALSE(namedChild<QPushButton>(&pane, "btExportCsv")->isEnabled()) << "nothing to export yet";
+
+    pane.showRecord(knownRecord());
+    auto* table = namedChild<QTableWidget>(&pane, "tablePhases");
+    ASSERT_EQ(table->rowCount(), 4);
+    EXPECT_EQ(row(table, 0), (QStringList{"ramp up", "0", "8", "-4", "5.0", "3.5"}));
+    EXPECT_EQ(row(table, 1), (QStringList{"cruise", "8", "20", "2", "19.5", "1.4"}));
+    EXPECT_EQ(row(table, 2), (QStringList{"ramp down", "20", "28", "-", "-", "-"}));
+    EXPECT_EQ(row(table, 3), (QStringList{"settle", "28", "100", "1", "30.0", "1.0"}));
+    EXPECT_EQ(namedChild<QLabel>(&pane, "lblRecordSummary")->text(),
+              "6 error samples at 51 Hz, 1 positions; largest error -4 at 5.0 ms (ramp up)");
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(pane.exportCsv(dir.filePath("run.csv")));
+    QFile csv(dir.filePath("run.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll().toStdString(), recordCsv(knownRecord()));
+    ASSERT_TRUE(pane.exportPng(dir.filePath("run.png")));
+    EXPECT_FALSE(QImage(dir.filePath("run.png")).isNull());
+
+    EXPECT_FALSE(pane.exportCsv(dir.filePath("missing/run.csv")));
+    EXPECT_FALSE(pane.exportPng(dir.filePath("missing/run.png")));
+    EXPECT_TRUE(namedChild<QLabel>(&pane, "lblExportError")->text().startsWith("Could not write"));
+    ASSERT_TRUE(pane.exportCsv(dir.filePath("again.csv")));
+    EXPECT_TRUE(namedChild<QLabel>(&pane, "lblExportError")->text().isEmpty());
+}
+
+class RunPaneInWindow : public ::testing::Test {
+protected:
+    RunPaneInWindow()
+    {
+        TuningContext& context = session.context();
+        context.CurrentAxis = 2;
+        context.DriveModel = 6301; // as the poll identified it
+        context.LoopPeriodTicks = 5000;
+        context.InterpolPoints = 4;
+        window.show();
+    }
+    template <typename T> T* child(const char* name) { return namedChild<T>(&window, name); }
+    // The first feed fills the buffer of 16; the run then waits for room.
+    void waitForTheFirstFeed()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return link.locked([&] { return link.moves.size() == 16; }); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runLine().contains("to go"); }, 10000));
+    }
+    QString runLine() { return child<QLabel>("lblRunActive")->text(); }
+
+    FakeBufferLink link{16};
+    Session session{link};
+    ProfileMemory memory;
+    fmTestProfile window{session, memory};
+};
+
+TEST_F(RunPaneInWindow, StandsBesideTheButtonsAndShowsARunWhileItIsActive)
+{
+    EXPECT_GT(child<QWidget>("ProfileRunPane")->geometry().left(),
+              child<QPushButton>("btDoneProfile")->geometry().right());
+    EXPECT_EQ(runLine(), "No run active");
+
+    child<QPushButton>("btTrapezoid")->click();
+    waitForTheFirstFeed();
+    // 1040 moves of 4 ms, 16 of them written: about 4.1 s to go.
+    EXPECT_TRUE(runLine().startsWith("Run active: 0.")) << runLine().toStdString();
+    EXPECT_TRUE(runLine().contains(" s elapsed, 4.1")) << runLine().toStdString();
+    child<QPushButton>("btStopProfile")->click();
+    EXPECT_EQ(runLine(), "No run active");
+    // The stopped run: its ramp up and cruise, and the time after its last
+    // move (the stop came later than the 16 moves lasted).
+    auto* table = child<QTableWidget>("tablePhases");
+    ASSERT_GE(table->rowCount(), 2);
+    EXPECT_EQ(table->item(0, 0)->text(), "ramp up");
+    EXPECT_EQ(table->item(1, 0)->text(), "cruise");
+}
+
+TEST_F(RunPaneInWindow, WithoutTheOptionARunRecordsNothingAndReadsNothingMore)
+{
+    child<QCheckBox>("CheckBoxRecordError")->setChecked(false);
+    child<QPushButton>("btTrapezoid")->click();
+    waitForTheFirstFeed();
+    child<QPushButton>("btStopProfile")->click();
+    for (const std::string& access : link.log)
+        EXPECT_TRUE(access == "R17" || access.rfind("W48:", 0) == 0 || access == "W42:0" || access == "W44:0")
+            << access;
+    EXPECT_EQ(child<QTableWidget>("tablePhases")->rowCount(), 0);
+}
+
+} // namespace
+} // namespace zephan::test
