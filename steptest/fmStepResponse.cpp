@@ -4,6 +4,7 @@
 #include "SpiLink.h"
 #include "StepCapture.h"
 #include "StepRunRules.h"
+#include "StepWorkbench.h"
 #include "ToolWindowHost.h"
 #include "TuningContext.h"
 
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <vector>
 
 namespace zephan {
@@ -100,9 +102,15 @@ fmStepResponse::fmStepResponse(TuningContext& context, SpiLink& link, ToolWindow
     controls->addStretch(1);
     controls->addLayout(buttons);
 
-    auto* window = new QVBoxLayout(this);
-    window->addWidget(Pic1);
-    window->addLayout(controls);
+    auto* picture = new QVBoxLayout;
+    picture->addWidget(Pic1);
+    picture->addLayout(controls);
+    picture->addStretch(1);
+
+    workbench_ = new StepWorkbench(this);
+    auto* window = new QHBoxLayout(this);
+    window->addLayout(picture);
+    window->addWidget(workbench_);
     window->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btRunStep, &QPushButton::clicked, this, &fmStepResponse::runStep);
@@ -120,6 +128,8 @@ void fmStepResponse::runStep()
 
     // Full size and zeroed before the move is written.
     std::vector<int16_t> samples(SampleBufferEntries, 0);
+    std::vector<int64_t> stamps(SampleBufferEntries, 0);
+    const auto startedAt = std::chrono::system_clock::now();
     const PollPause pause(host_);
 
     // y runs from -S at the top to +S at the bottom, for either sign of S.
@@ -128,7 +138,7 @@ void fmStepResponse::runStep()
     Pic1->printLines({1, double(-step)}, {"Please wait"});
     Pic1->repaint(); // on screen now: the run keeps the thread until it ends
 
-    const uint32_t elapsedMs = captureStep(link_, context_.CurrentAxis, step, count, samples);
+    const uint32_t elapsedMs = captureStep(link_, context_.CurrentAxis, step, count, samples, MillisecondTick, stamps);
 
     Pic1->clear();
     plotSamples(*Pic1, samples, count);
@@ -138,6 +148,21 @@ void fmStepResponse::runStep()
 
     if (CheckBoxAutoReverse->isChecked())
         EditFieldStepSize->setText(QString::fromStdString(reversedStepText(step)));
+    recordRun(startedAt, step, elapsedMs, samples, stamps, count);
+}
+
+void fmStepResponse::recordRun(std::chrono::system_clock::time_point startedAt, int16_t step, uint32_t elapsedMs,
+                               const std::vector<int16_t>& samples, const std::vector<int64_t>& stamps, int count)
+{
+    StepRecord record = makeStepRecord(samples, stamps, count);
+    record.startedAt = startedAt;
+    record.axis = context_.CurrentAxis;
+    record.driveModel = context_.DriveModel;
+    record.stepSize = step;
+    record.samplingTimeMs = elapsedMs;
+    if (tuningSource_)
+        record.tuning = tuningSource_();
+    workbench_->addRun(std::move(record));
 }
 
 } // namespace zephan

@@ -1,0 +1,239 @@
+// The workbench pane: fed by the step response window, its plot, table,
+// cursors and files.
+#include "StepWorkbench.h"
+
+#include "DriveRegisterMap.h"
+#include "NamedChild.h"
+#include "StepFakes.h"
+#include "StepPlot.h"
+#include "StepRunFiles.h"
+#include "TuningContext.h"
+#include "fmStepResponse.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zephan;
+using namespace zephan::testing;
+
+namespace {
+
+StepRecord decaying(int16_t step, double tauMs, std::optional<TuningSnapshot> tuning = std::nullopt)
+{
+    StepRecord r;
+    r.stepSize = step;
+    r.tuning = tuning;
+    for (int i = 1; i <= 200; ++i) {
+        r.timeMs.push_back(0.25 * i);
+        r.error.push_back(static_cast<int16_t>(std::lround(step * std::exp(-0.25 * i / tauMs) * std::cos(0.25 * i / tauMs))));
+    }
+    return r;
+}
+
+QString cell(QTableWidget* table, int row, const char* title)
+{
+    for (int c = 0; c < table->columnCount(); ++c)
+        if (table->horizontalHeaderItem(c)->text() == title) return table->item(row, c)->text();
+    ADD_FAILURE() << "no column " << title;
+    return {};
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(StepWindowWorkbench, EachRunArrivesAsARecordWithTheGainsInForce)
+{
+    TuningContext context;
+    context.CurrentAxis = 4;
+    context.DriveModel = 6304;
+    FakeHost host;
+    FakeLink link{host};
+    fmStepResponse window{context, link, host};
+    TuningSnapshot tuning{7, 100, 0, 0, 3, 5, 2, 5000, 4};
+    window.setTuningSource([&] { return tuning; });
+    window.show();
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    auto* workbench = test::namedChild<StepWorkbench>(&window, "StepWorkbench");
+    EXPECT_LT(test::namedChild<QWidget>(&window, "Pic1")->geometry().right(), workbench->geometry().left());
+
+    link.script = {900, 400, -57, -20, 3};
+    test::namedChild<QLineEdit>(&window, "EditFiledtNumberOfSamples")->setText("10");
+    QTest::mouseClick(test::namedChild<QPushButton>(&window, "btRunStep"), Qt::LeftButton);
+    tuning.kd = 100;
+    QTest::mouseClick(test::namedChild<QPushButton>(&window, "btRunStep"), Qt::LeftButton);
+
+    const auto& runs = workbench->runs().runs();
+    ASSERT_EQ(runs.size(), 2u);
+    const StepRecord& first = runs[0].record;
+    EXPECT_EQ(first.axis, 4);
+    EXPECT_EQ(first.driveModel, 6304);
+    EXPECT_EQ(first.stepSize, 1000);
+    EXPECT_EQ(runs[1].record.stepSize, -1000); // auto reverse
+    EXPECT_EQ(first.error, (std::vector<int16_t>{900, 400, -57, -20, 3, 900, 400, -57, -20, 3}));
+    ASSERT_EQ(first.timeMs.size(), 10u);
+    EXPECT_GE(first.timeMs.front(), 0);
+    EXPECT_TRUE(std::is_sorted(first.timeMs.begin(), first.timeMs.end()));
+    EXPECT_EQ(first.tuning, (TuningSnapshot{7, 100, 0, 0, 3, 5, 2, 5000, 4}));
+    EXPECT_EQ(runs[1].record.tuning->kd, 100);
+    EXPECT_EQ(runs[0].metrics.overshootCounts, 57);
+
+    // Newest drawn last, each named by its gains.
+    StepPlot* plot = workbench->plot();
+    ASSERT_EQ(plot->graphCount(), 2);
+    EXPECT_EQ(plot->graph(0)->name(), "#1  Kp 100  Ki 0  Kd 0  Kdi 3");
+    EXPECT_EQ(plot->graph(1)->name(), "#2  Kp 100  Ki 0  Kd 100  Kdi 3");
+    EXPECT_NE(plot->graph(0)->pen().color(), plot->graph(1)->pen().color());
+    EXPECT_EQ(plot->xAxis->label(), "Time [ms]");
+    auto* table = test::namedChild<QTableWidget>(workbench, "StepWorkbenchRuns");
+    EXPECT_EQ(table->item(0, 0)->text(), "#2");
+    EXPECT_EQ(cell(table, 1, "Gains"), "Kp 100  Ki 0  Kd 0  Kdi 3");
+
+    // The picture's result lines are as ever.
+    EXPECT_EQ(test::namedChild<QLineEdit>(&window, "EditFieldStepSize")->text(), "1000");
+}
+
+TEST(StepWindowWorkbench, WithoutATuningSourceTheGainsAreUnknown)
+{
+    TuningContext context;
+    FakeHost host;
+    FakeLink link{host};
+    fmStepResponse window{context, link, host};
+    QTest::mouseClick(test::namedChild<QPushButton>(&window, "btRunStep"), Qt::LeftButton);
+    ASSERT_EQ(window.workbench()->runs().runs().size(), 1u);
+    EXPECT_FALSE(window.workbench()->runs().runs()[0].record.tuning);
+    EXPECT_EQ(window.workbench()->plot()->graph(0)->name(), "#1  gains unknown");
+}
+
+class Workbench : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        bench.resize(700, 650);
+        bench.addRun(decaying(1000, 5, TuningSnapshot{{}, 100, 0, 0, 3, 5, 2, 5000, 4}));
+        bench.addRun(decaying(1000, 2, TuningSnapshot{{}, 100, 0, 100, 3, 5, 2, 5000, 4}));
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QTableWidget* table() { return test::namedChild<QTableWidget>(&bench, "StepWorkbenchRuns"); }
+
+    QTemporaryDir dir;
+    StepWorkbench bench;
+};
+
+TEST_F(Workbench, TableComparesWithTheBaselineAndTheBandCanBeSet)
+{
+    const QString plain = cell(table(), 0, "Overshoot");
+    EXPECT_FALSE(plain.contains("("));
+    bench.setBaseline(1);
+    EXPECT_EQ(table()->item(1, 0)->text(), "#1 baseline");
+    const double change = bench.runs().runs()[1].metrics.overshootCounts - bench.runs().runs()[0].metrics.overshootCounts;
+    EXPECT_EQ(cell(table(), 0, "Overshoot"), plain + QString(" (%1%2)").arg(change >= 0 ? "+" : "").arg(change));
+    EXPECT_FALSE(cell(table(), 1, "Overshoot").contains("("));
+
+    const QString settled = cell(table(), 0, "Settling ms");
+    bench.setSettlingBandPercent(0.1);
+    EXPECT_NE(cell(table(), 0, "Settling ms"), settled);
+    bench.setSettlingBandPercent(2);
+    EXPECT_EQ(cell(table(), 0, "Settling ms"), settled);
+}
+
+TEST_F(Workbench, CursorsReadTimesErrorsAndDifferencesOfTheNewestRun)
+{
+    bench.plot()->setCursorTime(StepPlot::A, 1.0);
+    bench.plot()->setCursorTime(StepPlot::B, 1.125);
+    const StepRecord& newest = bench.runs().runs().back().record;
+    const double ea = newest.error[3], eb = (newest.error[3] + newest.error[4]) / 2.0;
+    const QString text = test::namedChild<QLabel>(&bench, "StepWorkbenchCursors")->text();
+    EXPECT_EQ(text, QString("run #2: A 1.000 ms, error %1   B 1.125 ms, error %2   B-A 0.125 ms, error %3")
+                        .arg(ea, 0, 'f', 1).arg(eb, 0, 'f', 1).arg(eb - ea, 0, 'f', 1));
+
+    // A click on the plot places cursor A there.
+    bench.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bench));
+    StepPlot* plot = bench.plot();
+    const QPoint at(int(plot->xAxis->coordToPixel(20.0)), plot->axisRect()->center().y());
+    QTest::mouseClick(plot, Qt::LeftButton, {}, at);
+    EXPECT_NEAR(*plot->cursorTime(StepPlot::A), 20.0, 0.2);
+}
+
+TEST_F(Workbench, RunsGoToCsvOneFileOrAFileEachAndComeBack)
+{
+    ASSERT_TRUE(bench.exportCsv(path("both.csv"), false));
+    const QByteArray both = contents(path("both.csv"));
+    EXPECT_TRUE(both.contains("# run=2 "));
+    ASSERT_TRUE(bench.exportCsv(path("each.csv"), true));
+    EXPECT_TRUE(contents(path("each-run1.csv")).contains("kd=0 "));
+    EXPECT_TRUE(contents(path("each-run2.csv")).contains("kd=100 "));
+    EXPECT_FALSE(contents(path("each-run2.csv")).contains("# run=2"));
+
+    table()->selectRow(1); // run #1 only
+    ASSERT_TRUE(bench.exportCsv(path("first.csv"), false));
+    EXPECT_FALSE(contents(path("first.csv")).contains("# run=2 "));
+
+    ASSERT_TRUE(bench.saveRunSet(path("set.csv")));
+    StepWorkbench other;
+    ASSERT_TRUE(other.openRunSet(path("set.csv")));
+    EXPECT_EQ(other.message(), "Opened 2 run(s) from " + path("set.csv"));
+    ASSERT_EQ(other.runs().runs().size(), 2u);
+    EXPECT_EQ(other.runs().runs()[1].record.tuning, bench.runs().runs()[1].record.tuning);
+    EXPECT_EQ(other.runs().runs()[1].record.error, bench.runs().runs()[1].record.error);
+}
+
+TEST_F(Workbench, PlotGoesToPngAndPdf)
+{
+    ASSERT_TRUE(bench.savePlot(path("plot.png")));
+    const QImage image(path("plot.png"));
+    EXPECT_EQ(image.size(), bench.plot()->size());
+    ASSERT_TRUE(bench.savePlot(path("plot.pdf")));
+    EXPECT_TRUE(contents(path("plot.pdf")).startsWith("%PDF"));
+}
+
+TEST_F(Workbench, AFileThatCannotBeWrittenOrReadChangesNothingAndSaysWhy)
+{
+    const QString missingDir = path("no/such/dir/runs.csv");
+    QFile existing(path("keep.csv"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("mine");
+    existing.close();
+
+    for (const auto& attempt : std::vector<std::function<bool()>>{
+             [&] { return bench.exportCsv(missingDir, false); },
+             [&] { return bench.exportCsv(missingDir, true); },
+             [&] { return bench.saveRunSet(missingDir); },
+             [&] { return bench.savePlot(path("no/such/dir/plot.png")); },
+             [&] { return bench.savePlot(path("keep.csv")); }}) {
+        EXPECT_FALSE(attempt());
+        EXPECT_TRUE(bench.message().startsWith("Could not write")) << bench.message().toStdString();
+    }
+    EXPECT_EQ(contents(path("keep.csv")), "mine");
+    EXPECT_FALSE(QDir(path("no")).exists());
+
+    const auto before = bench.runs().runs().size();
+    EXPECT_FALSE(bench.openRunSet(path("keep.csv")));
+    EXPECT_EQ(bench.message(), "Could not read " + path("keep.csv") +
+                                   ": line 1: not a Zephan step response file (its first line must be "
+                                   "\"# Zephan step response runs, format 1\")");
+    EXPECT_FALSE(bench.openRunSet(path("absent.csv")));
+    EXPECT_TRUE(bench.message().startsWith("Could not open " + path("absent.csv")));
+    EXPECT_EQ(bench.runs().runs().size(), before);
+    EXPECT_EQ(bench.plot()->graphCount(), int(before));
+}
+
+TEST_F(Workbench, EachRunFileSitsBesideTheChosenName)
+{
+    EXPECT_EQ(eachRunFileName("/tmp/a/runs.csv", 3), "/tmp/a/runs-run3.csv");
+    EXPECT_EQ(eachRunFileName("/tmp/a/runs", 12), "/tmp/a/runs-run12.csv");
+}
+
+} // namespace
