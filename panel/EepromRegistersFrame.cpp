@@ -1,6 +1,7 @@
 #include "EepromRegistersFrame.h"
 
 #include "DriveRegisterMap.h"
+#include "LeadingNumber.h"
 #include "ParameterEditorRow.h"
 #include "RegisterBitRule.h"
 #include "SpiLink.h"
@@ -192,6 +193,21 @@ void EepromRegistersFrame::clearDriveControls()
         box->setChecked(false);
     for (QCheckBox* box : configBoxes_)
         box->setChecked(false);
+}
+
+TuningSnapshot EepromRegistersFrame::tuningShown() const
+{
+    const auto shown = [&](int32_t reg) { return int32_t(WholeNumber16(LeadingNumber(rowOf(reg).editField()->text().toStdString()))); };
+    TuningSnapshot tuning;
+    tuning.kp = shown(RegKp);
+    tuning.ki = shown(RegKi);
+    tuning.kd = shown(RegKd);
+    tuning.kdIndex = shown(RegKdi);
+    tuning.currentLimit = shown(RegILim);
+    tuning.currentFallback = shown(RegIFall);
+    tuning.loopPeriodTicks = context_.LoopPeriodTicks;
+    tuning.interpolPoints = context_.InterpolPoints;
+    return tuning;
 }
 
 } // namespace zephan

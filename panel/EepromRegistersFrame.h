@@ -7,6 +7,7 @@
 // through the three public procedures.
 #include "DriveRegisterMap.h"
 #include "ModeRegisterPicks.h"
+#include "TuningSnapshot.h"
 
 #include <QGroupBox>
 
@@ -40,6 +41,9 @@ public:
     void loadDriveControls();
     // Selectors to no selection, editors to "0", check boxes unchecked.
     void clearDriveControls();
+    // The gains, limits and loop settings as the frame shows them (what was
+    // last read from or written to the drive); no drive access.
+    TuningSnapshot tuningShown() const;
 
 private:
     TuningContext& context_;

@@ -297,7 +297,11 @@ static void bringUp(Window*& window, TuningContext& context, SpiLink& link, fmMa
     window->activateWindow();
 }
 
-void fmMain::openStepResponse() { bringUp(stepWindow_, context_, link_, *this); }
+void fmMain::openStepResponse()
+{
+    bringUp(stepWindow_, context_, link_, *this);
+    stepWindow_->setTuningSource([this] { return frame2_->tuningShown(); });
+}
 void fmMain::openTestProfile() { bringUp(profileWindow_, context_, link_, *this); }
 
 void fmMain::closeToolWindows()

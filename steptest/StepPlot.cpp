@@ -41,7 +41,7 @@ void StepPlot::showRuns(const StepRunSet& runs)
     for (const ShownRun& run : runs.runs()) { // oldest first, so the newest is drawn on top
         QCPGraph* graph = addGraph();
         graph->setName(QString("#%1  %2").arg(run.number).arg(QString::fromStdString(gainsLabel(run.record.tuning))));
-        graph->setPen(QPen(runColour(run.colourSlot), 1.5));
+        graph->setPen(QPen(runColour(run.colourSlot), 1));
         QVector<double> t(run.record.timeMs.begin(), run.record.timeMs.end());
         QVector<double> e(run.record.error.begin(), run.record.error.end());
         graph->setData(t, e, true);

@@ -4,6 +4,8 @@
 // wire time of a 16-bit read, 47 half-bit waits of 6 us = 0.282 ms. Reads
 // back to back cannot go below 48 half bits (0.288 ms, ratio 1.021): a
 // frame's first edge also keeps a half bit from the previous frame's last.
+// The second argument 1 also stamps each sample with the monotonic clock, as
+// the window's runs do; compare it with 0 from the same run.
 #include "KelvaSpiLibrary.h"
 #include "StepCapture.h"
 #include "DriveRegisterMap.h"
@@ -31,12 +33,13 @@ void StepCapture(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     std::vector<int16_t> samples(SampleBufferEntries, 0);
+    std::vector<int64_t> stamps(state.range(1) ? SampleBufferEntries : 0, 0);
     int16_t step = 1000; // back and forth, as with auto reverse
     double seconds = 0;
     double best = 1e9; // the machine is shared: other work only ever adds time
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        captureStep(*benchLink, Axis, step, count, samples);
+        captureStep(*benchLink, Axis, step, count, samples, MillisecondTick, stamps);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(took.count());
         seconds += took.count();
@@ -64,9 +67,10 @@ void CaptureLoopOverhead(benchmark::State& state)
 {
     InstantLink instant;
     std::vector<int16_t> samples(SampleBufferEntries, 0);
+    std::vector<int64_t> stamps(state.range(0) ? SampleBufferEntries : 0, 0);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        captureStep(instant, Axis, 1000, MaxSampleCount, samples);
+        captureStep(instant, Axis, 1000, MaxSampleCount, samples, MillisecondTick, stamps);
         benchmark::DoNotOptimize(samples.data());
     }
     const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
@@ -97,9 +101,9 @@ void ErrorReadBackToBack(benchmark::State& state)
 } // namespace
 
 BENCHMARK(ErrorReadBackToBack)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(CaptureLoopOverhead)->Unit(benchmark::kMicrosecond);
-BENCHMARK(StepCapture)->Arg(1000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(StepCapture)->Arg(MaxSampleCount)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CaptureLoopOverhead)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepCapture)->Args({1000, 0})->Args({1000, 1})->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StepCapture)->Args({MaxSampleCount, 0})->Args({MaxSampleCount, 1})->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
