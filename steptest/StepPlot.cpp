@@ -22,7 +22,6 @@ StepPlot::StepPlot(QWidget* parent) : QCustomPlot(parent)
 {
     xAxis->setLabel("Time [ms]");
     yAxis->setLabel("Following error [counts]");
-    legend->setVisible(true);
     legend->setFont(QFont(font().family(), 8));
     axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
@@ -46,6 +45,7 @@ void StepPlot::showRuns(const StepRunSet& runs)
         QVector<double> e(run.record.error.begin(), run.record.error.end());
         graph->setData(t, e, true);
     }
+    legend->setVisible(graphCount() > 0);
     if (graphCount() > 0) {
         rescaleAxes();
         yAxis->scaleRange(1.1);
