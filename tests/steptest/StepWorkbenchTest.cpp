@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,20 @@ TEST_F(Workbench, CursorsReadTimesErrorsAndDifferencesOfTheNewestRun)
     const QPoint at(int(plot->xAxis->coordToPixel(20.0)), plot->axisRect()->center().y());
     QTest::mouseClick(plot, Qt::LeftButton, {}, at);
     EXPECT_NEAR(*plot->cursorTime(StepPlot::A), 20.0, 0.2);
+}
+
+TEST_F(Workbench, WheelZoomsBothAxesAboutThePointer)
+{
+    bench.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bench));
+    StepPlot* plot = bench.plot();
+    const QCPRange x = plot->xAxis->range(), y = plot->yAxis->range();
+    const QPointF at = plot->axisRect()->center();
+    QWheelEvent wheel(at, plot->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QCoreApplication::sendEvent(plot, &wheel);
+    EXPECT_LT(plot->xAxis->range().size(), x.size());
+    EXPECT_LT(plot->yAxis->range().size(), y.size());
 }
 
 TEST_F(Workbench, RunsGoToCsvOneFileOrAFileEachAndComeBack)
