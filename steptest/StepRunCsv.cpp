@@ -190,6 +190,7 @@ ParsedRuns parseRunsCsv(std::string_view text)
     const auto fail = [&](const std::string& what) {
         return ParsedRuns{{}, "line " + std::to_string(lineNumber) + ": " + what};
     };
+    if (text.empty()) return {{}, "the file is empty"};
     while (!text.empty()) {
         ++lineNumber;
         const size_t end = text.find('\n');

@@ -67,7 +67,8 @@ TEST(RunsCsv, FaultyTextsYieldNoRunsAndSayWhereAndWhat)
     };
     struct Case { std::string text; std::string error; };
     const Case cases[] = {
-        {"", "line 0: the file ends before its samples"},
+        {"", "the file is empty"},
+        {"# Zephan step response runs, format 1\n", "line 1: the file ends before its samples"},
         {"time,error\n1,2\n", "line 1: not a Zephan step response file"},
         {replaced("format 1", "format 2"), "line 1: not a Zephan step response file"},
         {replaced(" axis=4", ""), "line 2: \"axis\" is missing"},
