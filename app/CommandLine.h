@@ -1,4 +1,6 @@
 #pragma once
+#include "ProgramOptions.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,7 +11,7 @@ namespace zephan {
 // port choice goes to the port driver through KELVAPORT, set before the
 // link opens.
 struct CommandLine {
-    enum class Action { Run, Help, Version, Error };
+    using Action = ProgramAction;
     Action action = Action::Run;
     std::optional<std::string> kelvaport; // value for KELVAPORT; none: leave as is
     std::string error;                    // for Action::Error

@@ -3,7 +3,7 @@
 #include "CommandLine.h"
 #include "KelvaSpiLibrary.h"
 #include "TerminationSignals.h"
-#include "TuningContext.h"
+#include "Session.h"
 #include "fmMain.h"
 
 #include <QApplication>
@@ -50,9 +50,9 @@ int main(int argc, char* argv[])
     // Qt sees no arguments of ours.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    zephan::TuningContext context;
     zephan::KelvaSpiLibrary link(linkLibraryMissing);
-    zephan::fmMain window(context, link);
+    zephan::Session session(link);
+    zephan::fmMain window(session);
     zephan::closeOnTerminationSignals(window);
     window.show();
     return app.exec();

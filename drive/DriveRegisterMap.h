@@ -4,6 +4,7 @@
 // model table with its scales, the factory defaults and the save guard word.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #ifndef ZEPHAN_SAVE_GUARD_WORD
@@ -55,6 +56,11 @@ constexpr RegisterWidth registerWidth(int32_t reg)
 // ---- register 17: status byte ----------------------------------------------
 inline constexpr int32_t MoveRoomBit = 8;        // move buffer accepts another move
 inline constexpr int32_t StatusErrorResetBit = 128;
+// Set by the drive, not interpreted by the program: the motor is under
+// control, a move is under way, a fault flag is down.
+inline constexpr int32_t StatusEngagedBit = 1;
+inline constexpr int32_t StatusMovingBit = 2;
+inline constexpr int32_t StatusFaultBit = 16;
 
 constexpr bool hasMoveRoom(int32_t status) { return (status & MoveRoomBit) == MoveRoomBit; }
 
@@ -105,7 +111,8 @@ inline constexpr std::array<std::string_view, 8> LoopTimeTexts = {
 inline constexpr std::array<std::string_view, 8> InterpolTexts = {
     "1 point", "2 points", "4 points", "8 points", "16 points", "32 points", "64 points", "128 points"};
 
-inline constexpr double LoopTickSeconds = 0.0000002; // one LoopPeriodTicks tick
+inline constexpr double LoopTickMicroseconds = 0.2; // one LoopPeriodTicks tick
+inline constexpr double LoopTickSeconds = LoopTickMicroseconds * 1e-6;
 inline constexpr int MoveBufferEntries = 16;
 
 // ---- register 48: move of one effective loop ---------------------------------
@@ -126,18 +133,22 @@ struct RegisterBit {
     std::string_view tooltip;
 };
 
+inline constexpr int32_t ConfigSwapMotor = 128;
+inline constexpr int32_t ConfigSwapEncoder = 64;
+inline constexpr int32_t ConfigSoftResume = 4;
+inline constexpr int32_t ConfigFollowingErrorTrip = 2;
+
 // Register 22 bits B7..B0, in the panel's top-to-bottom order.
 inline constexpr std::array<RegisterBit, 8> ConfigBits = {{
-    {RegConfig, 128, "Swap Motor", {}},
-    {RegConfig, 64, "Swap Encoder", {}},
+    {RegConfig, ConfigSwapMotor, "Swap Motor", {}},
+    {RegConfig, ConfigSwapEncoder, "Swap Encoder", {}},
     {RegConfig, 32, "Swap Index", {}},
     {RegConfig, 16, "Encoder 4Q/1Q", {}},
     {RegConfig, 8, "Enable Encoder", {}},
-    {RegConfig, 4, "Enable Soft Resume", {}},
-    {RegConfig, 2, "Enable Following Error Trip", {}},
+    {RegConfig, ConfigSoftResume, "Enable Soft Resume", {}},
+    {RegConfig, ConfigFollowingErrorTrip, "Enable Following Error Trip", {}},
     {RegConfig, 1, "Enable Encoder Fault Trip", {}},
 }};
-inline constexpr int32_t ConfigFollowingErrorTrip = 2;
 
 // Register 28 bits with a check box, B7..B5.
 inline constexpr std::array<RegisterBit, 3> ComndBits = {{
@@ -147,6 +158,16 @@ inline constexpr std::array<RegisterBit, 3> ComndBits = {{
 }};
 inline constexpr int32_t ComndErrorResetBit = 4;  // B2
 inline constexpr int32_t ComndDriveResetBit = 8;  // B3
+
+// The bits of register 28 that are parameters, kept in EEPROM: those with a
+// check box; the others are orders or volatile.
+constexpr int32_t comndParameterMask()
+{
+    int32_t mask = 0;
+    for (const RegisterBit& bit : ComndBits)
+        mask |= bit.mask;
+    return mask;
+}
 
 // ---- register 23: fault flags (a clear bit reports the condition) ------------
 inline constexpr int32_t FaultFlagsMask = 31;
@@ -159,6 +180,9 @@ inline constexpr int32_t FaultOverVoltage = 16;
 inline constexpr std::array<std::string_view, 5> FaultConditionTexts = {
     " No Motor Supply, ", " Following Error trip, ", " Encoder fault trip, ",
     " Over-Current condition, ", " Over-Voltage trip,"};
+
+// ---- registers 26 and 27: current limits ---------------------------------------
+inline constexpr double AmpsPerLimitCount = 0.2;
 
 // ---- register 56: drive models ----------------------------------------------
 struct DriveModelInfo {
@@ -231,5 +255,46 @@ inline constexpr std::array<RegisterValue, 11> FactoryDefaults = {{
 
 // ---- EEPROM save ---------------------------------------------------------------
 inline constexpr int32_t SaveGuardWord = static_cast<int32_t>(static_cast<uint32_t>(ZEPHAN_SAVE_GUARD_WORD));
+
+// ---- registers by name, for command lines -----------------------------------
+
+struct RegisterName {
+    std::string_view name;
+    int32_t reg;
+};
+
+inline constexpr std::array<RegisterName, 26> RegisterNames = {{
+    {"status", RegStatus}, {"revision", RegRevision}, {"stepmul", RegStepMul}, {"current", RegCurrent},
+    {"mode", RegMode}, {"config", RegConfig}, {"faults", RegFaults}, {"peakcurrent", RegPeakCurrent},
+    {"kdi", RegKdi}, {"ifall", RegIFall}, {"ilim", RegILim}, {"comnd", RegComnd},
+    {"kp", RegKp}, {"ki", RegKi}, {"kd", RegKd}, {"followingerror", RegFollowingError},
+    {"peakerrorcw", RegPeakErrorCW}, {"peakerrorccw", RegPeakErrorCCW}, {"cnt16off", RegCnt16Off},
+    {"move", RegMove}, {"voltage", RegVoltage}, {"peakvoltage", RegPeakVoltage}, {"model", RegModel},
+    {"encoderreset", RegEncoderReset}, {"position", RegPosition}, {"eepromsave", RegEepromSave},
+}};
+
+constexpr std::string_view registerName(int32_t reg)
+{
+    for (const auto& r : RegisterNames)
+        if (r.reg == reg) return r.name;
+    return {};
+}
+
+// The registers a user may set directly, with the range the panel's control
+// for it gives: the editor rows', and any byte for the selectors' and check
+// boxes' registers 21 and 22. The others are read-only, orders or bits the
+// maintenance commands own.
+struct ValueRange {
+    int32_t min;
+    int32_t max;
+};
+
+constexpr std::optional<ValueRange> settableRange(int32_t reg)
+{
+    for (const auto& row : ParameterRows)
+        if (row.reg == reg) return ValueRange{0, row.max};
+    if (reg == RegMode || reg == RegConfig) return ValueRange{0, 255};
+    return std::nullopt;
+}
 
 } // namespace zephan

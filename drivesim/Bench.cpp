@@ -1,9 +1,16 @@
 #include "Bench.h"
 
+#include <cstdio>
+
 namespace drivesim {
 
+using zephan::AxisLines;
+using zephan::ChipSelectBit;
+using zephan::DataInBit;
+
 Bench::Bench(const BenchOptions& options, SimClock& clock, std::unique_ptr<FrameTrace> trace)
-    : time_(clock, options.maxGapNs), trace_(std::move(trace)), openNs_(time_.nowNs()), idleHigh_(options.idleHigh)
+    : time_(clock, options.maxGapNs), trace_(std::move(trace)), openNs_(time_.nowNs()), idleHigh_(options.idleHigh),
+      statePath_(options.statePath), portAccessNs_(options.portAccessNs)
 {
     for (int i = 0; i < AxisCount; ++i) {
         if (options.axes[i]) drives_[i] = std::make_unique<Drive>(*options.axes[i], openNs_);
@@ -26,7 +33,33 @@ std::unique_ptr<Bench> Bench::create(std::string_view optionsText, SimClock& clo
         trace = FrameTrace::open(options->tracePath, error);
         if (!trace) return nullptr;
     }
-    return std::make_unique<Bench>(*options, clock, std::move(trace));
+    std::optional<BenchMemory> memory;
+    if (!options->statePath.empty()) {
+        memory = loadBenchState(options->statePath, error);
+        if (!memory) {
+            error = "virtual drive bench: " + error;
+            return nullptr;
+        }
+    }
+    auto bench = std::make_unique<Bench>(*options, clock, std::move(trace));
+    if (memory) bench->restore(*memory);
+    return bench;
+}
+
+void Bench::restore(const BenchMemory& memory)
+{
+    memory_ = memory;
+    for (int i = 0; i < AxisCount; ++i)
+        if (drives_[i] && memory[i]) drives_[i]->restore(*memory[i]);
+}
+
+void Bench::saveState()
+{
+    for (int i = 0; i < AxisCount; ++i)
+        if (drives_[i]) memory_[i] = drives_[i]->memory();
+    std::string error;
+    if (!saveBenchState(statePath_, memory_, error))
+        std::fprintf(stderr, "virtual drive bench: %s\n", error.c_str());
 }
 
 int64_t Bench::tick()
@@ -62,7 +95,7 @@ void Bench::writeData(uint8_t value)
     const uint8_t changed = data_ ^ value;
     data_ = value;
     for (int i = 0; i < AxisCount; ++i) {
-        const AxisPins& pins = AxisPinTable[i];
+        const AxisLines& pins = zephan::AxisLineTable[i];
         if (!(changed & pins.clock)) continue;
         const bool rising = (value & pins.clock) != 0;
         slaves_[i]->clockEdge(rising, (value & pins.dataOut) != 0, now);
@@ -118,6 +151,7 @@ void Bench::close()
 {
     if (closed_) return;
     closed_ = true;
+    if (!statePath_.empty()) saveState();
     if (!trace_) return;
     const int64_t us = (time_.nowNs() - openNs_) / 1000;
     for (int axis = 1; axis <= AxisCount; ++axis)

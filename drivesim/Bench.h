@@ -10,8 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "AxisPins.h"
+#include "BoardWiring.h"
 #include "BenchOptions.h"
+#include "BenchState.h"
 #include "Clock.h"
 #include "Drive.h"
 #include "FaultPlan.h"
@@ -28,8 +29,9 @@ public:
     Bench(const Bench&) = delete;
     Bench& operator=(const Bench&) = delete;
 
-    // Parses `optionsText` (the text after "sim:") and opens its trace.
-    // Returns nullptr and a one-line `error` when either fails.
+    // Parses `optionsText` (the text after "sim:"), opens its trace and
+    // takes up the drives' memory from its state file. Returns nullptr and a
+    // one-line `error` when any of them fails.
     static std::unique_ptr<Bench> create(std::string_view optionsText, SimClock& clock, std::string& error);
 
     uint8_t readData();
@@ -38,8 +40,8 @@ public:
     void writeData(uint8_t value);
     void writeControl(uint8_t value);
 
-    // Writes the health counters to the trace; the destructor does it when
-    // nobody did.
+    // Writes the health counters to the trace and the drives' memory to the
+    // state file; the destructor does it when nobody did.
     void close();
 
     // Called with every finished frame, after the trace has it.
@@ -47,6 +49,8 @@ public:
 
     Drive* drive(int axis); // axis 1..4; null for an empty axis
     AxisHealth health(int axis) const;
+    // How long each port access is to take: the backend's busy wait, not the bench's.
+    int64_t portAccessNs() const { return portAccessNs_; }
 
     // The other status register bits, as an idle port reads them.
     static constexpr uint8_t StatusOtherBits = 0x87;
@@ -57,11 +61,14 @@ private:
     int64_t tick(); // advances every drive to now and returns now
     void finish(const std::optional<SpiFrame>& frame);
     void applyFaults(int64_t now);
+    void restore(const BenchMemory& memory);
+    void saveState();
 
     GapCappedTime time_;
     std::unique_ptr<FrameTrace> trace_;
     int64_t openNs_;
     bool idleHigh_;
+    int64_t portAccessNs_;
     std::array<std::unique_ptr<Drive>, AxisCount> drives_;
     std::array<std::optional<SpiSlave>, AxisCount> slaves_;
     std::array<std::optional<AxisFaultState>, AxisCount> faults_; // only where some are planned
@@ -71,6 +78,8 @@ private:
     uint8_t data_ = DataAtPowerUp;
     uint8_t control_ = ControlAtPowerUp;
     bool closed_ = false;
+    std::string statePath_;
+    BenchMemory memory_; // as loaded; kept for the axes without a drive now
 };
 
 } // namespace drivesim

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "BenchOptionTable.h"
+
 namespace drivesim {
 
 namespace {
@@ -58,12 +60,23 @@ struct AxisKey {
 // The per-axis options: a name and one character naming the axis.
 AxisKey axisKey(std::string_view key)
 {
-    for (std::string_view name : {"axis", "unplug", "garble", "reset"}) {
-        if (key.size() != name.size() + 1 || !key.starts_with(name)) continue;
+    for (const BenchOptionInfo& option : BenchOptionTable) {
+        const std::string_view name = option.name;
+        if (!option.perAxis || key.size() != name.size() + 1 || !key.starts_with(name)) continue;
         const int axis = key.back() - '0';
         return {name, axis >= 1 && axis <= AxisCount ? axis : 0};
     }
     return {{}, 0};
+}
+
+std::string knownNames()
+{
+    std::string names;
+    for (const BenchOptionInfo& option : BenchOptionTable) {
+        const std::string name = std::string(option.name) + (option.perAxis ? "1..4" : "");
+        if (names.find(name) == std::string::npos) names += (names.empty() ? "" : ", ") + name;
+    }
+    return names;
 }
 
 } // namespace
@@ -114,6 +127,11 @@ std::optional<BenchOptions> parseBenchOptions(std::string_view text, std::string
                 why = "trace needs a file path";
             else
                 options.tracePath = std::string(value);
+        } else if (key == "state") {
+            if (value.empty())
+                why = "state needs a file path";
+            else
+                options.statePath = std::string(value);
         } else if (key == "minhalf") {
             int64_t us = 0;
             if (number(value, 0, 1000, us))
@@ -126,8 +144,11 @@ std::optional<BenchOptions> parseBenchOptions(std::string_view text, std::string
                 options.maxGapNs = us * 1000;
             else
                 why = "expected maxgap=MICROSECONDS, 0..1000000";
+        } else if (key == "access") {
+            if (!number(value, 0, 1000000, options.portAccessNs))
+                why = "expected access=NANOSECONDS, 0..1000000";
         } else {
-            why = "unknown option (known: axis1..axis4, miso, trace, minhalf, maxgap, unplug1..4, garble1..4, reset1..4)";
+            why = "unknown option (known: " + knownNames() + ")";
         }
 
         if (!why.empty()) {

@@ -1,27 +1,28 @@
 #pragma once
 // The bench's set-up as the text after "sim:" gives it: comma-separated
-// axisN=MODEL[/REV], axisN=none, axisN=garbled, miso=high|low, trace=PATH,
-// minhalf=MICROSECONDS (0 turns the check of short half periods off),
-// maxgap=MICROSECONDS (a longer pause between port accesses counts as this), and
-// the faults unplugN=AT[:LENGTH], garbleN=AT:LENGTH, resetN=AT.
+// the options of BenchOptionTable.h.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "AxisPins.h"
+#include "BoardWiring.h"
 #include "Drive.h"
 #include "FaultPlan.h"
 
 namespace drivesim {
 
+using zephan::AxisCount;
+
 struct BenchOptions {
     std::array<std::optional<DriveIdentity>, AxisCount> axes;
     bool idleHigh = true;
     std::string tracePath; // empty: no trace
-    int64_t minHalfPeriodNs = 5'000;
+    std::string statePath; // empty: the drives start afresh and are forgotten
+    int64_t minHalfPeriodNs = zephan::DriveMinHalfPeriodNs;
     int64_t maxGapNs = 0; // 0: the bench follows the clock through every pause
+    int64_t portAccessNs = 0; // how long each port access takes behind the port driver (a bus's pace)
     std::array<AxisFaults, AxisCount> faults;
 
     // Axis 1 model 6302 rev 2, axis 2 model 6303 rev 1, axis 3 empty,

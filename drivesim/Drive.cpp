@@ -11,16 +11,18 @@ using namespace zephan;
 
 namespace {
 
-constexpr double AmpsPerILimCount = 0.2;   // registers 26 and 27
-constexpr double CurrentAmpsPerCount = 0.2; // registers 20 and 24
-constexpr double DefaultVoltsPerCount = 0.11;
 constexpr double MinSupplyVolts = 8.0;       // below: no motor supply
 constexpr double OverVoltageFactor = 1.25;   // of the rated supply
 constexpr int64_t MaxSubstepNs = 125'000;
-constexpr uint8_t ConfigSoftResume = 4;
-constexpr uint8_t ConfigSwapEncoder = 64;
-constexpr uint8_t ConfigSwapMotor = 128;
-constexpr uint8_t StatusEngaged = 1, StatusMoving = 2, StatusFault = 16;
+constexpr int64_t LoopTickNs = int64_t(LoopTickMicroseconds * 1000 + 0.5);
+
+// The scales of a model the program knows; a model it gives none for
+// measures as the first in its table.
+const DriveModelInfo& scalesOf(int32_t model)
+{
+    const DriveModelInfo* info = findDriveModel(model);
+    return info && info->voltsPerCount > 0 ? *info : DriveModels.front();
+}
 
 double ratedSupply(int32_t model) { return model == 6302 ? 48.0 : 24.0; }
 
@@ -31,6 +33,8 @@ uint16_t magnitude16(int64_t v) { return uint16_t(std::min<int64_t>(v < 0 ? -v :
 
 Drive::Drive(const DriveIdentity& identity, int64_t nowNs, const MotorConstants& motor)
     : identity_(identity),
+      voltsPerCount_(scalesOf(identity.model).voltsPerCount),
+      ampsPerCount_(scalesOf(identity.model).ampsPerCount),
       ratedVolts_(ratedSupply(identity.model)),
       supplyVolts_(ratedVolts_),
       eeprom_(DriveParameters::factoryDefaults()),
@@ -40,14 +44,12 @@ Drive::Drive(const DriveIdentity& identity, int64_t nowNs, const MotorConstants&
       nextLoop_(nowNs),
       lastMotion_(nowNs)
 {
-    const DriveModelInfo* info = findDriveModel(identity.model);
-    voltsPerCount_ = info && info->voltsPerCount > 0 ? info->voltsPerCount : DefaultVoltsPerCount;
     nextLoop_ += loopPeriodNs();
 }
 
 int64_t Drive::loopPeriodNs() const
 {
-    return int64_t(LoopPeriodTicks(loopCode(params_.mode))) * 200;
+    return int64_t(LoopPeriodTicks(loopCode(params_.mode))) * LoopTickNs;
 }
 
 int64_t Drive::position() const
@@ -61,6 +63,14 @@ void Drive::setPosition(int64_t position)
     const int64_t delta = position - this->position();
     encoderOffset_ += delta;
     servo_.shiftCommanded(delta);
+}
+
+void Drive::restore(const DriveMemory& memory)
+{
+    params_ = memory.working;
+    eeprom_ = memory.eeprom;
+    setPosition(memory.position);
+    servo_.holdAt(position());
 }
 
 bool Drive::engaged() const
@@ -107,7 +117,7 @@ void Drive::runLoop(int64_t atNs)
     wasEngaged_ = on;
 
     const bool standing = atNs - lastMotion_ >= StandingAfterNs;
-    const double limit = (standing ? params_.iFall : params_.iLim) * AmpsPerILimCount;
+    const double limit = (standing ? params_.iFall : params_.iLim) * AmpsPerLimitCount;
     const double volts = output * supplyVolts_ * ((params_.config & ConfigSwapMotor) ? -1.0 : 1.0);
 
     const int64_t period = loopPeriodNs();
@@ -139,16 +149,16 @@ void Drive::updateConditions()
 
 uint8_t Drive::currentCounts() const
 {
-    return uint8_t(std::min(std::lround(std::abs(motor_.current()) / CurrentAmpsPerCount), 255L));
+    return uint8_t(std::min(std::lround(std::abs(motor_.current()) / ampsPerCount_), 255L));
 }
 
 uint8_t Drive::statusByte() const
 {
     uint8_t status = statusFlag_;
-    if (engaged()) status |= StatusEngaged;
-    if (!servo_.segmentDone() || !buffer_.empty()) status |= StatusMoving;
+    if (engaged()) status |= uint8_t(StatusEngagedBit);
+    if (!servo_.segmentDone() || !buffer_.empty()) status |= uint8_t(StatusMovingBit);
     if (buffer_.hasRoom()) status |= uint8_t(MoveRoomBit);
-    if ((faults_ & FaultFlagsMask) != FaultFlagsMask) status |= StatusFault;
+    if ((faults_ & FaultFlagsMask) != FaultFlagsMask) status |= uint8_t(StatusFaultBit);
     return status;
 }
 
@@ -214,7 +224,7 @@ void Drive::driveReset()
     encoderOffset_ = 0;
     encoderOffset_ = -position();
     servo_.restart(0);
-    faults_ = 31;
+    faults_ = uint8_t(FaultFlagsMask);
     statusFlag_ = 0;
     peakCurrent_ = 0;
     peakVoltage_ = 0;

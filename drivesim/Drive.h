@@ -5,11 +5,19 @@
 #include <cstdint>
 
 #include "DriveParameters.h"
+#include "DriveRegisterMap.h"
 #include "MotorModel.h"
 #include "MoveBuffer.h"
 #include "ServoLoop.h"
 
 namespace drivesim {
+
+// What a drive keeps across a power cycle, as a bench state file holds it.
+struct DriveMemory {
+    DriveParameters working;
+    DriveParameters eeprom;
+    int64_t position = 0;
+};
 
 struct DriveIdentity {
     int32_t model = 0;
@@ -48,6 +56,10 @@ public:
     void write(int32_t reg, uint32_t bits);
 
     int64_t position() const;
+    DriveMemory memory() const { return {params_, eeprom_, position()}; }
+    // Takes up `memory` standing still: the commanded position is the
+    // restored one, so no error jumps.
+    void restore(const DriveMemory& memory);
     int64_t commandedPosition() const { return servo_.commanded(); }
     const DriveParameters& parameters() const { return params_; }
     const MoveBuffer& moveBuffer() const { return buffer_; }
@@ -65,6 +77,7 @@ private:
 
     DriveIdentity identity_;
     double voltsPerCount_;
+    double ampsPerCount_;
     double ratedVolts_;
     double supplyVolts_;
 
@@ -83,7 +96,7 @@ private:
     int64_t modelReads_ = 0;
     bool wasEngaged_ = true;
 
-    uint8_t faults_ = 31;
+    uint8_t faults_ = uint8_t(zephan::FaultFlagsMask);
     uint8_t statusFlag_ = 0; // bit 7 of register 17 as the host last wrote it
     uint8_t peakCurrent_ = 0;
     uint16_t peakVoltage_ = 0;

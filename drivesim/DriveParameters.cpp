@@ -55,7 +55,7 @@ bool DriveParameters::get(int32_t reg, uint32_t& bits) const
 DriveParameters DriveParameters::stored() const
 {
     DriveParameters p = *this;
-    p.comnd &= StoredComndBits;
+    p.comnd &= uint8_t(comndParameterMask());
     return p;
 }
 

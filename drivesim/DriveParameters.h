@@ -31,7 +31,4 @@ struct DriveParameters {
     DriveParameters stored() const;
 };
 
-// Command bits kept in EEPROM; the others are orders or volatile.
-inline constexpr uint8_t StoredComndBits = 0xE0;
-
 } // namespace drivesim

@@ -52,12 +52,12 @@ std::optional<SpiFrame> SpiSlave::chipSelect(bool on, int64_t nowNs)
     if (bits_ < 8 || bits_ != 8 + width_) return frame; // cut short (or overlong): nothing happens
 
     frame.status = uint8_t(sent_);
-    const int32_t reg = command_ & 0x7F;
-    if (command_ == 0) {
+    const int32_t reg = command_ & zephan::RegisterNumberMask;
+    if (command_ == zephan::StatusCommand) {
         frame.kind = SpiFrame::Kind::Status;
         frame.reg = zephan::RegStatus;
         frame.value = frame.status;
-    } else if (command_ & 0x80) {
+    } else if (command_ & zephan::WriteFlag) {
         const auto value = uint32_t(received_ >> 8);
         frame.kind = SpiFrame::Kind::Write;
         frame.reg = reg;
@@ -99,7 +99,7 @@ void SpiSlave::clockEdge(bool rising, bool dataOut, int64_t nowNs)
 bool SpiSlave::nextBit() const
 {
     if (bits_ < 8) return (status_ >> bits_) & 1;
-    const bool isRead = (command_ & 0x80) == 0;
+    const bool isRead = (command_ & zephan::WriteFlag) == 0;
     const int index = bits_ - 8;
     return isRead && index < width_ && ((readValue_ >> index) & 1);
 }
@@ -107,9 +107,10 @@ bool SpiSlave::nextBit() const
 void SpiSlave::decodeCommand()
 {
     command_ = uint8_t(received_);
-    const int32_t reg = command_ & 0x7F;
-    width_ = command_ == 0 ? 0 : int(zephan::registerWidth(reg));
-    if (!(command_ & 0x80) && command_ != 0 && !deaf_) readValue_ = drive_->read(reg);
+    const int32_t reg = command_ & zephan::RegisterNumberMask;
+    const bool status = command_ == zephan::StatusCommand;
+    width_ = status ? 0 : int(zephan::registerWidth(reg));
+    if (!(command_ & zephan::WriteFlag) && !status && !deaf_) readValue_ = drive_->read(reg);
 }
 
 } // namespace drivesim

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "BoardWiring.h"
 #include "SpiFrame.h"
 
 namespace drivesim {
@@ -15,10 +16,8 @@ class Drive;
 
 class SpiSlave {
 public:
-    static constexpr int64_t DefaultMinHalfPeriodNs = 5'000;
-
     // `drive` may be null: an empty axis, whose frames carry the idle level.
-    SpiSlave(int axis, Drive* drive, bool idleLevel, int64_t minHalfPeriodNs = DefaultMinHalfPeriodNs);
+    SpiSlave(int axis, Drive* drive, bool idleLevel, int64_t minHalfPeriodNs = zephan::DriveMinHalfPeriodNs);
 
     // Chip select switched on or off; off ends a frame, which is returned
     // when at least one bit was clocked.

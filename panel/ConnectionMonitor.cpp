@@ -3,34 +3,35 @@
 #include "DriveRegisterMap.h"
 #include "FaultText.h"
 #include "PanelView.h"
+#include "Session.h"
 #include "SpiLink.h"
 #include "StatusTexts.h"
-#include "TuningContext.h"
 
 namespace zephan {
 
-ConnectionMonitor::ConnectionMonitor(TuningContext& context, SpiLink& link, PanelView& view)
-    : context_(context), link_(link), view_(view)
+ConnectionMonitor::ConnectionMonitor(Session& session, PanelView& view) : session_(session), view_(view)
 {
 }
 
 void ConnectionMonitor::poll()
 {
-    const int32_t axis = context_.CurrentAxis;
-    context_.DriveModel = link_.read(axis, RegModel);
+    TuningContext& context = session_.context();
+    SpiLink& link = session_.link();
+    const int32_t axis = context.CurrentAxis;
+    context.DriveModel = link.read(axis, RegModel);
 
-    switch (classifyModel(context_.DriveModel)) {
+    switch (classifyModel(context.DriveModel)) {
     case ModelClass::NoDrive:
         commsErrorCount_ = 0;
         lostDrive(QLatin1String(DriveNotFoundText));
         break;
     case ModelClass::KnownModel:
-        if (context_.ReloadPending) reload();
+        if (context.ReloadPending) reload();
         showLiveStatus();
         break;
     case ModelClass::Unrecognised:
         ++commsErrorCount_;
-        lostDrive(commsErrorLine(context_.DriveModel));
+        lostDrive(commsErrorLine(context.DriveModel));
         break;
     }
     view_.setStatusText(StatusLabel::CommsErrors, commsErrorsText(commsErrorCount_));
@@ -39,77 +40,59 @@ void ConnectionMonitor::poll()
 void ConnectionMonitor::lostDrive(const QString& statusLine)
 {
     view_.setStatusFrameShown(false);
-    view_.setPollInterval(PollIntervalSlowMs);
+    session_.setPollInterval(PollIntervalSlowMs);
     view_.setStatusLine(statusLine);
     // Set before the clearing, so the cleared controls write nothing.
-    context_.ReloadPending = true;
+    session_.requestReload();
     view_.clearDriveControls();
 }
 
 void ConnectionMonitor::reload()
 {
-    const int32_t axis = context_.CurrentAxis;
+    TuningContext& context = session_.context();
+    SpiLink& link = session_.link();
+    const int32_t axis = context.CurrentAxis;
     view_.setStatusLine(QString());
     view_.setStatusFrameShown(true);
-    const int32_t revision = link_.read(axis, RegRevision);
-    view_.setStatusFrameCaption(driveCaption(context_.DriveModel, revision));
+    const int32_t revision = link.read(axis, RegRevision);
+    view_.setStatusFrameCaption(driveCaption(context.DriveModel, revision));
     // Both write nothing back: ReloadPending is still set.
     view_.reloadEditors();
     view_.loadDriveControls();
-    const DriveModelInfo* model = findDriveModel(context_.DriveModel);
-    context_.VoltsPerCount = model->voltsPerCount;
-    context_.AmpsPerCount = model->ampsPerCount;
-    context_.ReloadPending = false;
-    view_.setPollInterval(PollIntervalConnectedMs);
+    const DriveModelInfo* model = findDriveModel(context.DriveModel);
+    context.VoltsPerCount = model->voltsPerCount;
+    context.AmpsPerCount = model->ampsPerCount;
+    session_.reloadDone();
+    session_.setPollInterval(PollIntervalConnectedMs);
 }
 
 void ConnectionMonitor::showLiveStatus()
 {
-    const int32_t axis = context_.CurrentAxis;
-    const double amps = context_.AmpsPerCount;
-    const double volts = context_.VoltsPerCount;
-    view_.setStatusText(StatusLabel::Position, positionText(link_.read(axis, RegPosition)));
-    view_.setStatusText(StatusLabel::FollowingError, followingErrorText(link_.read(axis, RegFollowingError)));
-    view_.setStatusText(StatusLabel::PeakErrorCW, peakErrorCWText(link_.read(axis, RegPeakErrorCW)));
-    view_.setStatusText(StatusLabel::PeakErrorCCW, peakErrorCCWText(link_.read(axis, RegPeakErrorCCW)));
-    view_.setStatusText(StatusLabel::Current, currentText(link_.read(axis, RegCurrent), amps));
-    view_.setStatusText(StatusLabel::PeakCurrent, peakCurrentText(link_.read(axis, RegPeakCurrent), amps));
-    view_.setStatusText(StatusLabel::Voltage, voltageText(link_.read(axis, RegVoltage), volts));
-    view_.setStatusText(StatusLabel::PeakVoltage, peakVoltageText(link_.read(axis, RegPeakVoltage), volts));
-    const int32_t faults = link_.read(axis, RegFaults);
-    context_.LastStatus = link_.read(axis, RegStatus);
-    context_.FaultFlags = faults & FaultFlagsMask;
-    view_.setStatusText(StatusLabel::Faults, faultText(context_.FaultFlags));
+    TuningContext& context = session_.context();
+    SpiLink& link = session_.link();
+    const int32_t axis = context.CurrentAxis;
+    const double amps = context.AmpsPerCount;
+    const double volts = context.VoltsPerCount;
+    view_.setStatusText(StatusLabel::Position, positionText(link.read(axis, RegPosition)));
+    view_.setStatusText(StatusLabel::FollowingError, followingErrorText(link.read(axis, RegFollowingError)));
+    view_.setStatusText(StatusLabel::PeakErrorCW, peakErrorCWText(link.read(axis, RegPeakErrorCW)));
+    view_.setStatusText(StatusLabel::PeakErrorCCW, peakErrorCCWText(link.read(axis, RegPeakErrorCCW)));
+    view_.setStatusText(StatusLabel::Current, currentText(link.read(axis, RegCurrent), amps));
+    view_.setStatusText(StatusLabel::PeakCurrent, peakCurrentText(link.read(axis, RegPeakCurrent), amps));
+    view_.setStatusText(StatusLabel::Voltage, voltageText(link.read(axis, RegVoltage), volts));
+    view_.setStatusText(StatusLabel::PeakVoltage, peakVoltageText(link.read(axis, RegPeakVoltage), volts));
+    const int32_t faults = link.read(axis, RegFaults);
+    context.LastStatus = link.read(axis, RegStatus);
+    context.FaultFlags = faults & FaultFlagsMask;
+    view_.setStatusText(StatusLabel::Faults, faultText(context.FaultFlags));
 }
 
 void ConnectionMonitor::showLoopInfo()
 {
+    const TuningContext& context = session_.context();
     view_.setStatusText(StatusLabel::EffectiveLoop,
-                        effectiveLoopText(context_.LoopPeriodTicks, context_.InterpolPoints));
-    view_.setStatusText(StatusLabel::SpiBuffer, spiBufferText(context_.LoopPeriodTicks, context_.InterpolPoints));
-}
-
-void ConnectionMonitor::rstCnt16()
-{
-    link_.write(context_.CurrentAxis, RegPeakErrorCW, 0);
-    link_.write(context_.CurrentAxis, RegPeakErrorCCW, 0);
-    view_.setStatusText(StatusLabel::PeakErrorCW, peakErrorCWText(0));
-    view_.setStatusText(StatusLabel::PeakErrorCCW, peakErrorCCWText(0));
-}
-
-void ConnectionMonitor::refreshOnRun()
-{
-    constexpr int PositionCall = 4, FollowingErrorCall = 8, FiguresCall = 12;
-    ++runRefreshCount_;
-    if (runRefreshCount_ == PositionCall) {
-        view_.setStatusText(StatusLabel::Position, positionText(link_.read(context_.CurrentAxis, RegPosition)));
-    } else if (runRefreshCount_ == FollowingErrorCall) {
-        view_.setStatusText(StatusLabel::FollowingError,
-                            followingErrorText(link_.read(context_.CurrentAxis, RegFollowingError)));
-    } else if (runRefreshCount_ >= FiguresCall) {
-        view_.refreshProfileInfo();
-        runRefreshCount_ = 0;
-    }
+                        effectiveLoopText(context.LoopPeriodTicks, context.InterpolPoints));
+    view_.setStatusText(StatusLabel::SpiBuffer, spiBufferText(context.LoopPeriodTicks, context.InterpolPoints));
 }
 
 } // namespace zephan

@@ -4,8 +4,8 @@
 #include "LeadingNumber.h"
 #include "ParameterEditorRow.h"
 #include "RegisterBitRule.h"
+#include "Session.h"
 #include "SpiLink.h"
-#include "TuningContext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,10 +53,10 @@ constexpr int BarMinWidth = 96;
 
 } // namespace
 
-EepromRegistersFrame::EepromRegistersFrame(TuningContext& context, SpiLink& link, UserPrompt& prompt,
-                                           std::function<void()> showLoopInfo, QWidget* parent)
-    : QGroupBox(QStringLiteral("EEPROM registers"), parent), context_(context), link_(link),
-      picks_(context, link, prompt, std::move(showLoopInfo))
+EepromRegistersFrame::EepromRegistersFrame(Session& session, UserPrompt& prompt, std::function<void()> showLoopInfo,
+                                           QWidget* parent)
+    : QGroupBox(QStringLiteral("EEPROM registers"), parent), session_(session),
+      picks_(session, prompt, std::move(showLoopInfo))
 {
     setObjectName(QStringLiteral("Frame2"));
     setFont(QFont(QStringLiteral("Arial"), 8));
@@ -78,7 +78,8 @@ EepromRegistersFrame::EepromRegistersFrame(TuningContext& context, SpiLink& link
     grid->setVerticalSpacing(2);
     int line = 0;
     for (const ParameterRow& row : ParameterRows) {
-        auto editor = std::make_unique<ParameterEditorRow>(row, rowName(row.reg), context_, link_, this);
+        auto editor = std::make_unique<ParameterEditorRow>(row, rowName(row.reg), session_.context(),
+                                                           session_.link(), this);
         editor->editField()->setFixedSize(EditWidth, RowHeight);
         editor->scrollBar()->setFixedHeight(RowHeight - 2);
         editor->scrollBar()->setMinimumWidth(BarMinWidth);
@@ -135,7 +136,7 @@ QCheckBox* EepromRegistersFrame::makeBitBox(const RegisterBit& bit, const QStrin
     if (!bit.tooltip.empty())
         box->setToolTip(qtext(bit.tooltip));
     connect(box, &QCheckBox::toggled, this,
-            [this, bit](bool checked) { applyRegisterBit(bit, checked, context_, link_); });
+            [this, bit](bool checked) { applyRegisterBit(bit, checked, session_.context(), session_.link()); });
     return box;
 }
 
@@ -161,23 +162,25 @@ ParameterEditorRow& EepromRegistersFrame::rowOf(int32_t reg) const
 void EepromRegistersFrame::reloadEditors()
 {
     for (const auto& row : rows_)
-        row->showRegisterValue(link_.read(context_.CurrentAxis, row->row().reg));
+        row->showRegisterValue(session_.link().read(session_.axis(), row->row().reg));
 }
 
 void EepromRegistersFrame::loadDriveControls()
 {
-    const int32_t reg21 = link_.read(context_.CurrentAxis, RegMode);
-    context_.ConfigShadow = link_.read(context_.CurrentAxis, RegConfig);
-    context_.ComndShadow = link_.read(context_.CurrentAxis, RegComnd);
+    SpiLink& link = session_.link();
+    TuningContext& context = session_.context();
+    const int32_t reg21 = link.read(context.CurrentAxis, RegMode);
+    context.ConfigShadow = link.read(context.CurrentAxis, RegConfig);
+    context.ComndShadow = link.read(context.CurrentAxis, RegComnd);
 
     mode_->setCurrentIndex(modeEntry(reg21));
     loopTime_->setCurrentIndex(loopCode(reg21));
     interpol_->setCurrentIndex(interpolCode(reg21));
 
     for (size_t i = 0; i < comndBoxes_.size(); ++i)
-        comndBoxes_[i]->setChecked((context_.ComndShadow & ComndBits[i].mask) != 0);
+        comndBoxes_[i]->setChecked((context.ComndShadow & ComndBits[i].mask) != 0);
     for (size_t i = 0; i < configBoxes_.size(); ++i)
-        configBoxes_[i]->setChecked((context_.ConfigShadow & ConfigBits[i].mask) != 0);
+        configBoxes_[i]->setChecked((context.ConfigShadow & ConfigBits[i].mask) != 0);
 }
 
 void EepromRegistersFrame::clearDriveControls()
@@ -205,8 +208,6 @@ TuningSnapshot EepromRegistersFrame::tuningShown() const
     tuning.kdIndex = shown(RegKdi);
     tuning.currentLimit = shown(RegILim);
     tuning.currentFallback = shown(RegIFall);
-    tuning.loopPeriodTicks = context_.LoopPeriodTicks;
-    tuning.interpolPoints = context_.InterpolPoints;
     return tuning;
 }
 

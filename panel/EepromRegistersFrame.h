@@ -22,15 +22,14 @@ class QComboBox;
 namespace zephan {
 
 class ParameterEditorRow;
-class SpiLink;
+class Session;
 class UserPrompt;
-struct TuningContext;
 
 class EepromRegistersFrame : public QGroupBox {
     Q_OBJECT
 public:
-    EepromRegistersFrame(TuningContext& context, SpiLink& link, UserPrompt& prompt,
-                         std::function<void()> showLoopInfo, QWidget* parent = nullptr);
+    EepromRegistersFrame(Session& session, UserPrompt& prompt, std::function<void()> showLoopInfo,
+                         QWidget* parent = nullptr);
     ~EepromRegistersFrame() override;
 
     // Reads registers 34, 36, 38, 25, 27, 26, 19, 46 in turn, each right
@@ -41,13 +40,13 @@ public:
     void loadDriveControls();
     // Selectors to no selection, editors to "0", check boxes unchecked.
     void clearDriveControls();
-    // The gains, limits and loop settings as the frame shows them (what was
-    // last read from or written to the drive); no drive access.
+    // The gains and current limits as the editors show them (what was last
+    // read from or written to the drive); no drive access. The loop timing is
+    // the session's and left at 0 here.
     TuningSnapshot tuningShown() const;
 
 private:
-    TuningContext& context_;
-    SpiLink& link_;
+    Session& session_;
     ModeRegisterPicks picks_;
     std::vector<std::unique_ptr<ParameterEditorRow>> rows_; // in reload order
     std::array<QCheckBox*, 8> configBoxes_{};               // B7..B0

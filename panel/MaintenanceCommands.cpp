@@ -1,69 +1,63 @@
 #include "MaintenanceCommands.h"
 
 #include "DriveRegisterMap.h"
-#include "PanelView.h"
+#include "MaintenanceOrders.h"
+#include "Session.h"
 #include "SpiLink.h"
-#include "TuningContext.h"
 #include "UserPrompt.h"
 
 namespace zephan {
 
-MaintenanceCommands::MaintenanceCommands(TuningContext& context, SpiLink& link, UserPrompt& prompt,
-                                         PanelView& view)
-    : context_(context), link_(link), prompt_(prompt), view_(view)
-{
+namespace {
+const QString Client = QStringLiteral("panel command");
 }
 
-// The reset bits go out with the other command bits as last known; the
-// shadow itself keeps them clear.
+MaintenanceCommands::MaintenanceCommands(Session& session, UserPrompt& prompt) : session_(session), prompt_(prompt) {}
+
 void MaintenanceCommands::resetDrive()
 {
-    view_.setPollInterval(PollIntervalSlowMs);
-    link_.write(context_.CurrentAxis, RegComnd, context_.ComndShadow | ComndDriveResetBit);
-    context_.ReloadPending = true;
+    const Lease lease = session_.acquire(Client, LeaseKind::Handler);
+    if (!lease) return;
+    session_.setPollInterval(PollIntervalSlowMs);
+    orderDriveReset(session_.link(), session_.axis(), session_.context().ComndShadow);
+    session_.requestReload();
 }
 
 void MaintenanceCommands::resetEncoder()
 {
-    link_.write(context_.CurrentAxis, RegEncoderReset, 0);
+    const Lease lease = session_.acquire(Client, LeaseKind::Handler);
+    if (!lease) return;
+    session_.link().write(session_.axis(), RegEncoderReset, 0);
 }
 
 void MaintenanceCommands::resetErrors()
 {
-    const int32_t axis = context_.CurrentAxis;
-    constexpr int32_t NoFault = FaultFlagsMask;
-    view_.setPollInterval(PollIntervalSlowMs);
-    link_.write(axis, RegComnd, context_.ComndShadow | ComndErrorResetBit);
-    link_.write(axis, RegFaults, NoFault);
-    context_.LastStatus |= StatusErrorResetBit;
-    link_.write(axis, RegStatus, context_.LastStatus);
-    link_.write(axis, RegPeakErrorCCW, 0);
-    link_.write(axis, RegPeakErrorCW, 0);
-    link_.write(axis, RegPeakVoltage, 0);
-    link_.write(axis, RegPeakCurrent, 0);
-    link_.write(axis, RegComnd, context_.ComndShadow);
-    link_.write(axis, RegFaults, NoFault);
-    context_.ReloadPending = true;
+    const Lease lease = session_.acquire(Client, LeaseKind::Handler);
+    if (!lease) return;
+    TuningContext& context = session_.context();
+    session_.setPollInterval(PollIntervalSlowMs);
+    context.LastStatus = orderErrorReset(session_.link(), context.CurrentAxis, context.ComndShadow, context.LastStatus);
+    session_.requestReload();
 }
 
 void MaintenanceCommands::restoreDefaults()
 {
+    const Lease lease = session_.acquire(Client, LeaseKind::Handler);
+    if (!lease) return;
     if (!prompt_.askOkCancel(QStringLiteral("Are you sure?"), QStringLiteral("Factory defaults"))) return;
-    const int32_t axis = context_.CurrentAxis;
-    view_.setPollInterval(PollIntervalSlowMs);
-    for (const auto& d : FactoryDefaults) link_.write(axis, d.reg, d.value);
-    link_.write(axis, RegEepromSave, SaveGuardWord);
-    context_.ReloadPending = true;
-    // The reset order carries the command bits the drive had before.
-    link_.write(axis, RegComnd, context_.ComndShadow | ComndDriveResetBit);
+    session_.setPollInterval(PollIntervalSlowMs);
+    orderFactoryDefaults(session_.link(), session_.axis(), session_.context().ComndShadow);
+    session_.requestReload();
 }
 
 void MaintenanceCommands::saveEeprom()
 {
+    const Lease lease = session_.acquire(Client, LeaseKind::Handler);
+    if (!lease) return;
     if (!prompt_.askOkCancel(QStringLiteral("Are you sure?"), QStringLiteral("EEPROM Save"))) return;
-    view_.setPollInterval(PollIntervalSlowMs);
-    link_.write(context_.CurrentAxis, RegEepromSave, SaveGuardWord);
-    context_.ReloadPending = true;
+    session_.setPollInterval(PollIntervalSlowMs);
+    orderEepromSave(session_.link(), session_.axis());
+    session_.requestReload();
     // Shown whether or not a drive answered: the link reports nothing.
     prompt_.notify(QStringLiteral("Saved"), QStringLiteral("EEPROM"));
 }

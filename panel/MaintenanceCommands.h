@@ -2,18 +2,18 @@
 
 namespace zephan {
 
-class PanelView;
-class SpiLink;
+class Session;
 class UserPrompt;
-struct TuningContext;
 
 // The drive maintenance commands of the main window, on the selected axis.
-// None of them reads the drive. All but Reset Encoder slow the poll and set
-// ReloadPending so the next poll identifies the drive and reloads the panel;
-// a question answered with anything but OK leaves everything untouched.
+// None of them reads the drive. All but Reset Encoder slow the poll and ask
+// the session for a reload, so the next poll identifies the drive and reloads
+// the panel; a question answered with anything but OK leaves everything
+// untouched. Each holds the link for its whole length, questions included,
+// so no poll tick falls between its question and its writes.
 class MaintenanceCommands {
 public:
-    MaintenanceCommands(TuningContext& context, SpiLink& link, UserPrompt& prompt, PanelView& view);
+    MaintenanceCommands(Session& session, UserPrompt& prompt);
 
     void resetDrive();
     void resetEncoder();
@@ -22,10 +22,8 @@ public:
     void saveEeprom();
 
 private:
-    TuningContext& context_;
-    SpiLink& link_;
+    Session& session_;
     UserPrompt& prompt_;
-    PanelView& view_;
 };
 
 } // namespace zephan

@@ -1,8 +1,8 @@
 #include "ModeRegisterPicks.h"
 
 #include "DriveRegisterMap.h"
+#include "Session.h"
 #include "SpiLink.h"
-#include "TuningContext.h"
 #include "UserPrompt.h"
 
 namespace zephan {
@@ -14,32 +14,34 @@ constexpr int FieldEntries = 8; // loop time and interpolation codes 0..7
 
 } // namespace
 
-ModeRegisterPicks::ModeRegisterPicks(TuningContext& context, SpiLink& link, UserPrompt& prompt,
-                                     std::function<void()> showLoopInfo)
-    : context_(context), link_(link), prompt_(prompt), showLoopInfo_(std::move(showLoopInfo))
+ModeRegisterPicks::ModeRegisterPicks(Session& session, UserPrompt& prompt, std::function<void()> showLoopInfo)
+    : session_(session), prompt_(prompt), showLoopInfo_(std::move(showLoopInfo))
 {
 }
 
 int ModeRegisterPicks::pickMode(int entry)
 {
-    if (entry < 0 || entry >= static_cast<int>(ModeEntryBits.size()) || context_.ReloadPending)
+    if (entry < 0 || entry >= static_cast<int>(ModeEntryBits.size()) || session_.reloadPending())
         return entry;
-    const int32_t reg21 = link_.read(context_.CurrentAxis, RegMode);
+    const Lease lease = session_.acquire(QStringLiteral("mode pick"), LeaseKind::Handler);
+    if (!lease) return entry;
+    SpiLink& link = session_.link();
+    const int32_t reg21 = link.read(session_.axis(), RegMode);
     int shown = entry;
     if (entry == SlaveEntry && !prompt_.askYesNo(QStringLiteral("Is there a one Master?"), QStringLiteral("Slave mode")))
         shown = 0;
-    link_.write(context_.CurrentAxis, RegMode, withModeBits(reg21, ModeEntryBits[shown]));
+    link.write(session_.axis(), RegMode, withModeBits(reg21, ModeEntryBits[shown]));
     return shown;
 }
 
 void ModeRegisterPicks::pickLoopTime(int entry)
 {
-    pickTimingField(entry, [&] { context_.LoopPeriodTicks = LoopPeriodTicks(entry); }, withLoopCode);
+    pickTimingField(entry, [&] { session_.context().LoopPeriodTicks = LoopPeriodTicks(entry); }, withLoopCode);
 }
 
 void ModeRegisterPicks::pickInterpolation(int entry)
 {
-    pickTimingField(entry, [&] { context_.InterpolPoints = InterpolPoints(entry); }, withInterpolCode);
+    pickTimingField(entry, [&] { session_.context().InterpolPoints = InterpolPoints(entry); }, withInterpolCode);
 }
 
 void ModeRegisterPicks::pickTimingField(int entry, const std::function<void()>& bringContextAlong,
@@ -48,9 +50,10 @@ void ModeRegisterPicks::pickTimingField(int entry, const std::function<void()>& 
     if (entry < 0 || entry >= FieldEntries)
         return;
     bringContextAlong();
-    if (!context_.ReloadPending) {
-        const int32_t reg21 = link_.read(context_.CurrentAxis, RegMode);
-        link_.write(context_.CurrentAxis, RegMode, withCode(reg21, entry));
+    if (!session_.reloadPending()) {
+        SpiLink& link = session_.link();
+        const int32_t reg21 = link.read(session_.axis(), RegMode);
+        link.write(session_.axis(), RegMode, withCode(reg21, entry));
     }
     showLoopInfo();
 }

@@ -4,20 +4,19 @@
 // afresh, changes its own field and writes the register back, so the other
 // two fields keep what the drive holds. While a reload is pending nothing is
 // read, written or asked: the loop time and interpolation selectors then only
-// bring LoopPeriodTicks and InterpolPoints along with the entry shown.
+// bring LoopPeriodTicks and InterpolPoints along with the entry shown. A mode
+// pick holds the link from its read to its write, question included.
 #include <cstdint>
 #include <functional>
 
 namespace zephan {
 
-class SpiLink;
+class Session;
 class UserPrompt;
-struct TuningContext;
 
 class ModeRegisterPicks {
 public:
-    ModeRegisterPicks(TuningContext& context, SpiLink& link, UserPrompt& prompt,
-                      std::function<void()> showLoopInfo);
+    ModeRegisterPicks(Session& session, UserPrompt& prompt, std::function<void()> showLoopInfo);
 
     // Returns the entry the mode selector shows afterwards: the one picked, or
     // entry 0 when the slave question was answered No. Entry -1 (no
@@ -27,8 +26,7 @@ public:
     void pickInterpolation(int entry);
 
 private:
-    TuningContext& context_;
-    SpiLink& link_;
+    Session& session_;
     UserPrompt& prompt_;
     std::function<void()> showLoopInfo_;
 

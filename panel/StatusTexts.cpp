@@ -1,5 +1,6 @@
 #include "StatusTexts.h"
 
+#include "DriveRegisterMap.h"
 #include "NumberForms.h"
 
 namespace zephan {
@@ -64,16 +65,19 @@ QString peakVoltageText(int32_t counts, double voltsPerCount)
 }
 
 // Evaluated left to right in double precision: ticks of 0.2 us, 16 loops
-// in the buffer (3.2 = 16 x 0.2).
+// in the buffer (3.2 = 16 x 0.2, exactly so in double precision too).
+constexpr double BufferMicrosecondsPerTick = MoveBufferEntries * LoopTickMicroseconds;
+static_assert(BufferMicrosecondsPerTick == 3.2);
+
 QString effectiveLoopText(int32_t loopPeriodTicks, int32_t interpolPoints)
 {
-    const double ms = static_cast<double>(loopPeriodTicks) * 0.2 * interpolPoints / 1000;
+    const double ms = static_cast<double>(loopPeriodTicks) * LoopTickMicroseconds * interpolPoints / 1000;
     return QLatin1String("Efective Loop: ") + realText(ms) + QLatin1String(" ms");
 }
 
 QString spiBufferText(int32_t loopPeriodTicks, int32_t interpolPoints)
 {
-    const double ms = static_cast<double>(loopPeriodTicks) * 3.2 * interpolPoints / 1000;
+    const double ms = static_cast<double>(loopPeriodTicks) * BufferMicrosecondsPerTick * interpolPoints / 1000;
     return QLatin1String("SPI Buffer: ") + realText(ms) + QLatin1String(" ms");
 }
 

@@ -1,9 +1,9 @@
 #include "fmMain.h"
 
 #include "EepromRegistersFrame.h"
+#include "Session.h"
 #include "SpiLink.h"
 #include "StatusTexts.h"
-#include "TuningContext.h"
 #include "UserPrompt.h"
 #include "fmStepResponse.h"
 #include "fmTestProfile.h"
@@ -20,7 +20,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,7 +31,6 @@ namespace {
 
 constexpr int WindowWidth = 528;  // 7920 x 5530 twips at 96 dpi
 constexpr int WindowHeight = 369;
-constexpr int32_t StartAxis = 4;
 
 QFont arial(int points) { return QFont(QStringLiteral("Arial"), points); }
 
@@ -56,25 +54,33 @@ void setTextColour(QWidget* widget, const QColor& colour)
 
 } // namespace
 
-fmMain::fmMain(TuningContext& context, SpiLink& link, UserPrompt* prompt, QWidget* parent)
+fmMain::fmMain(Session& session, UserPrompt* prompt, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      context_(context), link_(link),
+      session_(session),
       ownPrompt_(prompt ? nullptr : std::make_unique<MessageBoxPrompt>(this)),
       prompt_(prompt ? *prompt : *ownPrompt_),
-      monitor_(context, link, *this),
-      commands_(context, link, prompt_, *this)
+      monitor_(session, *this),
+      commands_(session, prompt_)
 {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Zephan (ver.051026)"));
     setFont(arial(8));
 
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setInterval(PollIntervalConnectedMs);
-    connect(timer1_, &QTimer::timeout, this, &fmMain::poll);
+    connect(&session_, &Session::pollDue, this, &fmMain::poll);
+    connect(&session_, &Session::runningChanged, this, &fmMain::showRunning);
+    // Live reads of a profile run arrive from the run's thread.
+    connect(&session_, &Session::peakErrorsCleared, this, [this] {
+        setStatusText(StatusLabel::PeakErrorCW, peakErrorCWText(0));
+        setStatusText(StatusLabel::PeakErrorCCW, peakErrorCCWText(0));
+    });
+    connect(&session_, &Session::positionRead, this,
+            [this](int32_t position) { setStatusText(StatusLabel::Position, positionText(position)); });
+    connect(&session_, &Session::followingErrorRead, this,
+            [this](int32_t error) { setStatusText(StatusLabel::FollowingError, followingErrorText(error)); });
 
-    frame2_ = new EepromRegistersFrame(context_, link_, prompt_, [this] { ShowLoopInfo(); }, this);
+    frame2_ = new EepromRegistersFrame(session_, prompt_, [this] { ShowLoopInfo(); }, this);
+    lockedWhileRunning_.push_back(frame2_);
 
     auto* left = new QVBoxLayout;
     left->addWidget(buildAxisFrame());
@@ -106,7 +112,7 @@ QMenuBar* fmMain::buildMenuBar()
     bar->setObjectName(QStringLiteral("MainMenuBar"));
     const char* titles[] = {"&File", "&Tools", "&Options", "&Help"};
     for (size_t i = 0; i < menus_.size(); ++i) menus_[i] = bar->addMenu(QString::fromLatin1(titles[i]));
-    menu(Menu::File)->addAction(QStringLiteral("E&xit"), this, [this] { exitProgram(); });
+    exitAction_ = menu(Menu::File)->addAction(QStringLiteral("E&xit"), this, [this] { exitProgram(); });
     menu(Menu::Help)->addAction(QStringLiteral("&About Zephan"), this, [this] {
         QMessageBox::about(this, QStringLiteral("About Zephan"),
                            QStringLiteral("Zephan " ZEPHAN_VERSION "\nTuning and test tool for servo drives on "
@@ -197,32 +203,37 @@ QGroupBox* fmMain::buildAxisFrame()
     for (int32_t axis = 1; axis <= 7; ++axis) {
         auto* option = new QRadioButton(QString::fromLatin1(captions[axis - 1]), frame);
         option->setObjectName(QStringLiteral("OptionAxis%1").arg(axis));
-        option->setChecked(axis == StartAxis);
+        option->setChecked(axis == Session::StartAxis);
         option->setEnabled(axis <= 4);
         connect(option, &QRadioButton::clicked, this, [this, axis] { selectAxis(axis); });
         frame->layout()->addWidget(option);
         axisOptions_[static_cast<size_t>(axis - 1)] = option;
     }
+    lockedWhileRunning_.push_back(frame);
     return frame;
 }
 
 QGroupBox* fmMain::buildInterfaceFrame()
 {
     QGroupBox* frame = optionFrame(QStringLiteral("Interface"), QStringLiteral("Frame3"), this);
-    const struct { const char* name; const char* caption; const char* tooltip; bool sevenAxes; bool selected; } models[] = {
-        {"OptionPX4N", "PX4N", "Non Isolated, 4-axes, 5V only", false, true},
-        {"OptionPX4I", "PX4I", "Opto Isolated, 4-axes, 3.3V/5V ", false, false},
-        {"OptionPX7N", "PX7N", "Non Isolated, 7-axes, 5V only", true, false},
+    const struct { const char* name; const char* caption; const char* tooltip; InterfaceModel model; } models[] = {
+        {"OptionPX4N", "PX4N", "Non Isolated, 4-axes, 5V only", InterfaceModel::PX4N},
+        {"OptionPX4I", "PX4I", "Opto Isolated, 4-axes, 3.3V/5V ", InterfaceModel::PX4I},
+        {"OptionPX7N", "PX7N", "Non Isolated, 7-axes, 5V only", InterfaceModel::PX7N},
     };
     for (const auto& m : models) {
         auto* option = new QRadioButton(QString::fromLatin1(m.caption), frame);
         option->setObjectName(QString::fromLatin1(m.name));
         option->setToolTip(QString::fromLatin1(m.tooltip));
-        option->setChecked(m.selected);
-        const bool seven = m.sevenAxes;
-        connect(option, &QRadioButton::clicked, this, [this, seven] { enableAxesFiveToSeven(seven); });
+        option->setChecked(m.model == session_.interfaceModel());
+        const InterfaceModel model = m.model;
+        connect(option, &QRadioButton::clicked, this, [this, model] {
+            session_.setInterfaceModel(model);
+            enableAxesFiveToSeven(session_.maxAxis() > 4);
+        });
         frame->layout()->addWidget(option);
     }
+    lockedWhileRunning_.push_back(frame);
     return frame;
 }
 
@@ -232,15 +243,16 @@ QWidget* fmMain::buildButtons()
     auto* grid = new QGridLayout(area);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(4);
-    const struct { const char* name; const char* caption; std::function<void()> action; } buttons[] = {
-        {"btResetDrive", "Reset Drive", [this] { ResetDrive(); }},
-        {"btResetEncoder", "Reset Encoder", [this] { commands_.resetEncoder(); }},
-        {"btStepResp", "Run Step Resp.", [this] { openStepResponse(); }},
-        {"btSaveEE", "Save EEPROM", [this] { commands_.saveEeprom(); }},
-        {"btResetErrors", "Reset Errors", [this] { commands_.resetErrors(); }},
-        {"btRestoreDefaults", "Restore Defaults", [this] { commands_.restoreDefaults(); }},
-        {"btTestProfile", "Run Test Profile", [this] { openTestProfile(); }},
-        {"btExit", "EXIT", [this] { exitProgram(); }},
+    // Opening a tool window starts nothing; the others wait while a run holds the link.
+    const struct { const char* name; const char* caption; std::function<void()> action; bool locks; } buttons[] = {
+        {"btResetDrive", "Reset Drive", [this] { ResetDrive(); }, true},
+        {"btResetEncoder", "Reset Encoder", [this] { commands_.resetEncoder(); }, true},
+        {"btStepResp", "Run Step Resp.", [this] { openStepResponse(); }, false},
+        {"btSaveEE", "Save EEPROM", [this] { commands_.saveEeprom(); }, true},
+        {"btResetErrors", "Reset Errors", [this] { commands_.resetErrors(); }, true},
+        {"btRestoreDefaults", "Restore Defaults", [this] { commands_.restoreDefaults(); }, true},
+        {"btTestProfile", "Run Test Profile", [this] { openTestProfile(); }, false},
+        {"btExit", "EXIT", [this] { exitProgram(); }, true},
     };
     int index = 0;
     for (const auto& b : buttons) {
@@ -250,35 +262,36 @@ QWidget* fmMain::buildButtons()
         grid->addWidget(button, index / 4, index % 4);
         ++index;
         connect(button, &QPushButton::clicked, this, b.action);
+        if (b.locks) lockedWhileRunning_.push_back(button);
     }
     for (int column = 0; column < 4; ++column) grid->setColumnStretch(column, 1); // all of one size
     return area;
 }
 
-void fmMain::load()
+void fmMain::load() { session_.open(); }
+
+void fmMain::poll()
 {
-    link_.open();
-    context_.ReloadPending = true;
-    context_.CurrentAxis = StartAxis;
-    timer1_->start(PollIntervalConnectedMs);
+    const Lease lease = session_.acquire(QStringLiteral("poll"), LeaseKind::Poll);
+    if (lease) monitor_.poll();
 }
 
-void fmMain::poll() { monitor_.poll(); }
 void fmMain::ResetDrive() { commands_.resetDrive(); }
 void fmMain::ShowLoopInfo() { monitor_.showLoopInfo(); }
-void fmMain::RSTcnt16() { monitor_.rstCnt16(); }
-void fmMain::RefreshOnRun() { monitor_.refreshOnRun(); }
 
-void fmMain::stopPoll() { timer1_->stop(); }
-
-void fmMain::startPoll()
+void fmMain::showRunning(bool running)
 {
-    if (!linkClosed_) timer1_->start();
+    for (QWidget* control : lockedWhileRunning_) control->setEnabled(!running);
+    exitAction_->setEnabled(!running);
 }
 
 void fmMain::selectAxis(int32_t axis)
 {
-    context_.CurrentAxis = axis;
+    if (session_.leased()) { // the controls are locked; a late click changes nothing
+        axisOptions_[static_cast<size_t>(session_.axis() - 1)]->setChecked(true);
+        return;
+    }
+    session_.setAxis(axis);
     ResetDrive();
 }
 
@@ -289,20 +302,22 @@ void fmMain::enableAxesFiveToSeven(bool enabled)
 }
 
 template <typename Window>
-static void bringUp(Window*& window, TuningContext& context, SpiLink& link, fmMain& host)
+static void bringUp(Window*& window, Session& session, fmMain& host)
 {
-    if (!window) window = new Window(context, link, host, &host);
+    if (!window) window = new Window(session, &host);
     window->show();
     window->raise();
     window->activateWindow();
 }
 
+// A step run's record takes its gains from the editors: they show the drive's
+// values as last reloaded or written.
 void fmMain::openStepResponse()
 {
-    bringUp(stepWindow_, context_, link_, *this);
+    bringUp(stepWindow_, session_, *this);
     stepWindow_->setTuningSource([this] { return frame2_->tuningShown(); });
 }
-void fmMain::openTestProfile() { bringUp(profileWindow_, context_, link_, *this); }
+void fmMain::openTestProfile() { bringUp(profileWindow_, session_, *this); }
 
 void fmMain::closeToolWindows()
 {
@@ -311,13 +326,7 @@ void fmMain::closeToolWindows()
     if (profileWindow_) profileWindow_->close();
 }
 
-void fmMain::closeLink()
-{
-    if (linkClosed_) return;
-    linkClosed_ = true;
-    timer1_->stop();
-    link_.close();
-}
+void fmMain::closeLink() { session_.close(); }
 
 void fmMain::exitProgram()
 {
@@ -336,8 +345,6 @@ void fmMain::closeEvent(QCloseEvent* event)
 
 // ---- PanelView ---------------------------------------------------------------
 
-void fmMain::setPollInterval(int ms) { timer1_->setInterval(ms); }
-
 void fmMain::setStatusFrameShown(bool shown)
 {
     frameStatus_->setVisible(shown);
@@ -355,10 +362,5 @@ void fmMain::setStatusText(StatusLabel label, const QString& text)
 void fmMain::reloadEditors() { frame2_->reloadEditors(); }
 void fmMain::loadDriveControls() { frame2_->loadDriveControls(); }
 void fmMain::clearDriveControls() { frame2_->clearDriveControls(); }
-
-void fmMain::refreshProfileInfo()
-{
-    if (profileWindow_) profileWindow_->RefreshInfo();
-}
 
 } // namespace zephan

@@ -3,16 +3,17 @@
 // interface selection, the "EEPROM registers" frame, the maintenance commands
 // and the buttons that open the two tool windows. Loading it opens the link;
 // EXIT or closing it closes the tool windows and the link, once, and ends
-// the program.
+// the program. While a run holds the link, every control that would start,
+// close or change anything is disabled.
 #include "ConnectionMonitor.h"
 #include "MaintenanceCommands.h"
 #include "PanelView.h"
-#include "ToolWindowHost.h"
 
 #include <QWidget>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -20,33 +21,28 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QRadioButton;
-class QTimer;
+class QAction;
 
 namespace zephan {
 
 class EepromRegistersFrame;
-class SpiLink;
+class Session;
 class UserPrompt;
 class fmStepResponse;
 class fmTestProfile;
-struct TuningContext;
 
-class fmMain final : public QWidget, public ToolWindowHost, private PanelView {
+class fmMain final : public QWidget, private PanelView {
     Q_OBJECT
 public:
     // Without a prompt the window asks through message boxes.
-    fmMain(TuningContext& context, SpiLink& link, UserPrompt* prompt = nullptr, QWidget* parent = nullptr);
+    fmMain(Session& session, UserPrompt* prompt = nullptr, QWidget* parent = nullptr);
     ~fmMain() override;
 
-    // The poll, Timer1's tick.
+    // The poll, Timer1's tick: one tick under the Poll lease (none while
+    // another client holds the link).
     void poll();
     void ResetDrive();
     void ShowLoopInfo();
-
-    void stopPoll() override;
-    void startPoll() override;
-    void RSTcnt16() override;
-    void RefreshOnRun() override;
 
     // The menu bar's menus, where the commands beyond the panel's buttons go.
     enum class Menu { File, Tools, Options, Help };
@@ -61,7 +57,6 @@ protected:
 
 private:
     // PanelView
-    void setPollInterval(int ms) override;
     void setStatusFrameShown(bool shown) override;
     void setStatusFrameCaption(const QString& caption) override;
     void setStatusLine(const QString& text) override;
@@ -69,7 +64,6 @@ private:
     void reloadEditors() override;
     void loadDriveControls() override;
     void clearDriveControls() override;
-    void refreshProfileInfo() override;
 
     QMenuBar* buildMenuBar();
     QWidget* buildStatusArea();
@@ -84,16 +78,17 @@ private:
     void exitProgram();
     void closeToolWindows();
     void closeLink();
+    void showRunning(bool running);
 
-    TuningContext& context_;
-    SpiLink& link_;
+    Session& session_;
     std::unique_ptr<UserPrompt> ownPrompt_;
     UserPrompt& prompt_;
     ConnectionMonitor monitor_;
     MaintenanceCommands commands_;
 
     std::array<QMenu*, 4> menus_{}; // by Menu
-    QTimer* timer1_ = nullptr;
+    QAction* exitAction_ = nullptr;
+    std::vector<QWidget*> lockedWhileRunning_;
     QGroupBox* frameStatus_ = nullptr;
     QLabel* lblStatus_ = nullptr;
     std::array<QLabel*, 12> statusLabels_{}; // by StatusLabel
@@ -101,7 +96,6 @@ private:
     EepromRegistersFrame* frame2_ = nullptr;
     fmStepResponse* stepWindow_ = nullptr;
     fmTestProfile* profileWindow_ = nullptr;
-    bool linkClosed_ = false;
 };
 
 } // namespace zephan

@@ -1,11 +1,13 @@
 #pragma once
+#include "BoardWiring.h"
+
 #include <cstdint>
 
 namespace kelvaport {
 
-inline constexpr int32_t PortBase = 888;   // data register (0x378)
-inline constexpr int32_t StatusPort = PortBase + 1;
-inline constexpr int32_t ControlPort = PortBase + 2;
+using zephan::ControlPort;
+using zephan::PortBase;
+using zephan::StatusPort;
 
 // One way of reaching the three parallel-port registers. Addresses are
 // absolute; an address outside PortBase..PortBase+2 never reaches a backend.

@@ -4,10 +4,9 @@
 #include "ProfileFigures.h"
 #include "ProfileMemory.h"
 #include "RectangularProfile.h"
+#include "Session.h"
 #include "SinusoidalProfile.h"
-#include "ToolWindowHost.h"
 #include "TrapezoidalProfile.h"
-#include "TuningContext.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,20 +25,20 @@ namespace zephan {
 namespace {
 
 constexpr int ProfileTickMs = 10;
+const QString ProfileClient = QStringLiteral("test profile");
 
 double fieldNumber(const QLineEdit* field) { return LeadingNumber(field->text().toStdString()); }
 
 } // namespace
 
-fmTestProfile::fmTestProfile(TuningContext& context, SpiLink& link, ToolWindowHost& host, QWidget* parent)
-    : fmTestProfile(context, link, host, ProfileMemory::programWide(), parent)
+fmTestProfile::fmTestProfile(Session& session, QWidget* parent)
+    : fmTestProfile(session, ProfileMemory::programWide(), parent)
 {
 }
 
-fmTestProfile::fmTestProfile(TuningContext& context, SpiLink& link, ToolWindowHost& host, ProfileMemory& memory,
-                             QWidget* parent)
+fmTestProfile::fmTestProfile(Session& session, ProfileMemory& memory, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      context_(context), host_(host), memory_(memory), drive_(context, link)
+      session_(session), memory_(memory), drive_(session.context(), session.link())
 {
     setObjectName("fmTestProfile");
     setWindowTitle("Zephan - Test profile");
@@ -92,11 +91,15 @@ void fmTestProfile::buildControls()
         fieldRow(2, "Label3", "Acceleration per loop ( ... 0.125, 0.25, 0.5, 1,2,3,4...) -(trapz. only)",
                  "EditFieldAccelPerLoop", memory_.accelText);
 
+    lblRunStatus = new QLabel(this);
+    lblRunStatus->setObjectName("lblRunStatus");
+
     auto* left = new QVBoxLayout;
     left->addWidget(Frame1);
     left->addWidget(CheckBoxRealTime);
     left->addWidget(CheckBoxAutoReverse);
     left->addLayout(fields);
+    left->addWidget(lblRunStatus);
     left->addStretch();
 
     auto* buttons = new QVBoxLayout;
@@ -112,6 +115,7 @@ void fmTestProfile::buildControls()
     auto* btSmotion = button("btSmotion", "\"S\" motion");
     btSmotion->setEnabled(false);
     auto* btSinusoid = button("btSinusoid", "Sinusoidal motion");
+    startButtons_ = {btRectangular, btTrapezoid, btSinusoid};
     auto* btStopProfile = button("btStopProfile", "STOP");
     auto* btDoneProfile = button("btDoneProfile", "Done");
     buttons->addStretch();
@@ -155,6 +159,16 @@ void fmTestProfile::buildControls()
         stopSteps();
         close();
     });
+    // One run at a time, whoever holds the link.
+    connect(&session_, &Session::runningChanged, this, [this](bool running) {
+        for (QPushButton* start : startButtons_) start->setEnabled(!running);
+    });
+    connect(&session_, &Session::startRefused, this, [this](const QString& client, const QString& holder) {
+        if (client == ProfileClient)
+            lblRunStatus->setText(QStringLiteral("The link is busy (%1): no profile was started.").arg(holder));
+    });
+    // The program's end stops a run as STOP does.
+    connect(&session_, &Session::closing, this, [this] { if (lease_) stopSteps(); });
     connect(TimerRectProfile, &QTimer::timeout, this, [this] { runTick(TimerRectProfile, rectangularTick); });
     connect(TimerSineProfile, &QTimer::timeout, this, [this] { runTick(TimerSineProfile, sinusoidalTick); });
     connect(TimerTrapzProfile, &QTimer::timeout, this, [this] { runTick(TimerTrapzProfile, trapezoidalTick); });
@@ -180,7 +194,8 @@ void fmTestProfile::load()
 
 void fmTestProfile::RefreshInfo()
 {
-    const ProfileFigureTexts f = profileFigures(memory_.state, context_.LoopPeriodTicks, context_.InterpolPoints);
+    const TuningContext& context = session_.context();
+    const ProfileFigureTexts f = profileFigures(memory_.state, context.LoopPeriodTicks, context.InterpolPoints);
     lblInfoDistance->setText(QString::fromStdString(f.distance));
     lblInfoTime->setText(QString::fromStdString(f.time));
     lblInfoVelocity->setText(QString::fromStdString(f.velocity));
@@ -189,8 +204,11 @@ void fmTestProfile::RefreshInfo()
 
 void fmTestProfile::StartProfileRun(QTimer* timer)
 {
-    host_.stopPoll();
-    host_.RSTcnt16();
+    lease_ = session_.acquire(ProfileClient, LeaseKind::Run);
+    if (!lease_)
+        return;
+    lblRunStatus->clear();
+    session_.clearPeakErrors();
     readParameters();
     timer->setInterval(ProfileTickMs);
     timer->start();
@@ -201,15 +219,15 @@ void fmTestProfile::stopSteps()
     TimerSineProfile->stop();
     TimerTrapzProfile->stop();
     TimerRectProfile->stop();
-    host_.startPoll();
-    context_.ReloadPending = true;
+    session_.requestReload();
+    lease_.release();
 }
 
 void fmTestProfile::EndProfileRun(QTimer* timer)
 {
     timer->stop();
-    context_.ReloadPending = true;
-    host_.startPoll();
+    session_.requestReload();
+    lease_.release();
     readParameters();
     // Negating 0 changes nothing, so a field without a number keeps its text.
     if (CheckBoxAutoReverse->isChecked() && memory_.state.StepsPerLoop != 0)
@@ -220,8 +238,9 @@ void fmTestProfile::EndProfileRun(QTimer* timer)
 void fmTestProfile::runTick(QTimer* timer, ProfileTick tick)
 {
     const TickOutcome outcome = tick(memory_.state, drive_);
-    if (outcome != TickOutcome::EndedBeforeMoves && CheckBoxRealTime->isChecked())
-        host_.RefreshOnRun();
+    if (outcome != TickOutcome::EndedBeforeMoves && CheckBoxRealTime->isChecked() &&
+        session_.refreshOnRun() == Session::LiveRead::FiguresDue)
+        RefreshInfo();
     if (outcome != TickOutcome::Running)
         EndProfileRun(timer);
 }

@@ -1,8 +1,11 @@
 #pragma once
+#include "Lease.h"
 #include "ProfileDrive.h"
 #include "SpiProfileDrive.h"
 
 #include <QWidget>
+
+#include <array>
 
 class QCheckBox;
 class QLabel;
@@ -12,23 +15,21 @@ class QTimer;
 
 namespace zephan {
 
-class SpiLink;
-class ToolWindowHost;
+class Session;
 struct ProfileMemory;
 struct ProfileState;
-struct TuningContext;
 
 // Test profile window: streams a rectangular, sinusoidal or trapezoidal
 // velocity profile into the drive's move buffer, one move per effective loop,
 // from three 10 ms timers; shows the profile's distance, time, velocity and
-// acceleration. A run stops the main window's poll and restarts it at its end.
+// acceleration. A run holds the session's lease, so the poll waits and every
+// other start is refused until its end; one run at a time.
 class fmTestProfile : public QWidget {
     Q_OBJECT
 public:
     // Keeps its parameters in the program-wide ProfileMemory.
-    fmTestProfile(TuningContext& context, SpiLink& link, ToolWindowHost& host, QWidget* parent = nullptr);
-    fmTestProfile(TuningContext& context, SpiLink& link, ToolWindowHost& host, ProfileMemory& memory,
-                  QWidget* parent = nullptr);
+    explicit fmTestProfile(Session& session, QWidget* parent = nullptr);
+    fmTestProfile(Session& session, ProfileMemory& memory, QWidget* parent = nullptr);
 
     // Recomputes the four figures from the parameters and the loop timing.
     void RefreshInfo();
@@ -51,15 +52,17 @@ private:
     void EndProfileRun(QTimer* timer);
     void runTick(QTimer* timer, ProfileTick tick);
 
-    TuningContext& context_;
-    ToolWindowHost& host_;
+    Session& session_;
     ProfileMemory& memory_;
     SpiProfileDrive drive_;
+    Lease lease_; // held from a start to the end of the run
 
     QLabel* lblInfoDistance = nullptr;
     QLabel* lblInfoTime = nullptr;
     QLabel* lblInfoVelocity = nullptr;
     QLabel* lblInfoAccel = nullptr;
+    QLabel* lblRunStatus = nullptr; // why a start was refused
+    std::array<QPushButton*, 3> startButtons_{};
     QCheckBox* CheckBoxRealTime = nullptr;
     QCheckBox* CheckBoxAutoReverse = nullptr;
     QLineEdit* EditFieldNumberOfCycles = nullptr;

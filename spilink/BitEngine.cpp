@@ -1,18 +1,25 @@
 #include "BitEngine.h"
 
+#include "BoardWiring.h"
+
 namespace kelvaspi {
 
+// The guard against runt half bits is anchored right after the write that
+// moves the clock, so the repeated write and the sample fall inside the next
+// paced wait instead of lengthening the bit.
 int32_t BitEngine::clockBit(int32_t bit)
 {
     const bool dataBit = bit != 0;
     timer_.halfBitDelay();
     pins_.driveClock(false, dataBit);
-    timer_.edgeDone();
+    timer_.clockEdgeWritten();
+    pins_.repeatLevels();
     timer_.halfBitDelay();
     pins_.driveClock(true, dataBit);
+    timer_.clockEdgeWritten();
+    pins_.repeatLevels();
     const bool dataIn = pins_.dataInHigh(); // sampled at once after the rising edge
-    timer_.edgeDone();
-    return dataIn ? 0x40 : 0;
+    return dataIn ? zephan::DataInBit : 0;
 }
 
 int32_t BitEngine::shiftBits(int32_t value, int width)

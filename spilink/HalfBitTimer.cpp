@@ -1,5 +1,7 @@
 #include "HalfBitTimer.h"
 
+#include "BoardWiring.h"
+
 #include <cmath>
 
 namespace kelvaspi {
@@ -21,7 +23,7 @@ void HalfBitTimer::calibrate(int64_t counterFrequency)
     counterFrequency_ = counterFrequency;
     lastWaitEnd_ = counter_();
     halfBitTicks_ = halfBitTicksFor(counterFrequency);
-    minEdgeGapTicks_ = ticksFor(counterFrequency, MinEdgeGapSeconds);
+    minEdgeGapTicks_ = ticksFor(counterFrequency, static_cast<double>(zephan::DriveMinHalfPeriodNs) * 1e-9);
 }
 
 void HalfBitTimer::halfBitDelay()
@@ -32,7 +34,7 @@ void HalfBitTimer::halfBitDelay()
     lastWaitEnd_ = now;
 }
 
-void HalfBitTimer::edgeDone()
+void HalfBitTimer::clockEdgeWritten()
 {
     // The next wait ends at lastWaitEnd_ + halfBitTicks_ at the earliest.
     const int64_t earliest = counter_() + minEdgeGapTicks_ - halfBitTicks_;

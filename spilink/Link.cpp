@@ -8,7 +8,7 @@ namespace kelvaspi {
 
 void Link::open()
 {
-    pins_.setPortBase(StandardPortBase);
+    pins_.setPortBase(zephan::PortBase);
     timer_.calibrate(MonotonicCounterFrequency);
     OpenPortDriver();
     SetHardAccess(0);
@@ -29,7 +29,7 @@ int32_t Link::read(int32_t axis, int32_t reg)
         return 0;
     FrameReply reply;
     if (reg == zephan::RegStatus)
-        return registerTransaction(pins_, engine_, axis, StatusCommand, 0, 0, reply) ? reply.status : 0;
+        return registerTransaction(pins_, engine_, axis, zephan::StatusCommand, 0, 0, reply) ? reply.status : 0;
     if (!registerTransaction(pins_, engine_, axis, static_cast<uint8_t>(reg), width, 0, reply))
         return 0;
     statusByte_ = static_cast<int16_t>(reply.status);
@@ -42,7 +42,7 @@ void Link::write(int32_t axis, int32_t reg, int32_t value)
     if (!open_ || width == 0)
         return;
     FrameReply reply;
-    const auto command = static_cast<uint8_t>(reg | WriteFlag);
+    const auto command = static_cast<uint8_t>(reg | zephan::WriteFlag);
     if (registerTransaction(pins_, engine_, axis, command, width, value, reply))
         statusByte_ = static_cast<int16_t>(reply.status);
 }
@@ -50,7 +50,7 @@ void Link::write(int32_t axis, int32_t reg, int32_t value)
 void Link::refreshStatusReg(int32_t axis)
 {
     FrameReply reply;
-    if (open_ && registerTransaction(pins_, engine_, axis, StatusCommand, 0, 0, reply))
+    if (open_ && registerTransaction(pins_, engine_, axis, zephan::StatusCommand, 0, 0, reply))
         statusByte_ = static_cast<int16_t>(reply.status);
 }
 

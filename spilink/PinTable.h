@@ -9,9 +9,6 @@ struct AxisPins {
     uint16_t clockMask = 0;
 };
 
-inline constexpr int32_t FirstAxis = 1;
-inline constexpr int32_t LastAxis = 4;
-
 // The pin pair of axes 1..4; false for any other number (no pins).
 bool pinsOfAxis(int32_t axis, AxisPins& pins);
 

@@ -1,8 +1,16 @@
 #include "PortPins.h"
 
+#include "BoardWiring.h"
 #include "kelvaport.h"
 
 namespace kelvaspi {
+
+using zephan::ChipSelectBit;
+
+namespace {
+constexpr int32_t StatusOffset = zephan::StatusPort - zephan::PortBase;
+constexpr int32_t ControlOffset = zephan::ControlPort - zephan::PortBase;
+} // namespace
 
 int32_t PortPins::selectAxisPins(int32_t axis)
 {
@@ -13,32 +21,36 @@ int32_t PortPins::selectAxisPins(int32_t axis)
 // bit 0 alone, write it back.
 void PortPins::chipSelectOn()
 {
-    const int32_t control = ReadPort(portBase_ + 2) & 0xFF;
-    WritePort(portBase_ + 2, control | ChipSelectBit);
+    const int32_t control = ReadPort(portBase_ + ControlOffset) & 0xFF;
+    WritePort(portBase_ + ControlOffset, control | ChipSelectBit);
 }
 
 void PortPins::chipSelectOff()
 {
-    const int32_t control = ReadPort(portBase_ + 2) & 0xFF;
-    WritePort(portBase_ + 2, control & ~ChipSelectBit & 0xFF);
+    const int32_t control = ReadPort(portBase_ + ControlOffset) & 0xFF;
+    WritePort(portBase_ + ControlOffset, control & ~ChipSelectBit & 0xFF);
 }
 
 // Every line outside the selected pair is written high, so the other axes
-// idle with clock high and data-out 1. Each level is written twice.
+// idle with clock high and data-out 1.
 void PortPins::driveClock(bool clockHigh, bool dataBit)
 {
-    int32_t out = 0xFF;
+    levels_ = 0xFF;
     if (!dataBit)
-        out &= ~pins_.dataMask;
+        levels_ &= ~pins_.dataMask;
     if (!clockHigh)
-        out &= ~pins_.clockMask;
-    WritePort(portBase_, out);
-    WritePort(portBase_, out);
+        levels_ &= ~pins_.clockMask;
+    WritePort(portBase_, levels_);
+}
+
+void PortPins::repeatLevels()
+{
+    WritePort(portBase_, levels_);
 }
 
 bool PortPins::dataInHigh()
 {
-    return (ReadPort(portBase_ + 1) & DataInBit) != 0;
+    return (ReadPort(portBase_ + StatusOffset) & zephan::DataInBit) != 0;
 }
 
 } // namespace kelvaspi

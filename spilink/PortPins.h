@@ -4,10 +4,6 @@
 
 namespace kelvaspi {
 
-inline constexpr int32_t StandardPortBase = 888; // 0x378
-inline constexpr uint8_t ChipSelectBit = 0x01;   // control register
-inline constexpr uint8_t DataInBit = 0x40;       // status register
-
 // The link's lines on the parallel port, reached through libkelvaport.so:
 // data register = clock and data-out of axes 1..4, status bit 6 = data-in,
 // control bit 0 = chip select.
@@ -23,11 +19,13 @@ public:
     void chipSelectOn() override;
     void chipSelectOff() override;
     void driveClock(bool clockHigh, bool dataBit) override;
+    void repeatLevels() override;
     bool dataInHigh() override;
 
 private:
     int16_t portBase_ = 0;
     AxisPins pins_;
+    int32_t levels_ = 0xFF; // the data register as last written
 };
 
 } // namespace kelvaspi

@@ -10,8 +10,11 @@ public:
     virtual ~SpiPins() = default;
     virtual void chipSelectOn() = 0;
     virtual void chipSelectOff() = 0;
-    // One clock edge: the clock takes `clockHigh`, data-out takes `dataBit`.
+    // One clock edge, in one port write: the clock takes `clockHigh`,
+    // data-out takes `dataBit`. The edge has reached the port on return.
     virtual void driveClock(bool clockHigh, bool dataBit) = 0;
+    // Writes the levels of the last edge once more: each level goes out twice.
+    virtual void repeatLevels() = 0;
     virtual bool dataInHigh() = 0;
 };
 

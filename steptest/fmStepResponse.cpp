@@ -1,22 +1,23 @@
 #include "fmStepResponse.h"
 
 #include "PlotPicture.h"
-#include "SpiLink.h"
+#include "Session.h"
 #include "StepCapture.h"
 #include "StepRunRules.h"
 #include "StepWorkbench.h"
-#include "ToolWindowHost.h"
-#include "TuningContext.h"
+#include "StoppableLink.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
-#include <chrono>
 #include <vector>
 
 namespace zephan {
@@ -27,19 +28,7 @@ namespace {
 const QSize PlotPixels(601, 361);
 const QColor ZeroLineColour(0, 0, 255);
 const QColor SampleColour(255, 0, 0);
-
-// Keeps the main poll stopped for its lifetime and restarts it at the end,
-// whatever the poll's state was before.
-class PollPause {
-public:
-    explicit PollPause(ToolWindowHost& host) : host_(host) { host_.stopPoll(); }
-    ~PollPause() { host_.startPoll(); }
-    PollPause(const PollPause&) = delete;
-    PollPause& operator=(const PollPause&) = delete;
-
-private:
-    ToolWindowHost& host_;
-};
+const QString StepClient = QStringLiteral("step response");
 
 template <typename T>
 T* named(T* widget, const char* name)
@@ -64,9 +53,9 @@ void plotSamples(PlotPicture& picture, const std::vector<int16_t>& samples, int 
 
 } // namespace
 
-fmStepResponse::fmStepResponse(TuningContext& context, SpiLink& link, ToolWindowHost& host, QWidget* parent)
+fmStepResponse::fmStepResponse(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      context_(context), link_(link), host_(host)
+      session_(session)
 {
     setWindowTitle("Zephan - Step Response");
 
@@ -79,6 +68,12 @@ fmStepResponse::fmStepResponse(TuningContext& context, SpiLink& link, ToolWindow
     CheckBoxAutoReverse->setChecked(true);
     btRunStep = named(new QPushButton("Run Step", this), "btRunStep");
     btStepDone = named(new QPushButton("Done", this), "btStepDone");
+    lblRunStatus = named(new QLabel(this), "lblRunStatus");
+    btStopSampling = named(new QPushButton("Stop sampling", this), "btStopSampling");
+    btStopSampling->setEnabled(false);
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(100);
+    connect(progressTimer_, &QTimer::timeout, this, &fmStepResponse::showProgress);
 
     label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -102,9 +97,14 @@ fmStepResponse::fmStepResponse(TuningContext& context, SpiLink& link, ToolWindow
     controls->addStretch(1);
     controls->addLayout(buttons);
 
+    auto* progress = new QHBoxLayout;
+    progress->addWidget(lblRunStatus, 1);
+    progress->addWidget(btStopSampling);
+
     auto* picture = new QVBoxLayout;
     picture->addWidget(Pic1);
     picture->addLayout(controls);
+    picture->addLayout(progress);
     picture->addStretch(1);
 
     workbench_ = new StepWorkbench(this);
@@ -115,6 +115,12 @@ fmStepResponse::fmStepResponse(TuningContext& context, SpiLink& link, ToolWindow
 
     connect(btRunStep, &QPushButton::clicked, this, &fmStepResponse::runStep);
     connect(btStepDone, &QPushButton::clicked, this, &QWidget::close);
+    connect(btStopSampling, &QPushButton::clicked, this, [this] { if (runLink_) runLink_->stop(); });
+    connect(&session_, &Session::closing, this, &fmStepResponse::stopSampling);
+    connect(&session_, &Session::runningChanged, this, [this](bool running) { btRunStep->setEnabled(!running); });
+    connect(&session_, &Session::startRefused, this, [this](const QString& client, const QString& holder) {
+        if (client == StepClient) lblRunStatus->setText(QStringLiteral("The link is busy (%1): no step was run.").arg(holder));
+    });
 }
 
 void fmStepResponse::runStep()
@@ -126,43 +132,103 @@ void fmStepResponse::runStep()
     if (step == 0)
         return; // no move to make and nothing to plot
 
+    lease_ = session_.acquire(StepClient, LeaseKind::Run);
+    if (!lease_)
+        return;
+    run_ = settings;
     // Full size and zeroed before the move is written.
-    std::vector<int16_t> samples(SampleBufferEntries, 0);
-    std::vector<int64_t> stamps(SampleBufferEntries, 0);
-    const auto startedAt = std::chrono::system_clock::now();
-    const PollPause pause(host_);
+    samples_.assign(SampleBufferEntries, 0);
+    stamps_.assign(SampleBufferEntries, 0);
+    runStartedAt_ = std::chrono::system_clock::now();
 
     // y runs from -S at the top to +S at the bottom, for either sign of S.
     Pic1->clear();
     Pic1->setScale({0, double(-step), double(count), double(step)});
     Pic1->printLines({1, double(-step)}, {"Please wait"});
-    Pic1->repaint(); // on screen now: the run keeps the thread until it ends
+    Pic1->repaint(); // on screen before the move goes out
 
-    const uint32_t elapsedMs = captureStep(link_, context_.CurrentAxis, step, count, samples, MillisecondTick, stamps);
+    runLink_ = std::make_unique<StoppableLink>(session_.link());
+    const int32_t axis = session_.axis();
+    worker_ = QThread::create([this, axis, step, count] {
+        elapsedMs_ = captureStep(*runLink_, axis, step, count, samples_, MillisecondTick, stamps_);
+    });
+    connect(worker_, &QThread::finished, this, &fmStepResponse::finishRun);
+    btStopSampling->setEnabled(true);
+    showProgress();
+    progressTimer_->start();
+    worker_->start();
+}
+
+void fmStepResponse::showProgress()
+{
+    lblRunStatus->setText(QStringLiteral("Samples taken: %1 of %2").arg(runLink_->reads()).arg(run_.sampleCount));
+}
+
+void fmStepResponse::finishRun()
+{
+    if (!worker_)
+        return; // finished already, on a stop that waited for it
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
+    progressTimer_->stop();
+    btStopSampling->setEnabled(false);
+    const int16_t step = run_.stepSize;
+    const int taken = runLink_->reads();
+    runLink_.reset();
+    lblRunStatus->setText(taken < run_.sampleCount
+                              ? QStringLiteral("Sampling stopped: %1 of %2 samples").arg(taken).arg(run_.sampleCount)
+                              : QString());
 
     Pic1->clear();
-    plotSamples(*Pic1, samples, count);
-    const int16_t overshoot = stepOvershoot(samples, count, step);
-    Pic1->printLines({0, double(-step)}, {QString::fromStdString(overshootLine(overshoot)),
-                                          QString::fromStdString(samplingTimeLine(elapsedMs))});
+    if (taken > 0) {
+        plotSamples(*Pic1, samples_, taken);
+        const int16_t overshoot = stepOvershoot(samples_, taken, step);
+        Pic1->printLines({0, double(-step)}, {QString::fromStdString(overshootLine(overshoot)),
+                                              QString::fromStdString(samplingTimeLine(elapsedMs_))});
+    }
+    lease_.release();
 
     if (CheckBoxAutoReverse->isChecked())
         EditFieldStepSize->setText(QString::fromStdString(reversedStepText(step)));
-    recordRun(startedAt, step, elapsedMs, samples, stamps, count);
+    if (taken > 0)
+        recordRun(taken);
 }
 
-void fmStepResponse::recordRun(std::chrono::system_clock::time_point startedAt, int16_t step, uint32_t elapsedMs,
-                               const std::vector<int16_t>& samples, const std::vector<int64_t>& stamps, int count)
+// The axis, model and loop timing are the session's; the gains are what the
+// tuning source shows, read on this thread after the run.
+void fmStepResponse::recordRun(int taken)
 {
-    StepRecord record = makeStepRecord(samples, stamps, count);
-    record.startedAt = startedAt;
-    record.axis = context_.CurrentAxis;
-    record.driveModel = context_.DriveModel;
-    record.stepSize = step;
-    record.samplingTimeMs = elapsedMs;
-    if (tuningSource_)
+    StepRecord record = makeStepRecord(samples_, stamps_, taken);
+    const TuningContext& context = session_.context();
+    record.startedAt = runStartedAt_;
+    record.axis = session_.axis();
+    record.driveModel = context.DriveModel;
+    record.stepSize = run_.stepSize;
+    record.samplingTimeMs = elapsedMs_;
+    if (tuningSource_) {
         record.tuning = tuningSource_();
+        record.tuning->loopPeriodTicks = context.LoopPeriodTicks;
+        record.tuning->interpolPoints = context.InterpolPoints;
+    }
     workbench_->addRun(std::move(record));
 }
+
+void fmStepResponse::stopSampling()
+{
+    if (!worker_)
+        return;
+    runLink_->stop();
+    worker_->wait();
+    finishRun();
+}
+
+void fmStepResponse::closeEvent(QCloseEvent* event)
+{
+    stopSampling(); // the link is given back before the window goes
+    event->accept();
+}
+
+fmStepResponse::~fmStepResponse() { stopSampling(); }
 
 } // namespace zephan

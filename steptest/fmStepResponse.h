@@ -1,47 +1,62 @@
 #pragma once
+#include "Lease.h"
+#include "StepRunRules.h"
 #include "TuningSnapshot.h"
 
 #include <QWidget>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace zephan {
 
 class PlotPicture;
+class Session;
 class StepWorkbench;
-class SpiLink;
-class ToolWindowHost;
-struct TuningContext;
+class StoppableLink;
 
 // The step response window: commands one step move on the current axis,
 // samples the following error as fast as the link answers, plots it and
 // prints its overshoot and the sampling time; auto reverse negates the step
-// for the next run so the motor goes back and forth. Beside it the workbench
-// keeps the last runs for comparison.
+// for the next run so the motor goes back and forth. A run holds the
+// session's lease; while another client holds it, Run Step waits. The
+// sampling runs on a worker thread: the window shows the samples taken and
+// can stop sampling (the commanded move goes on). Beside it the workbench
+// keeps the last runs, the samples of a stopped one too, for comparison.
 class fmStepResponse : public QWidget {
     Q_OBJECT
 public:
-    fmStepResponse(TuningContext& context, SpiLink& link, ToolWindowHost& host, QWidget* parent = nullptr);
+    explicit fmStepResponse(Session& session, QWidget* parent = nullptr);
+    ~fmStepResponse() override;
 
-    // Tells each run's record the gains and limits in force; without it a
-    // record's gains are unknown.
+    bool isRunning() const { return worker_ != nullptr; }
+    // Stops sampling and waits for the worker; the run's samples are plotted.
+    void stopSampling();
+
+    // Tells each run's record the gains and current limits in force (the
+    // loop timing comes from the session); without it a record's gains are
+    // unknown.
     void setTuningSource(std::function<TuningSnapshot()> source) { tuningSource_ = std::move(source); }
     StepWorkbench* workbench() const { return workbench_; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void runStep();
-    void recordRun(std::chrono::system_clock::time_point startedAt, int16_t step, uint32_t elapsedMs,
-                   const std::vector<int16_t>& samples, const std::vector<int64_t>& stamps, int count);
+    void finishRun();
+    void showProgress();
+    void recordRun(int taken);
 
-    TuningContext& context_;
-    SpiLink& link_;
-    ToolWindowHost& host_;
+    Session& session_;
 
     PlotPicture* Pic1;
     QLineEdit* EditFieldStepSize;
@@ -49,8 +64,20 @@ private:
     QCheckBox* CheckBoxAutoReverse;
     QPushButton* btRunStep;
     QPushButton* btStepDone;
+    QLabel* lblRunStatus;           // progress, or why a start was refused
+    QPushButton* btStopSampling;
     StepWorkbench* workbench_;
     std::function<TuningSnapshot()> tuningSource_;
+
+    Lease lease_;
+    StepRunSettings run_{};
+    std::chrono::system_clock::time_point runStartedAt_;
+    std::vector<int16_t> samples_;
+    std::vector<int64_t> stamps_; // the clock per sample, written by the worker
+    std::unique_ptr<StoppableLink> runLink_;
+    QThread* worker_ = nullptr;
+    uint32_t elapsedMs_ = 0; // written by the worker, read after it ended
+    QTimer* progressTimer_;
 };
 
 } // namespace zephan

@@ -1,6 +1,8 @@
 // How close a normal poll tick of the main window comes to the link's
 // physical limit: the real window and its poll, over libKelvaSPI.so on the
-// virtual drive bench (KELVAPORT=sim, the default bench: model 6301 on axis 4).
+// virtual drive bench (KELVAPORT=sim, the default bench: model 6301 on axis 4),
+// with port accesses that take next to nothing and with 1 us ones, as on a
+// real port (the bench's access=1000).
 //
 // A normal tick is 11 frames: 56, 72, 40, 42, 44 (16 and 32 bits of data),
 // 20, 24, 23 (8 bits), 50, 52 and the status frame. On the wire that is
@@ -8,7 +10,7 @@
 //
 // Usage: bench_panel_poll [ticks]   (default 300)
 #include "KelvaSpiLibrary.h"
-#include "TuningContext.h"
+#include "Session.h"
 #include "fmMain.h"
 
 #include <QApplication>
@@ -56,12 +58,12 @@ std::vector<double> time(Work work, int runs)
     return times;
 }
 
-void report(const char* what, const std::vector<double>& times, double limitNs)
+void report(const char* what, int accessNs, const std::vector<double>& times, double limitNs)
 {
     const double median = times[times.size() / 2];
-    std::printf("%s, %zu runs: median %.3f ms, 90th percentile %.3f ms, min %.3f ms; "
+    std::printf("access=%d ns, %s, %zu runs: median %.3f ms, 90th percentile %.3f ms, min %.3f ms; "
                 "median / limit %.3f ms = %.4f (goal <= 1.03)\n",
-                what, times.size(), median / 1e6, times[times.size() * 9 / 10] / 1e6, times.front() / 1e6,
+                accessNs, what, times.size(), median / 1e6, times[times.size() * 9 / 10] / 1e6, times.front() / 1e6,
                 limitNs / 1e6, median / limitNs);
 }
 
@@ -71,22 +73,15 @@ void report(const char* what, const std::vector<double>& times, double limitNs)
     std::exit(1);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int measure(int ticks, int accessNs)
 {
-    const int ticks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
-    setenv("KELVAPORT", "sim", 1);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-
-    zephan::TuningContext context;
+    setenv("KELVAPORT", ("sim:access=" + std::to_string(accessNs)).c_str(), 1);
     zephan::KelvaSpiLibrary link(missing);
-    zephan::fmMain window(context, link);
-    window.stopPoll(); // the ticks are driven here, back to back
-    window.poll();     // identify the drive and reload the panel
-    if (context.ReloadPending) {
+    zephan::Session session(link);
+    zephan::fmMain window(session);
+    session.pollTimer().stop(); // the ticks are driven here, back to back
+    window.poll();              // identify the drive and reload the panel
+    if (session.reloadPending()) {
         std::fprintf(stderr, "bench_panel_poll: no drive identified on axis 4\n");
         return 1;
     }
@@ -97,7 +92,20 @@ int main(int argc, char** argv)
     };
     const auto tick = [&window] { window.poll(); };
     const double limit = physicalLimitNs();
-    report("normal poll tick", time(tick, ticks), limit);
-    report("its 11 reads, link alone", time(linkAlone, ticks), limit);
+    report("normal poll tick", accessNs, time(tick, ticks), limit);
+    report("its 11 reads, link alone", accessNs, time(linkAlone, ticks), limit);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int ticks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    for (const int accessNs : {0, 1000})
+        if (const int failed = measure(ticks, accessNs)) return failed;
     return 0;
 }

@@ -2,7 +2,8 @@
 // interpolation setting, a rectangular run streams from a 10 ms timer through
 // the real link library into the virtual bench, as the window does. Reports
 // the time each tick spends refilling the move buffer and the underruns the
-// bench counted.
+// bench counted, with port accesses that take next to nothing and with 1 us
+// ones, as on a real port (the bench's access=1000).
 //
 //   bench_profiles [milliseconds per setting, default 600]
 #include "DriveRegisterMap.h"
@@ -66,10 +67,11 @@ struct Result {
     Health health;
 };
 
-Result measure(int loopCodeValue, int interpolCodeValue, int measureMs, const QString& dir)
+Result measure(int loopCodeValue, int interpolCodeValue, int accessNs, int measureMs, const QString& dir)
 {
-    const std::string trace = QString("%1/trace-%2-%3.txt").arg(dir).arg(loopCodeValue).arg(interpolCodeValue).toStdString();
-    setenv("KELVAPORT", ("sim:trace=" + trace).c_str(), 1);
+    const std::string trace =
+        QString("%1/trace-%2-%3-%4.txt").arg(dir).arg(loopCodeValue).arg(interpolCodeValue).arg(accessNs).toStdString();
+    setenv("KELVAPORT", ("sim:access=" + std::to_string(accessNs) + ",trace=" + trace).c_str(), 1);
     KelvaSpiLibrary link([](const std::string& what) {
         std::fprintf(stderr, "missing: %s\n", what.c_str());
         std::exit(1);
@@ -126,19 +128,22 @@ int main(int argc, char** argv)
     const int measureMs = argc > 1 ? std::max(100, std::atoi(argv[1])) : 600;
     QTemporaryDir dir;
 
-    std::printf("%-11s %-10s %10s %10s %6s %9s %9s %9s %10s %9s %7s\n", "servo loop", "interpol", "eff. loop",
-                "buffer", "ticks", "tick avg", "tick max", "gap max", "moves/tick", "underrun", "dropped");
-    std::printf("%-11s %-10s %10s %10s %6s %9s %9s %9s %10s %9s %7s\n", "", "", "ms", "ms", "", "ms", "ms", "ms", "",
-                "", "");
+    std::printf("%-11s %-10s %10s %10s %6s %6s %9s %9s %9s %10s %9s %7s\n", "servo loop", "interpol", "eff. loop",
+                "buffer", "access", "ticks", "tick avg", "tick max", "gap max", "moves/tick", "underrun", "dropped");
+    std::printf("%-11s %-10s %10s %10s %6s %6s %9s %9s %9s %10s %9s %7s\n", "", "", "ms", "ms", "ns", "", "ms", "ms",
+                "ms", "", "", "");
     for (int loop = 0; loop < 8; ++loop) {
         for (int points = 0; points < 8; ++points) {
             const double effectiveMs = LoopPeriodTicks(loop) * LoopTickSeconds * InterpolPoints(points) * 1e3;
-            const Result r = measure(loop, points, measureMs, dir.path());
-            std::printf("%-11s %-10s %10.3f %10.2f %6d %9.3f %9.3f %9.2f %10.2f %9ld %7ld%s\n",
-                        std::string(LoopTimeTexts[loop]).c_str(), std::string(InterpolTexts[points]).c_str(),
-                        effectiveMs, effectiveMs * MoveBufferEntries, r.ticks, r.meanTickMs, r.maxTickMs, r.maxGapMs,
-                        r.movesPerTick, r.health.underruns, r.health.dropped, r.health.underruns > 0 ? "  starves" : "");
-            std::fflush(stdout);
+            for (const int accessNs : {0, 1000}) {
+                const Result r = measure(loop, points, accessNs, measureMs, dir.path());
+                std::printf("%-11s %-10s %10.3f %10.2f %6d %6d %9.3f %9.3f %9.2f %10.2f %9ld %7ld%s\n",
+                            std::string(LoopTimeTexts[loop]).c_str(), std::string(InterpolTexts[points]).c_str(),
+                            effectiveMs, effectiveMs * MoveBufferEntries, accessNs, r.ticks, r.meanTickMs, r.maxTickMs,
+                            r.maxGapMs, r.movesPerTick, r.health.underruns, r.health.dropped,
+                            r.health.underruns > 0 ? "  starves" : "");
+                std::fflush(stdout);
+            }
         }
     }
     return 0;

@@ -1,6 +1,7 @@
 // How long a step response capture (one move, then N reads of the following
 // error) takes over the real link library, on the virtual bench by default
-// or on a real port with KELVAPORT=/dev/parportN. Figures are given over the
+// or on a real port with KELVAPORT=/dev/parportN (KELVAPORT=sim:access=1000:
+// the bench at a real port's speed). Figures are given over the
 // wire time of a 16-bit read, 47 half-bit waits of 6 us = 0.282 ms. Reads
 // back to back cannot go below 48 half bits (0.288 ms, ratio 1.021): a
 // frame's first edge also keeps a half bit from the previous frame's last.

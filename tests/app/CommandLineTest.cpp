@@ -1,3 +1,4 @@
+#include "BenchOptionTable.h"
 #include "CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,10 @@ TEST(CommandLine, RefusesWhatItDoesNotKnowWithAMessage)
         {{"--port="}, "--port needs a device"},
         {{"--simulate", "--port", "/dev/parport0"}, "both choose the port"},
         {{"--simulate", "--simulate=axis1=none"}, "both choose the port"},
+        {{"--simulate=bogus"}, "bad option 'bogus'"},
+        {{"--simulate=axis4=6301,axis5=6302"}, "bad option 'axis5=6302'"},
+        {{"--simulate=trace="}, "trace needs a file path"},
+        {{"--port", "/dev/parport0", "extra"}, "unexpected argument 'extra'"},
         {{"--help", "--bogus"}, nullptr}, // help wins: it comes first
     };
     for (const auto& c : cases) {
@@ -60,6 +65,10 @@ TEST(CommandLine, UsageNamesEveryOption)
     const std::string usage = usageText("zephan");
     for (const char* option : {"--simulate", "--port DEVICE", "--help", "--version"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+    for (const auto& bench : drivesim::BenchOptionTable) {
+        EXPECT_NE(usage.find(bench.syntax), std::string::npos) << bench.syntax;
+        EXPECT_NE(usage.find(bench.description), std::string::npos) << bench.description;
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "DriveRegisterMap.h"
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -139,6 +141,30 @@ TEST(RegisterMap, FactoryDefaultsStayWithinTheirRegisters)
             }
         }
     }
+}
+
+TEST(RegisterMap, NamesAreUniqueAndSettableRangesFitTheirRegisters)
+{
+    std::set<std::string_view> names;
+    std::set<int32_t> regs;
+    for (const auto& r : RegisterNames) {
+        EXPECT_TRUE(names.insert(r.name).second) << r.name;
+        EXPECT_TRUE(regs.insert(r.reg).second) << r.reg;
+        EXPECT_NE(registerWidth(r.reg), RegisterWidth::None) << r.name;
+        EXPECT_EQ(registerName(r.reg), r.name);
+    }
+    // Every register a panel control writes is settable, with a range its
+    // register can hold; orders and read-only registers are not.
+    for (const auto& row : ParameterRows)
+        EXPECT_EQ(settableRange(row.reg)->max, row.max) << row.caption;
+    for (const int32_t reg : regs) {
+        const auto range = settableRange(reg);
+        if (!range) continue;
+        EXPECT_EQ(range->min, 0);
+        EXPECT_LT(range->max, registerWidth(reg) == RegisterWidth::Bits8 ? 256 : 32768) << reg;
+    }
+    for (const int32_t reg : {RegComnd, RegMove, RegEepromSave, RegEncoderReset, RegPosition, RegModel, RegStatus})
+        EXPECT_FALSE(settableRange(reg)) << reg;
 }
 
 } // namespace

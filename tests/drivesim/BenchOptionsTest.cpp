@@ -20,7 +20,7 @@ TEST(BenchOptions, AcceptedTexts)
     EXPECT_EQ(o->axes[3]->revision, 3);
     EXPECT_TRUE(o->idleHigh);
 
-    o = parseBenchOptions(" axis3=6304/7, axis1=none,axis2=garbled,miso=low,trace=/tmp/a b,minhalf=0,axis4=6302,maxgap=2000", error);
+    o = parseBenchOptions(" axis3=6304/7, axis1=none,axis2=garbled,miso=low,trace=/tmp/a b,minhalf=0,axis4=6302,maxgap=2000,access=1000", error);
     ASSERT_TRUE(o) << error;
     EXPECT_FALSE(o->axes[0]);
     EXPECT_TRUE(o->axes[1]->garbled);
@@ -32,7 +32,9 @@ TEST(BenchOptions, AcceptedTexts)
     EXPECT_EQ(o->tracePath, "/tmp/a b");
     EXPECT_EQ(o->minHalfPeriodNs, 0);
     EXPECT_EQ(o->maxGapNs, 2'000'000);
+    EXPECT_EQ(o->portAccessNs, 1000);
     EXPECT_EQ(parseBenchOptions("", error)->maxGapNs, 0);
+    EXPECT_EQ(parseBenchOptions("", error)->portAccessNs, 0);
 }
 
 // A move of 1000 steps is written, then the process that clocks the bench
@@ -70,8 +72,10 @@ TEST(BenchOptions, MalformedTextsAreRefusedNamingTheOption)
         {"axis2=6301/", "bad option 'axis2=6301/': the revision after '/' must be a number 0..255"},
         {"miso=up", "bad option 'miso=up': expected miso=high or miso=low"},
         {"trace=", "bad option 'trace=': trace needs a file path"},
-        {"speed=9", "bad option 'speed=9': unknown option (known: axis1..axis4, miso, trace, minhalf, maxgap, unplug1..4, garble1..4, reset1..4)"},
+        {"speed=9", "bad option 'speed=9': unknown option (known: axis1..4, miso, trace, state, minhalf, maxgap, access, unplug1..4, garble1..4, reset1..4)"},
         {"maxgap=-1", "bad option 'maxgap=-1': expected maxgap=MICROSECONDS, 0..1000000"},
+        {"access=1us", "bad option 'access=1us': expected access=NANOSECONDS, 0..1000000"},
+        {"access=1000001", "bad option 'access=1000001': expected access=NANOSECONDS, 0..1000000"},
         {"miso=low,,axis1=none", "bad option '': expected NAME=VALUE"},
     };
     for (const Case& c : cases) {

@@ -193,5 +193,5 @@ TEST(BenchWire, ControlRegisterReadsBackAndIdleStatusShowsTheLine)
     bench.writeControl(0xA4);
     EXPECT_EQ(bench.readControl(), 0xA4);
     EXPECT_EQ(bench.readData(), 0xFF);
-    EXPECT_EQ(bench.readStatus() & DataInBit, DataInBit);
+    EXPECT_EQ(bench.readStatus() & zephan::DataInBit, zephan::DataInBit);
 }

@@ -4,7 +4,7 @@
 // rising edge), on a virtual clock with a chosen half period.
 #include <cstdint>
 
-#include "AxisPins.h"
+#include "BoardWiring.h"
 #include "Bench.h"
 #include "Clock.h"
 
@@ -24,7 +24,7 @@ public:
 
     bool clockBit(int axis, bool bit)
     {
-        const AxisPins pins = AxisPinTable[axis - 1];
+        const zephan::AxisLines pins = zephan::AxisLineTable[axis - 1];
         uint8_t out = 0xFF;
         if (!bit) out &= uint8_t(~pins.dataOut);
         clock_.advanceUs(halfPeriodUs);
@@ -33,7 +33,7 @@ public:
         clock_.advanceUs(halfPeriodUs);
         bench_.writeData(out);
         bench_.writeData(out);
-        return (bench_.readStatus() & DataInBit) != 0;
+        return (bench_.readStatus() & zephan::DataInBit) != 0;
     }
 
     uint32_t shift(int axis, uint32_t value, int width)

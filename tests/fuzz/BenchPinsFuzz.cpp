@@ -8,7 +8,7 @@
 //
 // Input: one byte choosing the bench set-up, then operations, each an
 // opcode byte and its argument bytes.
-#include "AxisPins.h"
+#include "BoardWiring.h"
 #include "Bench.h"
 #include "Clock.h"
 #include "DriveRegisterMap.h"
@@ -21,6 +21,7 @@
 #include <vector>
 
 using namespace drivesim;
+using namespace zephan;
 
 namespace {
 
@@ -126,7 +127,7 @@ private:
     void writeData(uint8_t value)
     {
         for (int i = 0; i < AxisCount; ++i) {
-            const uint8_t clock = AxisPinTable[i].clock;
+            const uint8_t clock = AxisLineTable[i].clock;
             if (selected() && (data_ & clock) && !(value & clock)) talker_ = i;
         }
         data_ = value;
@@ -152,7 +153,7 @@ private:
         const int32_t reg = command & 0x7F;
         const int width = command == 0 ? 0 : int(zephan::registerWidth(reg));
         const uint64_t bits = uint64_t(command) | uint64_t(value) << 8;
-        const AxisPins pins = AxisPinTable[size_t(axis - 1)];
+        const AxisLines pins = AxisLineTable[size_t(axis - 1)];
         const int64_t shortBefore = bench_->health(axis).shortHalfPeriods;
 
         writeControl(control_ & ~ChipSelectBit);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <string>
 
 TEST(SimChoice, SimOpensTheBenchWithDataInIdle)
 {
@@ -20,6 +22,25 @@ TEST(SimChoice, SimOpensTheBenchWithDataInIdle)
         EXPECT_EQ(ReadPort(890), 0x05) << "the control register reads back";
         ClosePortDriver();
     }
+    unsetenv("KELVAPORT");
+}
+
+// access=NS: each port access takes at least NS nanoseconds, as on a real
+// port's bus (a lower bound: a busy machine only adds time).
+TEST(SimChoice, AccessTimeHoldsEachPortAccess)
+{
+    constexpr int64_t AccessNs = 50'000;
+    constexpr int Accesses = 200;
+    setenv("KELVAPORT", ("sim:access=" + std::to_string(AccessNs)).c_str(), 1);
+    ASSERT_EQ(OpenPortDriver(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < Accesses / 2; ++i) {
+        WritePort(888, 0xFF);
+        ReadPort(889);
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    ClosePortDriver();
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::nanoseconds>(took).count(), Accesses * AccessNs);
     unsetenv("KELVAPORT");
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 // Fakes for the profile tests: a link with a drive's move buffer behind it,
-// and a main window that records what the profile window asks of it.
+// and a record of what the profile window asks of the session.
 #include "DriveRegisterMap.h"
 #include "SpiLink.h"
-#include "ToolWindowHost.h"
-#include "TuningContext.h"
+#include "Session.h"
 
 #include <algorithm>
 #include <climits>
@@ -60,27 +59,24 @@ public:
     }
 };
 
-class FakeHost final : public ToolWindowHost {
+// What the profile window asks of the session, in order: "lease" when it
+// takes the link, "peaks cleared", "release" when it gives the link back
+// (with the reload state at that moment).
+class SessionEvents final {
 public:
-    explicit FakeHost(TuningContext& context) : context(context) {}
+    explicit SessionEvents(Session& session) : session(session)
+    {
+        QObject::connect(&session, &Session::leaseTaken, [this] { calls.push_back("lease"); });
+        QObject::connect(&session, &Session::peakErrorsCleared, [this] { calls.push_back("peaks cleared"); });
+        QObject::connect(&session, &Session::leaseReleased, [this] {
+            calls.push_back("release");
+            reloadPendingAtRelease.push_back(this->session.reloadPending());
+        });
+    }
 
-    TuningContext& context;
+    Session& session;
     std::vector<std::string> calls;
-    std::vector<bool> reloadPendingAtStartPoll;
-    int refreshOnRunCalls = 0;
-
-    void stopPoll() override { calls.push_back("stopPoll"); }
-    void startPoll() override
-    {
-        calls.push_back("startPoll");
-        reloadPendingAtStartPoll.push_back(context.ReloadPending);
-    }
-    void RSTcnt16() override { calls.push_back("RSTcnt16"); }
-    void RefreshOnRun() override
-    {
-        calls.push_back("RefreshOnRun");
-        ++refreshOnRunCalls;
-    }
+    std::vector<bool> reloadPendingAtRelease;
 };
 
 } // namespace zephan::test

@@ -21,16 +21,17 @@ protected:
     ProfileInMainWindow() { prompt.refuse = true; }
     void clickRunTestProfile() { main.findChild<QPushButton*>("btTestProfile")->click(); }
 
-    TuningContext context;
     FakeBufferLink link{MoveBufferEntries};
+    Session session{link};
+    TuningContext& context = session.context();
     AnsweringPrompt prompt; // refuses every question, see the constructor
-    fmMain main{context, link, &prompt};
+    fmMain main{session, &prompt};
 };
 
 TEST_F(ProfileInMainWindow, RunTestProfileOpensOneWindowAndRaisesItAgain)
 {
     context.ReloadPending = false;
-    const bool polling = main.findChild<QTimer*>("Timer1")->isActive();
+    const bool polling = (&session.pollTimer())->isActive();
 
     clickRunTestProfile();
     fmTestProfile* first = main.testProfileWindow();
@@ -45,7 +46,7 @@ TEST_F(ProfileInMainWindow, RunTestProfileOpensOneWindowAndRaisesItAgain)
     EXPECT_EQ(main.findChildren<fmTestProfile*>().size(), 1);
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(context.ReloadPending) << "opening asks for no reload";
-    EXPECT_EQ(main.findChild<QTimer*>("Timer1")->isActive(), polling);
+    EXPECT_EQ((&session.pollTimer())->isActive(), polling);
 }
 
 TEST_F(ProfileInMainWindow, RealTimeReadRefreshesTheFiguresEveryTwelfthTick)
@@ -60,7 +61,7 @@ TEST_F(ProfileInMainWindow, RealTimeReadRefreshesTheFiguresEveryTwelfthTick)
 
     window->findChild<QCheckBox*>("CheckBoxRealTime")->setChecked(true);
     window->findChild<QPushButton*>("btRectangular")->click();
-    EXPECT_FALSE(main.findChild<QTimer*>("Timer1")->isActive());
+    EXPECT_FALSE((&session.pollTimer())->isActive());
     auto* timer = window->findChild<QTimer*>("TimerRectProfile");
     for (int tick = 1; tick <= 12; ++tick) {
         link.log.clear();
@@ -78,7 +79,7 @@ TEST_F(ProfileInMainWindow, RealTimeReadRefreshesTheFiguresEveryTwelfthTick)
     EXPECT_EQ(window->findChild<QLabel*>("lblInfoTime")->text(), "Time :  1.88  sec.");
 
     window->close();
-    EXPECT_TRUE(main.findChild<QTimer*>("Timer1")->isActive());
+    EXPECT_TRUE((&session.pollTimer())->isActive());
     EXPECT_TRUE(context.ReloadPending);
 }
 

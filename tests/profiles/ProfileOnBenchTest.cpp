@@ -109,7 +109,7 @@ protected:
         context.LoopPeriodTicks = LoopPeriodTicks(loopCode(reg21));
         context.InterpolPoints = InterpolPoints(interpolCode(reg21));
         ASSERT_EQ(context.LoopPeriodTicks * LoopTickSeconds * context.InterpolPoints, 0.004);
-        window = std::make_unique<fmTestProfile>(context, link, host, memory);
+        window = std::make_unique<fmTestProfile>(session, memory);
         window->show();
     }
     void TearDown() override
@@ -127,9 +127,9 @@ protected:
     // Clicks a start button and waits in the event loop for the run to end.
     void run(const char* button)
     {
-        const size_t ends = host.reloadPendingAtStartPoll.size();
+        const size_t ends = host.reloadPendingAtRelease.size();
         window->findChild<QPushButton*>(button)->click();
-        ASSERT_TRUE(waitFor([&] { return host.reloadPendingAtStartPoll.size() > ends; }, 60000)) << button;
+        ASSERT_TRUE(waitFor([&] { return host.reloadPendingAtRelease.size() > ends; }, 60000)) << button;
     }
 
     // Where the servo loop has commanded the axis, once the buffer has
@@ -169,8 +169,9 @@ protected:
 
     RealLinkOnBench bench;
     KelvaSpiLibrary& link = bench.link;
-    TuningContext context;
-    FakeHost host{context};
+    Session session{link}; // the bench opened the link
+    TuningContext& context = session.context();
+    SessionEvents host{session};
     ProfileMemory memory;
     bool linkOpen = true;
     std::unique_ptr<fmTestProfile> window;

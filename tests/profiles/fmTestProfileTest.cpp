@@ -28,7 +28,7 @@ protected:
 
     fmTestProfile& open()
     {
-        window = std::make_unique<fmTestProfile>(context, link, host, memory);
+        window = std::make_unique<fmTestProfile>(session, memory);
         window->show();
         return *window;
     }
@@ -44,9 +44,10 @@ protected:
                timer("TimerTrapzProfile")->isActive();
     }
 
-    TuningContext context;
     FakeBufferLink link;
-    FakeHost host{context};
+    Session session{link};
+    TuningContext& context = session.context();
+    SessionEvents host{session};
     ProfileMemory memory;
     std::unique_ptr<fmTestProfile> window;
 };
@@ -114,32 +115,54 @@ TEST_F(ProfileWindow, FiguresFollowTheFieldsRoundingTiesToEven)
     EXPECT_EQ(memory.state.AccelPerLoop, 0.125);
 }
 
-TEST_F(ProfileWindow, StartStopsThePollClearsPeaksAndTicksEvery10ms)
+TEST_F(ProfileWindow, StartTakesTheLinkClearsPeaksAndTicksEvery10msOneRunAtATime)
 {
     open();
     type("EditFieldNumberOfCycles", "5");
-    memory.state.ProfileCycles = 99; // the start reads the fields again
     const char* starts[][2] = {{"btRectangular", "TimerRectProfile"},
                                {"btSinusoid", "TimerSineProfile"},
                                {"btTrapezoid", "TimerTrapzProfile"}};
     for (auto [button, timerName] : starts) {
+        memory.state.ProfileCycles = 99; // the start reads the fields again
         host.calls.clear();
+        link.clearRecords();
         click(button);
-        EXPECT_EQ(host.calls, (std::vector<std::string>{"stopPoll", "RSTcnt16"})) << button;
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"lease", "peaks cleared"})) << button;
+        EXPECT_EQ(link.log, (std::vector<std::string>{"W42:0", "W44:0"})) << button;
         EXPECT_TRUE(timer(timerName)->isActive()) << button;
         EXPECT_EQ(timer(timerName)->interval(), 10) << button;
         EXPECT_EQ(memory.state.ProfileCycles, 5);
-    }
-    // A second start leaves the first runs ticking.
-    EXPECT_TRUE(timer("TimerRectProfile")->isActive());
-    EXPECT_TRUE(timer("TimerSineProfile")->isActive());
 
-    host.calls.clear();
-    click("btStopProfile");
+        // A second start is refused and writes nothing: one run streams.
+        for (auto [other, otherTimer] : starts) {
+            EXPECT_FALSE(child<QPushButton>(other)->isEnabled()) << button << " then " << other;
+            click(other);
+            EXPECT_EQ(timer(otherTimer)->isActive(), std::string(otherTimer) == timerName) << other;
+        }
+        EXPECT_EQ(link.log.size(), 2u) << button;
+
+        host.calls.clear();
+        click("btStopProfile");
+        EXPECT_FALSE(anyTimerActive());
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"release"}));
+        EXPECT_TRUE(context.ReloadPending);
+        EXPECT_TRUE(child<QPushButton>(button)->isEnabled());
+        EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "20") << "STOP does not reverse";
+    }
+}
+
+TEST_F(ProfileWindow, AStartWhileAnotherClientHoldsTheLinkIsRefusedVisibly)
+{
+    open();
+    const Lease other = session.acquire("step response", LeaseKind::Run);
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(child<QPushButton>("btRectangular")->isEnabled());
+    QMetaObject::invokeMethod(child<QPushButton>("btRectangular"), "clicked"); // a click that got through
     EXPECT_FALSE(anyTimerActive());
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"startPoll"}));
-    EXPECT_TRUE(context.ReloadPending);
-    EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "20") << "STOP does not reverse";
+    EXPECT_TRUE(link.log.empty());
+    EXPECT_TRUE(text("lblRunStatus").contains("step response")) << text("lblRunStatus").toStdString();
+    click("btStopProfile"); // STOP ends no one else's run
+    EXPECT_TRUE(session.leased());
 }
 
 TEST_F(ProfileWindow, ARunThatEndsByItselfRestartsThePollAndReverses)
@@ -156,8 +179,8 @@ TEST_F(ProfileWindow, ARunThatEndsByItselfRestartsThePollAndReverses)
     host.calls.clear();
     tick("TimerRectProfile");
     EXPECT_FALSE(anyTimerActive());
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"startPoll"}));
-    EXPECT_EQ(host.reloadPendingAtStartPoll, (std::vector<bool>{true}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"release"}));
+    EXPECT_EQ(host.reloadPendingAtRelease, (std::vector<bool>{true}));
     EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "-20");
     EXPECT_EQ(memory.state.ProfileCycles, 3) << "cycles read again from the field";
     EXPECT_EQ(text("lblInfoDistance"), "Distance : -60  steps");
@@ -177,7 +200,7 @@ TEST_F(ProfileWindow, ARunThatEndsByItselfRestartsThePollAndReverses)
     click("btSinusoid");
     tick("TimerSineProfile");
     EXPECT_FALSE(anyTimerActive());
-    EXPECT_EQ(link.log, (std::vector<std::string>{"R17"}));
+    EXPECT_EQ(link.log, (std::vector<std::string>{"W42:0", "W44:0", "R17"})) << "peaks cleared, then the tick";
     EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "20");
 }
 
@@ -201,13 +224,13 @@ TEST_F(ProfileWindow, TicksRefreshTheMainWindowOnlyWithRealTimeRead)
     click("btRectangular");
     tick("TimerRectProfile");
     tick("TimerRectProfile");
-    EXPECT_EQ(host.refreshOnRunCalls, 0);
+    EXPECT_EQ(session.runRefreshCount(), 0);
 
     child<QCheckBox>("CheckBoxRealTime")->setChecked(true);
     click("btRectangular");
     tick("TimerRectProfile"); // streams, refreshes
     tick("TimerRectProfile"); // ends before streaming: no refresh
-    EXPECT_EQ(host.refreshOnRunCalls, 1);
+    EXPECT_EQ(session.runRefreshCount(), 1);
 
     host.calls.clear();
     type("EditFieldFractionPerLoop", "2");
@@ -215,8 +238,8 @@ TEST_F(ProfileWindow, TicksRefreshTheMainWindowOnlyWithRealTimeRead)
     click("btTrapezoid");
     tick("TimerTrapzProfile"); // 1, 2
     tick("TimerTrapzProfile"); // 1, 0, then the end after the refresh
-    EXPECT_EQ(host.calls,
-              (std::vector<std::string>{"stopPoll", "RSTcnt16", "RefreshOnRun", "RefreshOnRun", "startPoll"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"lease", "peaks cleared", "release"}));
+    EXPECT_EQ(session.runRefreshCount(), 3);
     EXPECT_EQ(link.moves, (std::vector<int32_t>{20, 20, -20, -20, 1, 2, 1, 0}));
 }
 
@@ -248,8 +271,9 @@ TEST_F(ProfileWindow, ClosingInAnyWayRunsTheStopSteps)
             window->close();
         EXPECT_FALSE(window->isVisible()) << how;
         EXPECT_FALSE(anyTimerActive()) << how;
-        ASSERT_FALSE(host.calls.empty()) << how;
-        EXPECT_EQ(host.calls.back(), "startPoll") << how;
+        EXPECT_FALSE(session.leased()) << how;
+        if (std::string(how) != "close while idle")
+            EXPECT_EQ(host.calls, (std::vector<std::string>{"release"})) << how;
         EXPECT_TRUE(context.ReloadPending) << how;
     }
 }

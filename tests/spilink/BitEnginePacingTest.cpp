@@ -28,8 +28,9 @@ public:
         if (edges.size() == heldUpEdge)
             now += holdUp;
         edges.push_back(now);
-        now += 2; // the two writes
+        ++now;
     }
+    void repeatLevels() override { ++now; }
     bool dataInHigh() override { return true; }
 };
 

@@ -82,25 +82,25 @@ TEST(HalfBitTimer, FirstWaitAfterAPauseReturnsAtOnce)
     EXPECT_EQ(timer.lastWaitEnd() - firstEnd, 60);
 }
 
-// An edge done more than 1 us (10 counts) after its wait ended was held up
-// between the wait and the port: the next wait ends 5 us (50 counts) after
-// the edge was done, never sooner.
+// An edge written more than 1 us (10 counts) after its wait ended was held
+// up between the wait and the port: the next wait ends 5 us (50 counts) after
+// the edge's write, never sooner.
 TEST(HalfBitTimer, LateEdgeKeepsTheNextHalfBitAtFiveMicroseconds)
 {
     struct Case {
-        int64_t edgeDoneAfter; // counts from the wait's end to the end of the edge
+        int64_t edgeWrittenAfter; // counts from the wait's end to the end of the edge's write
         int64_t nextEnd;       // where the next wait ends, after the first wait's end
     };
     for (const Case c : {Case{3, 60}, Case{10, 60}, Case{11, 61}, Case{250, 300}}) {
-        SCOPED_TRACE(c.edgeDoneAfter);
+        SCOPED_TRACE(c.edgeWrittenAfter);
         fakeNow = 0;
         kelvaspi::HalfBitTimer timer(fakeCounter);
         timer.calibrate(10'000'000);
         fakeNow = 1000;
         timer.halfBitDelay();
         const int64_t waitEnd = timer.lastWaitEnd();
-        fakeNow = waitEnd + c.edgeDoneAfter;
-        timer.edgeDone();
+        fakeNow = waitEnd + c.edgeWrittenAfter;
+        timer.clockEdgeWritten();
         timer.halfBitDelay();
         EXPECT_EQ(timer.lastWaitEnd() - waitEnd, c.nextEnd);
     }

@@ -3,6 +3,7 @@
 // control register from the last value written. The other status bits read
 // as 1, so a caller that forgets to mask bit 6 sees ones.
 #include "PortRecorder.h"
+#include "BoardWiring.h"
 #include "kelvaport.h"
 
 #include <cstddef>
@@ -12,9 +13,8 @@
 #define RECORDER_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
-constexpr int32_t DataPort = 888;
-constexpr int32_t StatusPort = 889;
-constexpr int32_t ControlPort = 890;
+using zephan::ControlPort;
+using zephan::StatusPort;
 
 std::vector<RecorderEvent> events;
 std::deque<bool> queuedBits;
@@ -37,7 +37,7 @@ int32_t answer(int32_t address)
         high = queuedBits.front();
         queuedBits.pop_front();
     }
-    return high ? 0xFF : 0xBF;
+    return high ? 0xFF : 0xFF & ~zephan::DataInBit;
 }
 } // namespace
 

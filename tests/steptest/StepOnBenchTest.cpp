@@ -5,7 +5,7 @@
 #include "DriveRegisterMap.h"
 #include "PlotPicture.h"
 #include "RealLinkOnBench.h"
-#include "StepFakes.h"
+#include "Session.h"
 #include "TuningContext.h"
 
 #include <QCheckBox>
@@ -19,7 +19,6 @@
 #include <vector>
 
 using namespace zephan;
-using namespace zephan::testing;
 using zephan::test::RealLinkOnBench;
 using zephan::test::TraceEntry;
 
@@ -32,7 +31,7 @@ class StepOnBench : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        context.CurrentAxis = Axis;
+        session.context().CurrentAxis = Axis;
         ASSERT_TRUE(bench.openOnKnownDrive(Axis));
     }
     void TearDown() override { link.close(); }
@@ -41,6 +40,7 @@ protected:
     int runStep()
     {
         QTest::mouseClick(window.findChild<QPushButton*>("btRunStep"), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !session.leased(); }, 60000));
         const QStringList lines = window.findChild<PlotPicture*>("Pic1")->printed();
         EXPECT_EQ(lines.size(), 2);
         EXPECT_TRUE(lines.value(0).startsWith("Overshoot = ")) << lines.value(0).toStdString();
@@ -67,9 +67,8 @@ protected:
     // machine stalling the test, which the drive must not run on through.
     RealLinkOnBench bench{"maxgap=2000"};
     KelvaSpiLibrary& link = bench.link;
-    TuningContext context;
-    FakeHost host;
-    fmStepResponse window{context, link, host};
+    Session session{link}; // the bench opened the link; the test runs no poll
+    fmStepResponse window{session};
 };
 
 TEST_F(StepOnBench, MoreDampingGivesLessOvershootBackAndForth)
@@ -94,7 +93,7 @@ TEST_F(StepOnBench, MoreDampingGivesLessOvershootBackAndForth)
     RecordProperty("overshoot_damped", damped);
     EXPECT_LT(damped, 0);
     EXPECT_LT(-damped, -forward) << "forward " << forward << ", damped " << damped;
-    EXPECT_TRUE(host.polling);
+    EXPECT_FALSE(session.leased()) << "the run gave the link back";
 }
 
 TEST_F(StepOnBench, TraceHoldsTheMoveThenExactlyNReadsOfTheError)

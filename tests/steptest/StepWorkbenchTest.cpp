@@ -7,7 +7,7 @@
 #include "StepFakes.h"
 #include "StepPlot.h"
 #include "StepRunFiles.h"
-#include "TuningContext.h"
+#include "Session.h"
 #include "fmStepResponse.h"
 
 #include <QDir>
@@ -17,10 +17,13 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace zephan;
 using namespace zephan::testing;
@@ -53,41 +56,59 @@ QByteArray contents(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-TEST(StepWindowWorkbench, EachRunArrivesAsARecordWithTheGainsInForce)
+// The window on a session over a fake link, run as a user runs it.
+class StepWindowWorkbench : public ::testing::Test {
+protected:
+    StepWindowWorkbench()
+    {
+        session.open();
+        session.context().CurrentAxis = 4;
+        session.context().DriveModel = 6304;
+    }
+    template <typename T>
+    T* child(const char* name) { return test::namedChild<T>(&window, name); }
+    void run(const QString& count)
+    {
+        child<QLineEdit>("EditFiledtNumberOfSamples")->setText(count);
+        QTest::mouseClick(child<QPushButton>("btRunStep"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !session.leased(); }, 60000));
+    }
+    const std::vector<ShownRun>& runs() const { return window.workbench()->runs().runs(); }
+
+    FakeLink link;
+    Session session{link};
+    fmStepResponse window{session};
+};
+
+TEST_F(StepWindowWorkbench, EachRunArrivesAsARecordWithTheGainsInForce)
 {
-    TuningContext context;
-    context.CurrentAxis = 4;
-    context.DriveModel = 6304;
-    FakeHost host;
-    FakeLink link{host};
-    fmStepResponse window{context, link, host};
-    TuningSnapshot tuning{7, 100, 0, 0, 3, 5, 2, 5000, 4};
+    session.context().LoopPeriodTicks = 5000;
+    session.context().InterpolPoints = 4;
+    TuningSnapshot tuning{7, 100, 0, 0, 3, 5, 2, 0, 0}; // the editors know no loop timing
     window.setTuningSource([&] { return tuning; });
     window.show();
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
-    auto* workbench = test::namedChild<StepWorkbench>(&window, "StepWorkbench");
-    EXPECT_LT(test::namedChild<QWidget>(&window, "Pic1")->geometry().right(), workbench->geometry().left());
+    auto* workbench = child<StepWorkbench>("StepWorkbench");
+    EXPECT_LT(child<QWidget>("Pic1")->geometry().right(), workbench->geometry().left());
 
     link.script = {900, 400, -57, -20, 3};
-    test::namedChild<QLineEdit>(&window, "EditFiledtNumberOfSamples")->setText("10");
-    QTest::mouseClick(test::namedChild<QPushButton>(&window, "btRunStep"), Qt::LeftButton);
+    run("10");
     tuning.kd = 100;
-    QTest::mouseClick(test::namedChild<QPushButton>(&window, "btRunStep"), Qt::LeftButton);
+    run("10");
 
-    const auto& runs = workbench->runs().runs();
-    ASSERT_EQ(runs.size(), 2u);
-    const StepRecord& first = runs[0].record;
+    ASSERT_EQ(runs().size(), 2u);
+    const StepRecord& first = runs()[0].record;
     EXPECT_EQ(first.axis, 4);
     EXPECT_EQ(first.driveModel, 6304);
     EXPECT_EQ(first.stepSize, 1000);
-    EXPECT_EQ(runs[1].record.stepSize, -1000); // auto reverse
+    EXPECT_EQ(runs()[1].record.stepSize, -1000); // auto reverse
     EXPECT_EQ(first.error, (std::vector<int16_t>{900, 400, -57, -20, 3, 900, 400, -57, -20, 3}));
     ASSERT_EQ(first.timeMs.size(), 10u);
     EXPECT_GE(first.timeMs.front(), 0);
     EXPECT_TRUE(std::is_sorted(first.timeMs.begin(), first.timeMs.end()));
     EXPECT_EQ(first.tuning, (TuningSnapshot{7, 100, 0, 0, 3, 5, 2, 5000, 4}));
-    EXPECT_EQ(runs[1].record.tuning->kd, 100);
-    EXPECT_EQ(runs[0].metrics.overshootCounts, 57);
+    EXPECT_EQ(runs()[1].record.tuning->kd, 100);
+    EXPECT_EQ(runs()[0].metrics.overshootCounts, 57);
 
     // Newest drawn last, each named by its gains.
     StepPlot* plot = workbench->plot();
@@ -104,16 +125,49 @@ TEST(StepWindowWorkbench, EachRunArrivesAsARecordWithTheGainsInForce)
     EXPECT_EQ(test::namedChild<QLineEdit>(&window, "EditFieldStepSize")->text(), "1000");
 }
 
-TEST(StepWindowWorkbench, WithoutATuningSourceTheGainsAreUnknown)
+TEST_F(StepWindowWorkbench, WithoutATuningSourceTheGainsAreUnknown)
 {
-    TuningContext context;
-    FakeHost host;
-    FakeLink link{host};
-    fmStepResponse window{context, link, host};
-    QTest::mouseClick(test::namedChild<QPushButton>(&window, "btRunStep"), Qt::LeftButton);
-    ASSERT_EQ(window.workbench()->runs().runs().size(), 1u);
-    EXPECT_FALSE(window.workbench()->runs().runs()[0].record.tuning);
+    run("1000");
+    ASSERT_EQ(runs().size(), 1u);
+    EXPECT_FALSE(runs()[0].record.tuning);
     EXPECT_EQ(window.workbench()->plot()->graph(0)->name(), "#1  gains unknown");
+}
+
+// A link that holds its 5th read until the test lets it go.
+class HeldLink : public FakeLink {
+public:
+    int32_t read(int32_t axis, int32_t reg) override
+    {
+        if (++count == 5) {
+            reached = true;
+            while (!released) QThread::yieldCurrentThread();
+        }
+        return FakeLink::read(axis, reg);
+    }
+    std::atomic<int> count{0};
+    std::atomic<bool> reached{false};
+    std::atomic<bool> released{false};
+};
+
+TEST(StepWindowStopped, AStoppedRunKeepsTheSamplesTakenAsARecord)
+{
+    HeldLink link;
+    link.script = {800, 300, -40, -10};
+    Session session{link};
+    session.open();
+    fmStepResponse window{session};
+    QTest::mouseClick(test::namedChild<QPushButton>(&window, "btRunStep"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link.reached.load(); }, 60000));
+    QTest::mouseClick(test::namedChild<QPushButton>(&window, "btStopSampling"), Qt::LeftButton);
+    link.released = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.leased(); }, 60000));
+
+    ASSERT_EQ(window.workbench()->runs().runs().size(), 1u);
+    const StepRecord& record = window.workbench()->runs().runs()[0].record;
+    EXPECT_EQ(record.error, (std::vector<int16_t>{800, 300, -40, -10, 800}));
+    ASSERT_EQ(record.timeMs.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(record.timeMs.begin(), record.timeMs.end()));
+    EXPECT_EQ(window.workbench()->plot()->graph(0)->dataCount(), 5);
 }
 
 class Workbench : public ::testing::Test {

@@ -4,7 +4,7 @@
 #include "NamedChild.h"
 #include "PlotPicture.h"
 #include "StepFakes.h"
-#include "TuningContext.h"
+#include "Session.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,14 @@ const QColor White(255, 255, 255);
 
 class StepWindow : public ::testing::Test {
 protected:
-    StepWindow() { context.CurrentAxis = 2; }
+    StepWindow()
+    {
+        session.open();
+        session.context().CurrentAxis = 2;
+        const QTimer* poll = &session.pollTimer();
+        link.pollRunning = [poll] { return poll->isActive(); };
+    }
+    ~StepWindow() override { link.pollRunning = [] { return false; }; }
 
     template <typename T>
     T* child(const char* name) { return test::namedChild<T>(&window, name); }
@@ -41,6 +49,7 @@ protected:
         stepField()->setText(step);
         countField()->setText(count);
         QTest::mouseClick(child<QPushButton>("btRunStep"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !session.leased(); }, 60000));
     }
 
     std::vector<LinkCall> expectedCalls(int32_t step, int count) const
@@ -53,10 +62,9 @@ protected:
 
     QColor pixel(int x, int y) { return picture()->image().pixelColor(x, y); }
 
-    TuningContext context;
-    FakeHost host;
-    FakeLink link{host};
-    fmStepResponse window{context, link, host};
+    FakeLink link;
+    Session session{link};
+    fmStepResponse window{session};
 };
 
 TEST_F(StepWindow, ShowsItsControlsWithTheirTexts)
@@ -93,9 +101,7 @@ TEST_F(StepWindow, RunWritesTheMoveOnceThenReadsTheErrorNTimesWithThePollStopped
     run("1000", "5");
 
     EXPECT_EQ(link.calls, expectedCalls(1000, 5));
-    EXPECT_EQ(host.stops, 1);
-    EXPECT_EQ(host.starts, 1);
-    EXPECT_TRUE(host.polling);
+    EXPECT_TRUE(session.polling());
 
     const QStringList lines = picture()->printed();
     ASSERT_EQ(lines.size(), 2);
@@ -128,13 +134,14 @@ TEST_F(StepWindow, StepOfZeroDoesNothingAtAll)
     run("1000", "3");
     const QImage plotted = picture()->image();
     link.calls.clear();
-    host.polling = false; // a stopped poll stays stopped: nothing ran
+    session.pollTimer().stop(); // a stopped poll stays stopped: nothing ran
+    QSignalSpy leases(&session, &Session::leaseTaken);
 
     run("no number", "3");
 
     EXPECT_TRUE(link.calls.empty());
-    EXPECT_EQ(host.stops, 1);
-    EXPECT_FALSE(host.polling);
+    EXPECT_EQ(leases.count(), 0);
+    EXPECT_FALSE(session.polling());
     EXPECT_EQ(picture()->image(), plotted);
     EXPECT_EQ(stepField()->text(), "no number");
 }
@@ -142,11 +149,10 @@ TEST_F(StepWindow, StepOfZeroDoesNothingAtAll)
 TEST_F(StepWindow, PollRunsAfterEveryRunAlsoWhenItWasStoppedBefore)
 {
     for (bool pollingBefore : {true, false, false}) {
-        host.polling = pollingBefore;
+        if (!pollingBefore) session.pollTimer().stop();
         run("100", "2");
-        EXPECT_TRUE(host.polling);
+        EXPECT_TRUE(session.polling());
     }
-    EXPECT_EQ(host.starts, 3);
 }
 
 TEST_F(StepWindow, AutoReverseNegatesTheStepForTheNextRun)
@@ -234,7 +240,7 @@ TEST_F(StepWindow, DoneClosesAndTheSameWindowCanBeRaisedAndRunAgain)
     QTest::mouseClick(child<QPushButton>("btStepDone"), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(link.calls.empty()); // closing touches no drive
-    EXPECT_EQ(host.stops, 0);
+    EXPECT_TRUE(session.polling());
 
     window.show();
     window.raise();
@@ -243,7 +249,7 @@ TEST_F(StepWindow, DoneClosesAndTheSameWindowCanBeRaisedAndRunAgain)
     ASSERT_FALSE(guard.isNull());
     run("10", "3");
     EXPECT_EQ(link.calls.size(), 4u);
-    EXPECT_TRUE(host.polling);
+    EXPECT_TRUE(session.polling());
 }
 
 } // namespace

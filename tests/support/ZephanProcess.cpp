@@ -12,22 +12,36 @@ QString ZephanProcess::program()
     return QStringLiteral(ZEPHAN_EXE);
 }
 
+namespace {
+QProcessEnvironment offscreen(QProcessEnvironment env)
+{
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+#ifdef ZEPHAN_SANITIZED_BUILD
+    // AddressSanitizer intercepts dlopen, so the loader searches the RUNPATH
+    // of libasan instead of zephan's $ORIGIN: name the folder explicitly.
+    env.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(ZephanProcess::program()).absolutePath());
+#endif
+    return env;
+}
+} // namespace
+
 ZephanProcess::ZephanProcess(const QString& benchOptions)
     : tracePath(dir_.filePath(QStringLiteral("trace.txt")).toStdString())
 {
     EXPECT_TRUE(dir_.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment env = offscreen(QProcessEnvironment::systemEnvironment());
     env.remove(QStringLiteral("KELVAPORT"));
-#ifdef ZEPHAN_SANITIZED_BUILD
-    // AddressSanitizer intercepts dlopen, so the loader searches the RUNPATH
-    // of libasan instead of zephan's $ORIGIN: name the folder explicitly.
-    env.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(program()).absolutePath());
-#endif
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::ForwardedChannels);
     const QString options = benchOptions.isEmpty() ? QString() : benchOptions + ',';
     process_.start(program(), {"--simulate=" + options + "trace=" + QString::fromStdString(tracePath)});
+}
+
+ZephanProcess::ZephanProcess(const PortShim& shim) : tracePath(shim.tracePath())
+{
+    process_.setProcessEnvironment(offscreen(shim.environment()));
+    process_.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    process_.start(program(), {QStringLiteral("--port"), PortShim::device()});
 }
 
 bool ZephanProcess::stop()

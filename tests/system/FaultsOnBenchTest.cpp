@@ -84,9 +84,10 @@ TEST(FaultsOnBench, DriveUnpluggedDuringAStepRun)
     bench.child<QPushButton>("btStepResp")->click();
     bench.child<QLineEdit>("EditFiledtNumberOfSamples")->setText("1000");
     bench.child<QLineEdit>("EditFieldStepSize")->setText("1000");
-    bench.child<QPushButton>("btRunStep")->click(); // keeps the thread for the whole run
-    EXPECT_TRUE(bench.child<QTimer>("Timer1")->isActive()) << "the run gave the poll back";
-    bench.window->stopPoll();
+    bench.child<QPushButton>("btRunStep")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bench.session.leased(); }, 60000));
+    EXPECT_TRUE(bench.session.polling()) << "the run gave the poll back";
+    bench.session.pollTimer().stop();
 
     bench.window->poll();
     EXPECT_EQ(bench.statusLine(), DriveNotFoundText);

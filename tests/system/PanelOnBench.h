@@ -6,7 +6,7 @@
 #include "NamedChild.h"
 #include "RealLinkOnBench.h"
 #include "ScriptedPrompt.h"
-#include "TuningContext.h"
+#include "Session.h"
 #include "fmMain.h"
 
 #include <QGroupBox>
@@ -74,12 +74,13 @@ public:
     // The window opens the link where KELVAPORT points.
     void open()
     {
-        window = std::make_unique<fmMain>(context, linkOnBench.link, &prompt);
-        window->stopPoll();
+        window = std::make_unique<fmMain>(session, &prompt);
+        session.pollTimer().stop();
     }
 
     RealLinkOnBench linkOnBench;
-    TuningContext context;
+    Session session{linkOnBench.link};
+    TuningContext& context = session.context();
     AnsweringPrompt prompt;
     std::unique_ptr<fmMain> window;
 };

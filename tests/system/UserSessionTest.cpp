@@ -81,10 +81,17 @@ protected:
     void pollTicks(int ticks = 60)
     {
         SCOPED_TRACE("poll ticks");
-        bench.window->stopPoll();
+        bench.session.pollTimer().stop();
         bench.pollUntil([&] { return !bench.context.ReloadPending; }, ticks);
         for (int i = 0; i < 3; ++i) bench.window->poll(); // and some live ticks
         EXPECT_EQ(newWrites(), std::vector<Write>{}) << "the poll, the reload and the clearing only read";
+    }
+
+    // One click of Run Step, waiting for the sampling to end.
+    void runStep()
+    {
+        click("btRunStep");
+        waitFor([&] { return !bench.session.leased(); }, "the step run");
     }
 
     std::vector<Write> newWrites()
@@ -272,10 +279,10 @@ TEST_F(UserSession, EveryWriteComesFromTheActionThatAskedForIt)
     act("Run Step Resp.", [&] { click("btStepResp"); }, nothing);
     child<QLineEdit>("EditFiledtNumberOfSamples")->setText("300");
     child<QLineEdit>("EditFieldStepSize")->setText("400");
-    act("Run Step", [&] { click("btRunStep"); }, exactly({{4, RegMove, 400}}));
-    act("Run Step reversed", [&] { click("btRunStep"); }, exactly({{4, RegMove, -400}}));
+    act("Run Step", [&] { runStep(); }, exactly({{4, RegMove, 400}}));
+    act("Run Step reversed", [&] { runStep(); }, exactly({{4, RegMove, -400}}));
     act("Auto Reverse off", [&] { click("CheckBoxAutoReverse"); }, nothing);
-    act("Run Step, not reversed", [&] { click("btRunStep"); }, exactly({{4, RegMove, 400}}));
+    act("Run Step, not reversed", [&] { runStep(); }, exactly({{4, RegMove, 400}}));
     act("Step Done", [&] { click("btStepDone"); }, nothing);
     pollTicks();
 

@@ -92,6 +92,7 @@ TEST(ZephanCommandLine, HelpVersionAndRefusalsEndWithTheirStatus)
         {{"--version"}, 0, "zephan ", ""},
         {{"--bogus"}, 2, "", "Usage: zephan"},
         {{"--port"}, 2, "", "--port needs a device"},
+        {{"--simulate=bogus"}, 2, "", "bad option 'bogus'"}, // refused before any window
     };
     for (const auto& c : cases) {
         QProcess zephan;

@@ -5,7 +5,7 @@
 #include "EepromRegistersFrame.h"
 #include "FakeDrive.h"
 #include "NamedChild.h"
-#include "TuningContext.h"
+#include "Session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,8 +21,9 @@ namespace zephan::test {
 
 class FrameFixture : public ::testing::Test {
 protected:
-    TuningContext context;
     RecordingLink link;
+    Session session{link};
+    TuningContext& context = session.context();
     ScriptedPrompt prompt;
     int showLoopInfoCalls = 0;
     std::unique_ptr<EepromRegistersFrame> frame;
@@ -30,7 +31,7 @@ protected:
     void SetUp() override
     {
         context.CurrentAxis = 2;
-        frame = std::make_unique<EepromRegistersFrame>(context, link, prompt, [this] {
+        frame = std::make_unique<EepromRegistersFrame>(session, prompt, [this] {
             ++showLoopInfoCalls;
             link.note("ShowLoopInfo");
         });

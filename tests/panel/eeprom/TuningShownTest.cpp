@@ -14,9 +14,7 @@ namespace {
 TEST_F(FrameFixture, TuningShownIsWhatWasReadOrTypedWithoutADriveAccess)
 {
     reloadFrom({{RegKp, 250}, {RegKi, 5}, {RegKd, 40}, {RegKdi, 3}, {RegILim, 7}, {RegIFall, 2}});
-    context.LoopPeriodTicks = LoopPeriodTicks(3);
-    context.InterpolPoints = InterpolPoints(2);
-    EXPECT_EQ(frame->tuningShown(), (TuningSnapshot{std::nullopt, 250, 5, 40, 3, 7, 2, 5000, 4}));
+    EXPECT_EQ(frame->tuningShown(), (TuningSnapshot{std::nullopt, 250, 5, 40, 3, 7, 2, 0, 0}));
     EXPECT_TRUE(link.log.empty());
 
     QLineEdit* kd = edit("Kd");

@@ -256,26 +256,31 @@ TEST(MainWindow, InterfaceChoiceOnlyEnablesOrDisablesTheUpperAxes)
     }
 }
 
-TEST(MainWindow, PollRunsOnTheTimerAndToolWindowsCanSuspendIt)
+TEST(MainWindow, PollRunsOnAPreciseTimerAndWaitsWhileALeaseIsHeld)
 {
     Panel p;
+    EXPECT_EQ(p.timer1()->timerType(), Qt::PreciseTimer);
     putDrive(p.link, 4, 6301, 3);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !p.context.ReloadPending; }, 10000));
     EXPECT_EQ(p.interval(), 100);
     EXPECT_EQ(p.link.count('W'), 0);
 
-    p.window->stopPoll();
-    EXPECT_FALSE(p.timer1()->isActive());
-    p.link.set(4, 56, 0);
-    p.window->poll();
-    ASSERT_EQ(p.interval(), 1000);
-    EXPECT_FALSE(p.timer1()->isActive()); // a run keeps it stopped
-    p.window->startPoll();
+    {
+        const Lease run = p.session.acquire("run", LeaseKind::Run);
+        ASSERT_TRUE(run);
+        EXPECT_FALSE(p.timer1()->isActive());
+        p.link.calls.clear();
+        p.window->poll(); // a tick that slipped through reads nothing
+        EXPECT_TRUE(p.link.calls.empty());
+        p.link.set(4, 56, 0);
+    }
     EXPECT_TRUE(p.timer1()->isActive());
+    p.window->poll();
     EXPECT_EQ(p.interval(), 1000);
+    EXPECT_TRUE(p.timer1()->isActive());
 }
 
-TEST(MainWindow, RefreshOnRunStaggersItsReads)
+TEST(MainWindow, ShowsTheLiveReadsOfARun)
 {
     Panel p;
     p.connect();
@@ -283,7 +288,7 @@ TEST(MainWindow, RefreshOnRunStaggersItsReads)
     p.link.set(4, 40, 9);
     for (int call = 1; call <= 16; ++call) {
         p.link.calls.clear();
-        p.window->RefreshOnRun();
+        p.session.refreshOnRun();
         const std::vector<int32_t> expected = call == 4 || call == 16 ? std::vector<int32_t>{72}
                                             : call == 8               ? std::vector<int32_t>{40}
                                                                       : std::vector<int32_t>{};
@@ -294,12 +299,12 @@ TEST(MainWindow, RefreshOnRunStaggersItsReads)
     EXPECT_EQ(p.text("lblStatus1"), "Following Error = 000009");
 }
 
-TEST(MainWindow, RSTcnt16ClearsThePeakErrors)
+TEST(MainWindow, ShowsThePeakErrorsClearedByARun)
 {
     Panel p;
     p.link.set(4, 42, 77);
     p.connect();
-    p.window->RSTcnt16();
+    p.session.clearPeakErrors();
     EXPECT_EQ(p.link.calls, (std::vector<LinkCall>{{'W', 4, 42, 0}, {'W', 4, 44, 0}}));
     EXPECT_EQ(p.text("lblStatus2"), "Peak Error CW   = 000000");
     EXPECT_EQ(p.text("lblStatus3"), "Peak Error CCW  = 000000");

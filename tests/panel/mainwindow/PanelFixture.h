@@ -3,7 +3,7 @@
 #include "FakeLink.h"
 #include "NamedChild.h"
 #include "ScriptedPrompt.h"
-#include "TuningContext.h"
+#include "Session.h"
 #include "fmMain.h"
 
 #include <QLabel>
@@ -17,14 +17,15 @@ namespace zephan::test {
 
 struct Panel {
     FakeLink link;
-    TuningContext context;
+    Session session{link};
+    TuningContext& context = session.context();
     ScriptedPrompt prompt;
-    std::unique_ptr<fmMain> window = std::make_unique<fmMain>(context, link, &prompt);
+    std::unique_ptr<fmMain> window = std::make_unique<fmMain>(session, &prompt);
 
     template <typename T>
     T* child(const char* name) const { return namedChild<T>(window.get(), QString::fromLatin1(name)); }
     std::string text(const char* label) const { return child<QLabel>(label)->text().toStdString(); }
-    QTimer* timer1() const { return child<QTimer>("Timer1"); }
+    QTimer* timer1() const { return &session.pollTimer(); }
     int interval() const { return timer1()->interval(); }
 
     // A drive of `model` on axis 4, identified by one poll; the calls so far

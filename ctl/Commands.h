@@ -1,0 +1,16 @@
+#pragma once
+// The routines behind the entries of the command table.
+#include "CommandTable.h"
+
+namespace zephan::ctl {
+
+void runScan(CommandRun& run);
+void runStatus(CommandRun& run);
+void runGet(CommandRun& run);
+void runSet(CommandRun& run);
+
+void runReset(CommandRun& run);
+void runResetErrors(CommandRun& run);
+void runSaveEeprom(CommandRun& run);
+
+} // namespace zephan::ctl

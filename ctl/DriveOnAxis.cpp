@@ -1,0 +1,38 @@
+#include "DriveOnAxis.h"
+
+#include "CommandError.h"
+#include "SpiLink.h"
+
+namespace zephan::ctl {
+
+AxisFinding findDrive(SpiLink& link, int32_t axis)
+{
+    AxisFinding f;
+    f.model = link.read(axis, RegModel);
+    f.kind = classifyModel(f.model);
+    if (f.kind == ModelClass::KnownModel) f.revision = link.read(axis, RegRevision);
+    return f;
+}
+
+QString findingText(const AxisFinding& finding)
+{
+    switch (finding.kind) {
+    case ModelClass::KnownModel: return QStringLiteral("D%1 rev %2").arg(finding.model).arg(finding.revision);
+    case ModelClass::Unrecognised: return QStringLiteral("comms error (model code %1)").arg(finding.model);
+    case ModelClass::NoDrive: break;
+    }
+    return QStringLiteral("not found");
+}
+
+AxisFinding requireDrive(SpiLink& link, int32_t axis)
+{
+    const AxisFinding f = findDrive(link, axis);
+    if (f.kind == ModelClass::NoDrive)
+        throw CommandError(ExitFailure, "no drive on axis " + std::to_string(axis) + ": nothing was done");
+    if (f.kind == ModelClass::Unrecognised)
+        throw CommandError(ExitFailure, "comms error on axis " + std::to_string(axis) + " (model code " +
+                                            std::to_string(f.model) + "): nothing was done");
+    return f;
+}
+
+} // namespace zephan::ctl

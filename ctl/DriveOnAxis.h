@@ -1,0 +1,31 @@
+#pragma once
+// What answers on an axis, found as the main window's poll finds it: the
+// model register classed as no drive, a known model or a garbled answer.
+#include "DriveRegisterMap.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace zephan {
+class SpiLink;
+}
+
+namespace zephan::ctl {
+
+struct AxisFinding {
+    ModelClass kind = ModelClass::NoDrive;
+    int32_t model = 0;    // register 56 as read
+    int32_t revision = 0; // only for a known model
+};
+
+AxisFinding findDrive(SpiLink& link, int32_t axis);
+
+// "D6301 rev 3", "not found" or "comms error (model code 12603)".
+QString findingText(const AxisFinding& finding);
+
+// The drive on `axis`; a CommandError (failure) saying that nothing was
+// done when there is none or it answers garbled.
+AxisFinding requireDrive(SpiLink& link, int32_t axis);
+
+} // namespace zephan::ctl

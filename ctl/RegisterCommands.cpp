@@ -1,0 +1,160 @@
+// scan, status, get and set: what answers, what it shows, single registers.
+#include "Arguments.h"
+#include "CommandError.h"
+#include "Commands.h"
+#include "DriveOnAxis.h"
+#include "BoardWiring.h"
+#include "DriveRegisterMap.h"
+#include "SpiLink.h"
+
+#include <QJsonArray>
+
+namespace zephan::ctl {
+
+namespace {
+
+QString fromView(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size())).trimmed();
+}
+
+QJsonObject registerJson(int32_t reg, int32_t value)
+{
+    return {{"register", fromView(registerName(reg))}, {"number", reg}, {"value", value}};
+}
+
+} // namespace
+
+void runScan(CommandRun& run)
+{
+    QJsonArray axes;
+    bool anyDrive = false, anyGarbled = false;
+    for (int32_t axis = 1; axis <= AxisCount; ++axis) {
+        const AxisFinding f = findDrive(run.link(), axis);
+        anyDrive = anyDrive || f.kind == ModelClass::KnownModel;
+        anyGarbled = anyGarbled || f.kind == ModelClass::Unrecognised;
+        QJsonObject entry{{"axis", axis}};
+        switch (f.kind) {
+        case ModelClass::KnownModel:
+            entry.insert("found", "drive");
+            entry.insert("model", f.model);
+            entry.insert("revision", f.revision);
+            break;
+        case ModelClass::Unrecognised:
+            entry.insert("found", "comms error");
+            entry.insert("model", f.model);
+            break;
+        case ModelClass::NoDrive: entry.insert("found", "none"); break;
+        }
+        axes.append(entry);
+        run.report.row(QStringLiteral("axis %1").arg(axis), findingText(f));
+    }
+    run.report.json.insert("axes", axes);
+    if (anyGarbled) throw CommandError(ExitFailure, "a drive answered garbled: comms error");
+    if (!anyDrive) throw CommandError(ExitFailure, "no drive found on any axis");
+}
+
+void runStatus(CommandRun& run)
+{
+    const int32_t axis = axisArgument(run.args[0]);
+    SpiLink& link = run.link();
+    const AxisFinding f = requireDrive(link, axis);
+    const DriveModelInfo& model = *findDriveModel(f.model);
+    const int32_t faults = link.read(axis, RegFaults) & FaultFlagsMask;
+    const int32_t mode = link.read(axis, RegMode);
+    Report& r = run.report;
+    r.json.insert("axis", axis);
+    r.json.insert("model", f.model);
+    r.json.insert("revision", f.revision);
+    r.row(QStringLiteral("drive"), findingText(f));
+
+    const struct { const char* key; int32_t reg; const char* unit; double scale; } readings[] = {
+        {"position", RegPosition, "counts", 1.0},
+        {"followingError", RegFollowingError, "counts", 1.0},
+        {"peakErrorCW", RegPeakErrorCW, "counts", 1.0},
+        {"peakErrorCCW", RegPeakErrorCCW, "counts", 1.0},
+        {"current", RegCurrent, "A", model.ampsPerCount},
+        {"peakCurrent", RegPeakCurrent, "A", model.ampsPerCount},
+        {"voltage", RegVoltage, "V", model.voltsPerCount},
+        {"peakVoltage", RegPeakVoltage, "V", model.voltsPerCount},
+    };
+    for (const auto& reading : readings) {
+        const int32_t counts = link.read(axis, reading.reg);
+        QString text = QStringLiteral("%1 counts").arg(counts);
+        if (reading.scale != 1.0) {
+            // Models without a known scale show counts only.
+            if (reading.scale > 0.0) text = QStringLiteral("%1 %2 (%3 counts)").arg(counts * reading.scale, 0, 'f', 2).arg(reading.unit).arg(counts);
+            r.json.insert(QStringLiteral("%1Counts").arg(reading.key), counts);
+            r.json.insert(reading.key, reading.scale > 0.0 ? QJsonValue(counts * reading.scale) : QJsonValue());
+        } else {
+            r.json.insert(reading.key, counts);
+        }
+        r.row(QString::fromLatin1(reading.key), text);
+    }
+
+    QJsonArray faultTexts;
+    for (int bit = 0; bit < int(FaultConditionTexts.size()); ++bit)
+        if (!(faults & (1 << bit))) faultTexts.append(fromView(FaultConditionTexts[size_t(bit)]).remove(','));
+    r.json.insert("faultFlags", faults);
+    r.json.insert("faults", faultTexts);
+    QStringList faultWords;
+    for (const auto& t : faultTexts) faultWords << t.toString();
+    r.row(QStringLiteral("faults"), faultWords.isEmpty() ? QStringLiteral("none") : faultWords.join(QStringLiteral(", ")));
+
+    const int32_t ticks = LoopPeriodTicks(loopCode(mode));
+    const int32_t points = InterpolPoints(interpolCode(mode));
+    const double effectiveMs = ticks * points * LoopTickSeconds * 1000.0;
+    r.json.insert("loopTime", fromView(LoopTimeTexts[size_t(loopCode(mode))]));
+    r.json.insert("interpolation", fromView(InterpolTexts[size_t(interpolCode(mode))]));
+    r.json.insert("effectiveLoopMs", effectiveMs);
+    r.row(QStringLiteral("loop"), QStringLiteral("%1, %2: effective loop %3 ms")
+                                      .arg(fromView(LoopTimeTexts[size_t(loopCode(mode))]),
+                                           fromView(InterpolTexts[size_t(interpolCode(mode))]))
+                                      .arg(effectiveMs));
+}
+
+void runGet(CommandRun& run)
+{
+    const int32_t axis = axisArgument(run.args[0]);
+    std::vector<int32_t> regs;
+    for (qsizetype i = 1; i < run.args.size(); ++i) regs.push_back(registerArgument(run.args[i]));
+    SpiLink& link = run.link();
+    requireDrive(link, axis);
+    QJsonArray values;
+    for (const int32_t reg : regs) {
+        const int32_t value = link.read(axis, reg);
+        values.append(registerJson(reg, value));
+        run.report.row(registerLabel(reg), QString::number(value));
+    }
+    run.report.json.insert("axis", axis);
+    run.report.json.insert("registers", values);
+}
+
+void runSet(CommandRun& run)
+{
+    const int32_t axis = axisArgument(run.args[0]);
+    const int32_t reg = registerArgument(run.args[1]);
+    const int32_t value = valueArgument(run.args[2]);
+    const auto range = settableRange(reg);
+    if (!range)
+        throw CommandError(ExitUsage, registerLabel(reg).toStdString() + " cannot be set; nothing was written");
+    if (value < range->min || value > range->max)
+        throw CommandError(ExitUsage, registerLabel(reg).toStdString() + " takes " + std::to_string(range->min) +
+                                          ".." + std::to_string(range->max) + ", not " + std::to_string(value) +
+                                          "; nothing was written");
+    SpiLink& link = run.link();
+    requireDrive(link, axis);
+    const int32_t before = link.read(axis, reg);
+    link.write(axis, reg, value);
+    const int32_t after = link.read(axis, reg);
+    QJsonObject entry = registerJson(reg, after);
+    entry.insert("was", before);
+    run.report.json.insert("axis", axis);
+    run.report.json.insert("registers", QJsonArray{entry});
+    run.report.row(registerLabel(reg), QStringLiteral("%1 (was %2)").arg(after).arg(before));
+    if (after != value)
+        throw CommandError(ExitFailure, "the drive holds " + std::to_string(after) + " after " + std::to_string(value) +
+                                            " was written");
+}
+
+} // namespace zephan::ctl

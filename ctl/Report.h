@@ -1,0 +1,23 @@
+#pragma once
+#include <QJsonObject>
+#include <QString>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zephan::ctl {
+
+// What a command found, kept twice: rows of label and text for people, and
+// one JSON object for scripts.
+struct Report {
+    QJsonObject json;
+    std::vector<std::pair<QString, QString>> rows;
+
+    void row(const QString& label, const QString& text) { rows.emplace_back(label, text); }
+
+    // The rows with their texts aligned, one a line; or the object on one line.
+    std::string render(bool asJson) const;
+};
+
+} // namespace zephan::ctl

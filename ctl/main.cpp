@@ -1,0 +1,45 @@
+// zephanctl: the drives from a shell. Reads the command line, sets the port
+// choice for the port driver, binds the link library and runs one command.
+#include "CommandError.h"
+#include "CtlCommandLine.h"
+#include "Interruption.h"
+#include "KelvaSpiLibrary.h"
+#include "RunCommand.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+using namespace zephan::ctl;
+
+int main(int argc, char* argv[])
+{
+    const CtlInvocation invocation = parseCtlCommandLine({argv + 1, argv + argc});
+    switch (invocation.action) {
+    case CtlInvocation::Action::Help:
+        std::cout << ctlUsageText();
+        return ExitDone;
+    case CtlInvocation::Action::Version:
+        std::cout << "zephanctl " ZEPHAN_VERSION "\n";
+        return ExitDone;
+    case CtlInvocation::Action::Error:
+        std::cerr << "zephanctl: " << invocation.error << "\n"
+                  << (invocation.command ? commandUsage(*invocation.command) : ctlUsageText());
+        return ExitUsage;
+    case CtlInvocation::Action::Run:
+        break;
+    }
+    // The port driver reads it when the link opens.
+    if (invocation.kelvaport) setenv("KELVAPORT", invocation.kelvaport->c_str(), 1);
+
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
+    catchInterruptions();
+    zephan::KelvaSpiLibrary link([](const std::string& what) {
+        std::fprintf(stderr, "zephanctl: %s\n", what.c_str());
+        std::exit(ExitFailure);
+    });
+    return runCommand(invocation, link);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The bench's memory between processes (option state=PATH): each drive's
+// working registers, EEPROM image and position, one text line per axis:
+//   zephan-bench-state 1
+//   axis 4 position 1200 working 34=100 36=0 ... eeprom 34=100 36=0 ...
+#include <array>
+#include <optional>
+#include <string>
+
+#include "BoardWiring.h"
+#include "Drive.h"
+
+namespace drivesim {
+
+using zephan::AxisCount;
+using BenchMemory = std::array<std::optional<DriveMemory>, AxisCount>;
+
+// The memory in `path`: none for a missing file (a fresh bench); nullopt
+// and a one-line `error` when the file is unreadable or damaged.
+std::optional<BenchMemory> loadBenchState(const std::string& path, std::string& error);
+
+// Writes a temporary file beside `path` and renames it over `path`, so a
+// crash never leaves half a file. False and a one-line `error` on failure.
+bool saveBenchState(const std::string& path, const BenchMemory& memory, std::string& error);
+
+} // namespace drivesim

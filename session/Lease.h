@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+
+namespace zephan {
+
+class Session;
+
+// Who holds the link and what holding it means.
+enum class LeaseKind {
+    Poll,    // one poll tick: nothing else changes
+    Handler, // a panel command, with its questions: the poll waits
+    Run,     // a step or profile run, a transfer: the poll waits and the
+             // windows disable what would start, close or change anything
+};
+
+// The exclusive right to the link, held for its lifetime (RAII). An empty
+// lease (a refused start) converts to false. Taken and released on the
+// session's thread; a worker thread may use the link while its owner holds it.
+class Lease {
+public:
+    Lease() = default;
+    ~Lease() { release(); }
+    Lease(Lease&& other) noexcept : session_(other.session_) { other.session_ = nullptr; }
+    Lease& operator=(Lease&& other) noexcept;
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+
+    explicit operator bool() const { return session_ != nullptr; }
+    void release();
+
+private:
+    friend class Session;
+    explicit Lease(Session* session) : session_(session) {}
+    Session* session_ = nullptr;
+};
+
+} // namespace zephan

@@ -1,0 +1,23 @@
+#include "CtlProcess.h"
+
+#include <QProcess>
+
+namespace zephan::test {
+
+CtlResult runZephanctl(const QStringList& args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("KELVAPORT"));
+    process.setProcessEnvironment(env);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(ZEPHANCTL_EXE), args);
+    CtlResult result;
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) return result;
+    result.status = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+} // namespace zephan::test

@@ -1,0 +1,105 @@
+// state=PATH: the drives' working registers, EEPROM and position outlive the
+// bench, and a damaged file keeps the bench from opening.
+#include <gtest/gtest.h>
+
+#include "Bench.h"
+#include "Clock.h"
+#include "DriveRegisterMap.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+using namespace drivesim;
+using namespace zephan;
+
+namespace {
+
+class BenchState : public testing::Test {
+protected:
+    std::unique_ptr<Bench> open(const std::string& extra = {})
+    {
+        std::string error;
+        auto bench = Bench::create("state=" + path + extra, clock, error);
+        EXPECT_TRUE(bench) << error;
+        EXPECT_TRUE(error.empty()) << error;
+        return bench;
+    }
+
+    void writeFile(const std::string& text) { std::ofstream(path) << text; }
+
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
+                                      ("bench-state-" + std::to_string(::getpid()));
+    const std::string path = (dir / "drives.state").string();
+    VirtualClock clock;
+
+    void SetUp() override { std::filesystem::create_directories(dir); std::filesystem::remove(path); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(BenchState, DrivesKeepWorkingRegistersEepromAndPositionAcrossBenches)
+{
+    {
+        auto bench = open();
+        Drive& d = *bench->drive(4);
+        d.write(RegKp, 250);
+        d.write(RegEepromSave, uint32_t(SaveGuardWord));
+        d.write(RegKp, 300);
+        d.write(RegEncoderReset, uint32_t(-1234));
+        bench->drive(1)->write(RegKi, 7);
+    }
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+    // Axis 1 is empty this time: its memory waits for a later bench.
+    {
+        auto bench = open(",axis1=none");
+        Drive& d = *bench->drive(4);
+        EXPECT_EQ(d.read(RegKp), 300u);
+        EXPECT_EQ(int32_t(d.read(RegPosition)), -1234);
+        EXPECT_EQ(int16_t(d.read(RegFollowingError)), 0);
+        d.write(RegComnd, ComndDriveResetBit);
+        clock.advanceNs(Drive::ResetPauseNs * 2);
+        d.advanceTo(clock.nowNs());
+        EXPECT_EQ(d.read(RegKp), 250u) << "the reset takes the EEPROM's value";
+    }
+    auto bench = open();
+    EXPECT_EQ(bench->drive(1)->read(RegKi), 7u);
+    EXPECT_EQ(bench->drive(4)->read(RegKp), 250u);
+    EXPECT_EQ(bench->drive(2)->read(RegKp), 100u) << "untouched drives keep the factory values";
+}
+
+TEST_F(BenchState, AMissingFileGivesTheDefaultBench)
+{
+    auto bench = open();
+    EXPECT_EQ(bench->drive(4)->read(RegKp), uint32_t(FactoryDefaults[0].value));
+    EXPECT_EQ(bench->drive(4)->read(RegPosition), 0u);
+}
+
+TEST_F(BenchState, ADamagedFileIsRefusedWithOneLine)
+{
+    { open(); } // a good file to damage
+    std::ifstream in(path);
+    std::string header, line;
+    std::getline(in, header);
+    std::getline(in, line);
+    const std::string cases[] = {
+        "",                                                          // empty
+        "not a state file\n",                                        // wrong header
+        header + "\n" + line.substr(0, line.size() / 2) + "\n",      // cut short
+        header + "\n" + line + "\n" + line + "\n",                   // an axis twice
+        header + "\naxis 9" + line.substr(6) + "\n",                 // no such axis
+        header + "\n" + line + " 99=1\n",                            // trailing words
+    };
+    for (const std::string& text : cases) {
+        writeFile(text);
+        std::string error;
+        EXPECT_FALSE(Bench::create("state=" + path, clock, error)) << text;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+} // namespace

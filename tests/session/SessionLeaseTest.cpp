@@ -1,0 +1,99 @@
+// The session's lease: one client at a time, refusals seen and harmless, the
+// poll waiting for the last client and never coming back after the close.
+#include "Session.h"
+#include "SpiLink.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zephan::test {
+namespace {
+
+class LogLink final : public SpiLink {
+public:
+    std::vector<std::string> log;
+    void open() override { log.push_back("open"); }
+    void close() override { log.push_back("close"); }
+    int32_t read(int32_t, int32_t reg) override { log.push_back("R" + std::to_string(reg)); return 0; }
+    void write(int32_t, int32_t reg, int32_t) override { log.push_back("W" + std::to_string(reg)); }
+};
+
+struct SecondStart {
+    const char* name;
+    LeaseKind first;
+    LeaseKind second;
+};
+
+TEST(SessionLease, ASecondStartIsRefusedVisiblyAndThePollResumesOnceAfterTheLastClient)
+{
+    for (const SecondStart c : {SecondStart{"profile + profile", LeaseKind::Run, LeaseKind::Run},
+                                SecondStart{"profile + step", LeaseKind::Run, LeaseKind::Run},
+                                SecondStart{"step during a poll tick", LeaseKind::Poll, LeaseKind::Run},
+                                SecondStart{"poll tick during a run", LeaseKind::Run, LeaseKind::Poll},
+                                SecondStart{"command during a run", LeaseKind::Run, LeaseKind::Handler}}) {
+        LogLink link;
+        Session session(link);
+        session.open();
+        QSignalSpy refused(&session, &Session::startRefused);
+        QSignalSpy released(&session, &Session::leaseReleased);
+        QSignalSpy running(&session, &Session::runningChanged);
+        {
+            Lease first = session.acquire("first", c.first);
+            ASSERT_TRUE(first) << c.name;
+            EXPECT_EQ(session.polling(), c.first == LeaseKind::Poll) << c.name;
+            const Lease second = session.acquire("second", c.second);
+            EXPECT_FALSE(second) << c.name;
+            ASSERT_EQ(refused.count(), 1) << c.name;
+            EXPECT_EQ(refused.at(0).at(1).toString(), "first") << c.name;
+            EXPECT_EQ(session.holder(), "first") << c.name;
+        }
+        EXPECT_FALSE(session.leased()) << c.name;
+        EXPECT_EQ(released.count(), 1) << c.name << ": the refused start released nothing";
+        EXPECT_TRUE(session.polling()) << c.name;
+        EXPECT_EQ(running.count(), c.first == LeaseKind::Run ? 2 : 0) << c.name;
+        EXPECT_EQ(link.log, std::vector<std::string>{"open"}) << c.name << ": leases write nothing";
+    }
+}
+
+TEST(SessionLease, CloseEndsTheRunFirstThenClosesTheLinkOnceAndThePollStaysStopped)
+{
+    LogLink link;
+    Session session(link);
+    session.open();
+    Lease run = session.acquire("step response", LeaseKind::Run);
+    std::vector<std::string> order;
+    QObject::connect(&session, &Session::closing, [&] {
+        order.push_back("closing, link " + link.log.back());
+        run.release(); // as a run's owner does: its stop steps, then the link back
+    });
+    session.close();
+    session.close();
+    EXPECT_EQ(order, std::vector<std::string>{"closing, link open"});
+    EXPECT_EQ(link.log, (std::vector<std::string>{"open", "close"}));
+    EXPECT_FALSE(session.polling());
+    EXPECT_FALSE(session.acquire("test profile", LeaseKind::Run)) << "no start after the close";
+}
+
+TEST(SessionLease, ReloadPendingIsWrittenOnlyThroughTheSession)
+{
+    LogLink link;
+    Session session(link);
+    QSignalSpy requested(&session, &Session::reloadRequested);
+    session.open();
+    EXPECT_TRUE(session.reloadPending());
+    EXPECT_EQ(session.axis(), Session::StartAxis);
+    session.reloadDone();
+    EXPECT_FALSE(session.context().ReloadPending);
+    session.requestReload();
+    EXPECT_TRUE(session.reloadPending());
+    EXPECT_EQ(requested.count(), 2);
+    EXPECT_EQ(session.pollTimer().timerType(), Qt::PreciseTimer);
+}
+
+} // namespace
+} // namespace zephan::test
