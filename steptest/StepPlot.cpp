@@ -46,10 +46,17 @@ void StepPlot::showRuns(const StepRunSet& runs)
         graph->setData(t, e, true);
     }
     legend->setVisible(graphCount() > 0);
-    if (graphCount() > 0) {
-        rescaleAxes();
-        yAxis->scaleRange(1.1);
-    }
+    replot();
+}
+
+void StepPlot::fitAll()
+{
+    if (graphCount() == 0) return;
+    // Time first: the value axis fits only the data inside the time range.
+    xAxis->rescale();
+    xAxis->setRangeLower(std::min(0.0, xAxis->range().lower));
+    yAxis->rescale();
+    yAxis->scaleRange(1.1);
     replot();
 }
 

@@ -18,8 +18,10 @@ public:
 
     static QColor runColour(int slot);
 
-    // Graphs for every run, axes fitted to them.
+    // Graphs for every run; the axes keep their ranges.
     void showRuns(const StepRunSet& runs);
+    // Axes that show every sample of every run, from the move on.
+    void fitAll();
 
     enum Cursor { A = 0, B = 1 };
     void setCursorTime(Cursor which, double timeMs);

@@ -97,6 +97,7 @@ QWidget* StepWorkbench::buildButtons()
             QFileDialog::getSaveFileName(this, "Export plot", "step-runs.png", "PNG picture (*.png);;PDF document (*.pdf)");
         if (!path.isEmpty()) savePlot(path);
     });
+    button("Fit", "btFitPlot", [this] { plot_->fitAll(); })->setToolTip("Show every run whole");
     button("Baseline", "btBaseline", [this] {
         const auto selected = selectedRuns();
         setBaseline(selected.size() == 1 ? std::optional(selected.front()->number) : std::nullopt);
@@ -119,6 +120,7 @@ void StepWorkbench::addRun(StepRecord record)
 {
     const int dropped = runs_.add(std::move(record));
     refresh();
+    plot_->fitAll();
     if (dropped > 0) report(QString("The oldest run made room (at most %1 are shown)").arg(MaxShownRuns), false);
 }
 
@@ -208,6 +210,7 @@ void StepWorkbench::removeSelected()
     for (const ShownRun* run : selectedRuns()) numbers.push_back(run->number);
     for (int n : numbers) runs_.remove(n);
     refresh();
+    plot_->fitAll();
 }
 
 bool StepWorkbench::exportCsv(const QString& path, bool fileForEachRun)
@@ -253,6 +256,7 @@ bool StepWorkbench::openRunSet(const QString& path)
     int dropped = 0;
     for (StepRecord& record : opened.runs) dropped += runs_.add(std::move(record));
     refresh();
+    plot_->fitAll();
     QString text = QString("Opened %1 run(s) from %2").arg(opened.runs.size()).arg(path);
     if (dropped > 0) text += QString("; %1 older run(s) made room").arg(dropped);
     report(text, false);

@@ -236,6 +236,57 @@ TEST_F(Workbench, WheelZoomsBothAxesAboutThePointer)
     EXPECT_LT(plot->yAxis->range().size(), y.size());
 }
 
+// A run as the bench gives it: the step's own size first, gone within a few
+// ms, then a long tail about zero.
+StepRecord benchLike(int16_t step, double sampleMs, int count)
+{
+    StepRecord r;
+    r.stepSize = step;
+    for (int i = 1; i <= count; ++i) {
+        r.timeMs.push_back(sampleMs * i);
+        r.error.push_back(static_cast<int16_t>(std::lround(step * std::exp(-sampleMs * i / 3.0) * std::cos(sampleMs * i / 3.0))));
+    }
+    return r;
+}
+
+bool showsWhole(StepPlot* plot, const StepRecord& r)
+{
+    const auto [low, high] = std::minmax_element(r.error.begin(), r.error.end());
+    return plot->yAxis->range().contains(*low) && plot->yAxis->range().contains(*high) &&
+           plot->xAxis->range().lower <= 0 && plot->xAxis->range().contains(r.timeMs.back());
+}
+
+TEST(WorkbenchView, EveryRunIsWholeByDefaultAndFitBringsItBackAfterZoomAndPan)
+{
+    StepWorkbench bench;
+    bench.resize(700, 650);
+    bench.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bench));
+    StepPlot* plot = bench.plot();
+    const std::vector<StepRecord> runs{benchLike(1000, 2.25, 1000), benchLike(-1000, 0.29, 1000),
+                                       benchLike(-16383, 0.29, 30001), benchLike(300, 0.29, 1)};
+    for (const StepRecord& r : runs) {
+        bench.addRun(r);
+        for (const StepRecord& shown : runs) {
+            EXPECT_TRUE(showsWhole(plot, shown)) << "run of " << shown.stepSize << " once " << r.stepSize << " came";
+            if (&shown == &r) break;
+        }
+    }
+
+    const QPointF at = plot->axisRect()->center();
+    QWheelEvent wheel(at, plot->mapToGlobal(at), {}, QPoint(0, 480), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QCoreApplication::sendEvent(plot, &wheel);
+    plot->xAxis->moveRange(5000);
+    ASSERT_FALSE(showsWhole(plot, runs[2]));
+    const QCPRange zoomed = plot->yAxis->range();
+    bench.setBaseline(2); // a table change keeps the view
+    EXPECT_EQ(plot->yAxis->range(), zoomed);
+
+    QTest::mouseClick(test::namedChild<QPushButton>(&bench, "btFitPlot"), Qt::LeftButton);
+    for (const StepRecord& r : runs) EXPECT_TRUE(showsWhole(plot, r)) << r.stepSize;
+}
+
 TEST_F(Workbench, RunsGoToCsvOneFileOrAFileEachAndComeBack)
 {
     ASSERT_TRUE(bench.exportCsv(path("both.csv"), false));
