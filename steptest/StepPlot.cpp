@@ -34,6 +34,8 @@ StepPlot::StepPlot(QWidget* parent) : QCustomPlot(parent)
 
 QColor StepPlot::runColour(int slot) { return QColor(RunColours[size_t(slot) % RunColours.size()]); }
 
+// Redraws are queued: the changes of one event are drawn once, in an event
+// of their own, so a run's arrival does not hold the window for both.
 void StepPlot::showRuns(const StepRunSet& runs)
 {
     clearGraphs();
@@ -46,7 +48,7 @@ void StepPlot::showRuns(const StepRunSet& runs)
         graph->setData(t, e, true);
     }
     legend->setVisible(graphCount() > 0);
-    replot();
+    replot(rpQueuedReplot);
 }
 
 void StepPlot::fitAll()
@@ -57,7 +59,7 @@ void StepPlot::fitAll()
     xAxis->setRangeLower(std::min(0.0, xAxis->range().lower));
     yAxis->rescale();
     yAxis->scaleRange(1.1);
-    replot();
+    replot(rpQueuedReplot);
 }
 
 void StepPlot::setCursorTime(Cursor which, double timeMs)
@@ -65,7 +67,7 @@ void StepPlot::setCursorTime(Cursor which, double timeMs)
     cursors_[which]->point1->setCoords(timeMs, 0);
     cursors_[which]->point2->setCoords(timeMs, 1);
     cursors_[which]->setVisible(true);
-    replot();
+    replot(rpQueuedReplot);
     emit cursorsMoved();
 }
 
