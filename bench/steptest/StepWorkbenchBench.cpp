@@ -53,7 +53,11 @@ void ShowEightLargestRuns(benchmark::State& state)
     for (int k = 0; k < MaxShownRuns; ++k) runs.add(largestRun(1000, 0.001 * (k + 1)));
     StepPlot plot;
     plot.resize(640, 360);
-    for (auto _ : state) plot.showRuns(runs); // new graphs, fitted axes, drawn
+    for (auto _ : state) { // new graphs, fitted axes, drawn
+        plot.showRuns(runs);
+        plot.fitAll();
+        plot.replot(QCustomPlot::rpImmediateRefresh);
+    }
 }
 
 } // namespace
