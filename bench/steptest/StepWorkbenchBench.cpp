@@ -44,6 +44,7 @@ void RedrawEightLargestRuns(benchmark::State& state)
     StepPlot plot;
     plot.resize(640, 360);
     plot.showRuns(runs);
+    plot.fitAll();
     for (auto _ : state) plot.replot(QCustomPlot::rpImmediateRefresh);
 }
 
