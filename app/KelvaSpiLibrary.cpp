@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace zephan {
@@ -11,6 +12,9 @@ using OpenFn = void (*)();
 using CloseFn = void (*)();
 using ReadFn = int32_t (*)(int32_t, int32_t);
 using WriteFn = void (*)(int32_t, int32_t, int32_t);
+using PortOpenErrorFn = int32_t (*)(char*, int32_t);
+
+constexpr const char* PortDriverName = "libkelvaport.so";
 } // namespace
 
 KelvaSpiLibrary::KelvaSpiLibrary(MissingHandler onMissing, std::string library)
@@ -53,6 +57,22 @@ void* KelvaSpiLibrary::bind(Routine& routine)
 void KelvaSpiLibrary::open()
 {
     if (auto fn = reinterpret_cast<OpenFn>(bind(open_))) fn();
+    portOpenError_ = readPortOpenError();
+}
+
+// The port driver is the one the link library already loaded: RTLD_NOLOAD
+// finds it by its SONAME and never loads another.
+std::string KelvaSpiLibrary::readPortOpenError()
+{
+    void* driver = dlopen(PortDriverName, RTLD_NOW | RTLD_NOLOAD);
+    if (!driver) return {};
+    std::string text;
+    if (auto fn = reinterpret_cast<PortOpenErrorFn>(dlsym(driver, "PortOpenError"))) {
+        text.resize(static_cast<size_t>(std::max(fn(nullptr, 0), 0)));
+        fn(text.data(), static_cast<int32_t>(text.size() + 1)); // the NUL lands on size()'s terminator
+    }
+    dlclose(driver);
+    return text;
 }
 
 void KelvaSpiLibrary::close()

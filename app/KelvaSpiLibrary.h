@@ -32,6 +32,9 @@ public:
     void close() override;
     int32_t read(int32_t axis, int32_t reg) override;
     void write(int32_t axis, int32_t reg, int32_t value) override;
+    // From the port driver libKelvaSPI.so loaded (libkelvaport.so), read at
+    // each open; a driver without the routine tells nothing.
+    std::string portOpenError() const override { return portOpenError_; }
 
 private:
     // A routine bound on first use; `tried` keeps a missing one from being
@@ -45,7 +48,10 @@ private:
     void* bind(Routine& routine);
     bool loadLibrary();
 
+    static std::string readPortOpenError();
+
     MissingHandler onMissing_;
+    std::string portOpenError_;
     std::string library_;
     void* handle_ = nullptr;
     bool loadTried_ = false;

@@ -111,6 +111,17 @@ inline constexpr std::array<std::string_view, 8> LoopTimeTexts = {
 inline constexpr std::array<std::string_view, 8> InterpolTexts = {
     "1 point", "2 points", "4 points", "8 points", "16 points", "32 points", "64 points", "128 points"};
 
+// What each field of register 21 sets, for the selectors' tooltips.
+struct ModeRegisterField {
+    int32_t mask;
+    std::string_view meaning;
+};
+inline constexpr ModeRegisterField ModeField = {ModeFieldMask, "operating mode"};
+inline constexpr ModeRegisterField LoopTimeField = {
+    LoopCodeMask, "servo loop period code c, 625 x 2^c ticks of 0.2 us (code 7: 65536 ticks)"};
+inline constexpr ModeRegisterField InterpolField = {InterpolCodeMask,
+                                                    "SPI interpolation code c, 2^c points per move"};
+
 inline constexpr double LoopTickMicroseconds = 0.2; // one LoopPeriodTicks tick
 inline constexpr double LoopTickSeconds = LoopTickMicroseconds * 1e-6;
 inline constexpr int MoveBufferEntries = 16;
@@ -182,6 +193,7 @@ inline constexpr std::array<std::string_view, 5> FaultConditionTexts = {
     " Over-Current condition, ", " Over-Voltage trip,"};
 
 // ---- registers 26 and 27: current limits ---------------------------------------
+// They count the motor current in steps of this many amperes.
 inline constexpr double AmpsPerLimitCount = 0.2;
 
 // ---- register 56: drive models ----------------------------------------------
@@ -214,12 +226,15 @@ constexpr ModelClass classifyModel(int32_t reg56)
 }
 
 // ---- parameter editors ---------------------------------------------------------
+
 struct ParameterRow {
     std::string_view caption;
     int32_t reg;
     int32_t max;
     int32_t smallStep;
     int32_t largeStep;
+    std::string_view unit = {}; // what one count is; none for a plain number
+    double unitPerCount = 0.0;  // 0: the count itself is the unit
 };
 
 inline constexpr std::array<ParameterRow, 8> ParameterRows = {{
@@ -227,10 +242,10 @@ inline constexpr std::array<ParameterRow, 8> ParameterRows = {{
     {"Ki", RegKi, 32767, 5, 50},
     {"Kd", RegKd, 32767, 25, 250},
     {"Kd Index", RegKdi, 15, 1, 1},
-    {"Current Limit [*0.2A]", RegILim, 255, 1, 1},
-    {"Current FallBack [*0.2A]", RegIFall, 255, 1, 1},
+    {"Current Limit [*0.2A]", RegILim, 255, 1, 1, "A", AmpsPerLimitCount},
+    {"Current FallBack [*0.2A]", RegIFall, 255, 1, 1, "A", AmpsPerLimitCount},
     {"Step Multiplier", RegStepMul, 255, 1, 1},
-    {"Following Error Trip", RegCnt16Off, 32767, 25, 1000},
+    {"Following Error Trip", RegCnt16Off, 32767, 25, 1000, "position counts"},
 }};
 
 // ---- factory defaults, in the order they are written --------------------------
@@ -252,6 +267,13 @@ inline constexpr std::array<RegisterValue, 11> FactoryDefaults = {{
     {RegConfig, 28},
     {RegComnd, 0},
 }};
+
+constexpr int32_t factoryDefault(int32_t reg)
+{
+    for (const auto& d : FactoryDefaults)
+        if (d.reg == reg) return d.value;
+    return 0;
+}
 
 // ---- EEPROM save ---------------------------------------------------------------
 inline constexpr int32_t SaveGuardWord = static_cast<int32_t>(static_cast<uint32_t>(ZEPHAN_SAVE_GUARD_WORD));

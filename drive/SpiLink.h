@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace zephan {
 
@@ -13,6 +14,10 @@ public:
     virtual void close() = 0;
     virtual int32_t read(int32_t axis, int32_t reg) = 0;
     virtual void write(int32_t axis, int32_t reg, int32_t value) = 0;
+    // Why the port behind the link could not be used at the last open (the
+    // port driver's text naming the device, the reason and the fix); empty
+    // when it opened, or when the link cannot tell.
+    virtual std::string portOpenError() const { return {}; }
 };
 
 } // namespace zephan

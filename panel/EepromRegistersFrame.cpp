@@ -1,11 +1,12 @@
 #include "EepromRegistersFrame.h"
 
 #include "DriveRegisterMap.h"
-#include "LeadingNumber.h"
 #include "ParameterEditorRow.h"
 #include "RegisterBitRule.h"
+#include "RegisterTooltips.h"
 #include "Session.h"
 #include "SpiLink.h"
+#include "WheelNeedsFocus.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,6 +84,10 @@ EepromRegistersFrame::EepromRegistersFrame(Session& session, UserPrompt& prompt,
         editor->editField()->setFixedSize(EditWidth, RowHeight);
         editor->scrollBar()->setFixedHeight(RowHeight - 2);
         editor->scrollBar()->setMinimumWidth(BarMinWidth);
+        ignoreWheelUntilFocused(editor->scrollBar());
+        const QString tip = parameterTooltip(row);
+        editor->editField()->setToolTip(tip);
+        editor->scrollBar()->setToolTip(tip);
         grid->addWidget(editor->label(), line, 0);
         grid->addWidget(editor->editField(), line, 1);
         grid->addWidget(editor->scrollBar(), line, 2);
@@ -90,9 +95,9 @@ EepromRegistersFrame::EepromRegistersFrame(Session& session, UserPrompt& prompt,
         rows_.push_back(std::move(editor));
     }
 
-    mode_ = makeSelector(ModeTexts, QStringLiteral("PopupMenuMode"));
-    interpol_ = makeSelector(InterpolTexts, QStringLiteral("PopupMenuSPIinterpol"));
-    loopTime_ = makeSelector(LoopTimeTexts, QStringLiteral("PopupMenuServoLoopTime"));
+    mode_ = makeSelector(ModeTexts, QStringLiteral("PopupMenuMode"), ModeField);
+    interpol_ = makeSelector(InterpolTexts, QStringLiteral("PopupMenuSPIinterpol"), InterpolField);
+    loopTime_ = makeSelector(LoopTimeTexts, QStringLiteral("PopupMenuServoLoopTime"), LoopTimeField);
     const std::array<std::pair<QString, QComboBox*>, 3> selectors = {{
         {QStringLiteral("Mode"), mode_},
         {QStringLiteral("SPI Interpolation"), interpol_},
@@ -133,18 +138,21 @@ QCheckBox* EepromRegistersFrame::makeBitBox(const RegisterBit& bit, const QStrin
 {
     auto* box = new QCheckBox(qtext(bit.caption), this);
     box->setObjectName(name);
-    if (!bit.tooltip.empty())
-        box->setToolTip(qtext(bit.tooltip));
+    ignoreWheelUntilFocused(box);
+    box->setToolTip(registerBitTooltip(bit));
     connect(box, &QCheckBox::toggled, this,
             [this, bit](bool checked) { applyRegisterBit(bit, checked, session_.context(), session_.link()); });
     return box;
 }
 
 template <size_t N>
-QComboBox* EepromRegistersFrame::makeSelector(const std::array<std::string_view, N>& texts, const QString& name)
+QComboBox* EepromRegistersFrame::makeSelector(const std::array<std::string_view, N>& texts, const QString& name,
+                                              const ModeRegisterField& field)
 {
     auto* selector = new QComboBox(this);
     selector->setObjectName(name);
+    selector->setToolTip(modeFieldTooltip(field));
+    ignoreWheelUntilFocused(selector);
     for (std::string_view text : texts)
         selector->addItem(qtext(text));
     selector->setCurrentIndex(-1);
@@ -183,6 +191,12 @@ void EepromRegistersFrame::loadDriveControls()
         configBoxes_[i]->setChecked((context.ConfigShadow & ConfigBits[i].mask) != 0);
 }
 
+void EepromRegistersFrame::setWriteOnEnter(bool on)
+{
+    for (const auto& row : rows_)
+        row->setWriteOnEnter(on);
+}
+
 void EepromRegistersFrame::clearDriveControls()
 {
     mode_->setCurrentIndex(-1);
@@ -200,7 +214,9 @@ void EepromRegistersFrame::clearDriveControls()
 
 TuningSnapshot EepromRegistersFrame::tuningShown() const
 {
-    const auto shown = [&](int32_t reg) { return int32_t(WholeNumber16(LeadingNumber(rowOf(reg).editField()->text().toStdString()))); };
+    // A row's bar holds what went to or came from the drive; its text may
+    // still wait for Enter.
+    const auto shown = [&](int32_t reg) { return int32_t(rowOf(reg).scrollBar()->value()); };
     TuningSnapshot tuning;
     tuning.kp = shown(RegKp);
     tuning.ki = shown(RegKi);

@@ -40,10 +40,15 @@ public:
     void loadDriveControls();
     // Selectors to no selection, editors to "0", check boxes unchecked.
     void clearDriveControls();
-    // The gains and current limits as the editors show them (what was last
-    // read from or written to the drive); no drive access. The loop timing is
-    // the session's and left at 0 here.
+    // The gains and current limits in force as the editors know them (what
+    // was last read from or written to the drive, not a typed text still
+    // waiting for Enter); no drive access. The loop timing is the session's
+    // and left at 0 here.
     TuningSnapshot tuningShown() const;
+
+    // The editor rows write on Enter (or focus loss) instead of at every
+    // keystroke; see ParameterEditorRow.
+    void setWriteOnEnter(bool on);
 
 private:
     Session& session_;
@@ -58,7 +63,8 @@ private:
     ParameterEditorRow& rowOf(int32_t reg) const;
     QCheckBox* makeBitBox(const RegisterBit& bit, const QString& name);
     template <size_t N>
-    QComboBox* makeSelector(const std::array<std::string_view, N>& texts, const QString& name);
+    QComboBox* makeSelector(const std::array<std::string_view, N>& texts, const QString& name,
+                            const ModeRegisterField& field);
 };
 
 } // namespace zephan

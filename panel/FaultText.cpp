@@ -16,4 +16,11 @@ QString faultText(int32_t faultFlags)
     return text;
 }
 
+QStringList everyFaultText()
+{
+    QStringList texts;
+    for (int32_t flags = 0; flags <= FaultFlagsMask; ++flags) texts << faultText(flags);
+    return texts;
+}
+
 } // namespace zephan

@@ -1,5 +1,6 @@
 #include "MaintenanceCommands.h"
 
+#include "DriveRefusal.h"
 #include "DriveRegisterMap.h"
 #include "MaintenanceOrders.h"
 #include "Session.h"
@@ -54,11 +55,16 @@ void MaintenanceCommands::saveEeprom()
 {
     const Lease lease = session_.acquire(Client, LeaseKind::Handler);
     if (!lease) return;
+    if (const auto refusal = refusalWithoutDrive(session_.context(), "nothing was saved")) {
+        prompt_.notify(QString::fromStdString(*refusal), QStringLiteral("EEPROM"));
+        return;
+    }
     if (!prompt_.askOkCancel(QStringLiteral("Are you sure?"), QStringLiteral("EEPROM Save"))) return;
     session_.setPollInterval(PollIntervalSlowMs);
     orderEepromSave(session_.link(), session_.axis());
     session_.requestReload();
-    // Shown whether or not a drive answered: the link reports nothing.
+    // The link reports nothing: "Saved" means the order went to a drive
+    // the last poll identified.
     prompt_.notify(QStringLiteral("Saved"), QStringLiteral("EEPROM"));
 }
 

@@ -24,7 +24,8 @@ ParameterEditorRow::ParameterEditorRow(const ParameterRow& row, const QString& n
     bar_->setSingleStep(row.smallStep);
     bar_->setPageStep(row.largeStep);
 
-    QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] { runTextRule(row_, *this); });
+    QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] { onTextChanged(); });
+    QObject::connect(edit_, &QLineEdit::editingFinished, edit_, [this] { commitTypedText(); });
     QObject::connect(bar_, &QScrollBar::valueChanged, bar_,
                      [this](int value) { runBarRule(row_, *this, value, context_, link_); });
 }
@@ -36,6 +37,28 @@ void ParameterEditorRow::showRegisterValue(int32_t value)
 }
 
 void ParameterEditorRow::clear() { edit_->setText(QStringLiteral("0")); }
+
+void ParameterEditorRow::setWriteOnEnter(bool on)
+{
+    if (!on) commitTypedText();
+    writeOnEnter_ = on;
+}
+
+// A text the user is typing counts as modified; one the program sets does not.
+void ParameterEditorRow::onTextChanged()
+{
+    if (writeOnEnter_ && edit_->isModified()) return; // judged on Enter
+    runTextRule(row_, *this);
+}
+
+void ParameterEditorRow::commitTypedText()
+{
+    if (!writeOnEnter_ || !edit_->isModified()) return;
+    edit_->setModified(false);
+    runTextRule(row_, *this);
+    // What the drive got, also where the rule kept the text as typed.
+    setText(std::to_string(bar_->value()));
+}
 
 std::string ParameterEditorRow::text() const { return edit_->text().toStdString(); }
 

@@ -34,7 +34,16 @@ public:
     // The text to "0"; the bar follows.
     void clear();
 
+    // Off (the default): every keystroke that changes the value writes it.
+    // On: a typed text is judged and written on Enter or when the box loses
+    // focus, and the box then shows the value written. Turning it off
+    // applies a text still waiting.
+    void setWriteOnEnter(bool on);
+
 private:
+    void onTextChanged();
+    void commitTypedText();
+
     std::string text() const override;
     void setText(const std::string& text) override;
     int32_t barValue() const override;
@@ -46,6 +55,7 @@ private:
     QLabel* label_;
     QLineEdit* edit_;
     QScrollBar* bar_;
+    bool writeOnEnter_ = false;
 };
 
 } // namespace zephan

@@ -1,13 +1,16 @@
 #include "fmMain.h"
 
 #include "EepromRegistersFrame.h"
+#include "FaultText.h"
 #include "Session.h"
 #include "SpiLink.h"
 #include "StatusTexts.h"
 #include "UserPrompt.h"
+#include "WriteGainsOnEnterSetting.h"
 #include "fmStepResponse.h"
 #include "fmTestProfile.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -98,13 +101,36 @@ fmMain::fmMain(Session& session, UserPrompt* prompt, QWidget* parent)
     layout->addLayout(middle, 1);
     layout->addWidget(buildButtons());
 
-    const QSize hint = sizeHint();
-    setFixedSize(std::max(WindowWidth, hint.width()), std::max(WindowHeight, hint.height()));
+    fixWindowSize();
+    fitFaultLabel();
+    fixWindowSize();
 
     load();
 }
 
 fmMain::~fmMain() = default;
+
+void fmMain::fixWindowSize()
+{
+    const QSize hint = sizeHint();
+    setFixedSize(std::max(WindowWidth, hint.width()), std::max(WindowHeight, hint.height()));
+    layout()->activate();
+}
+
+// The fault line wraps in its column: it gets the height of its tallest text
+// at the width the window gives it, so no condition is ever cut off.
+void fmMain::fitFaultLabel()
+{
+    QLabel* faults = statusLabels_[static_cast<size_t>(StatusLabel::Faults)];
+    const QRect room(0, 0, faults->contentsRect().width(), 100 * faults->fontMetrics().lineSpacing());
+    const int flags = static_cast<int>(faults->alignment()) | Qt::TextWordWrap;
+    QStringList texts = everyFaultText();
+    texts << faults->text();
+    int tallest = 0;
+    for (const QString& text : texts)
+        tallest = std::max(tallest, faults->fontMetrics().boundingRect(room, flags, text).height());
+    faults->setFixedHeight(tallest + faults->height() - faults->contentsRect().height());
+}
 
 QMenuBar* fmMain::buildMenuBar()
 {
@@ -113,6 +139,15 @@ QMenuBar* fmMain::buildMenuBar()
     const char* titles[] = {"&File", "&Tools", "&Options", "&Help"};
     for (size_t i = 0; i < menus_.size(); ++i) menus_[i] = bar->addMenu(QString::fromLatin1(titles[i]));
     exitAction_ = menu(Menu::File)->addAction(QStringLiteral("E&xit"), this, [this] { exitProgram(); });
+    QAction* onEnter = menu(Menu::Options)->addAction(QStringLiteral("Write gains on &Enter"));
+    onEnter->setObjectName(QStringLiteral("actionWriteGainsOnEnter"));
+    onEnter->setCheckable(true);
+    onEnter->setChecked(savedWriteGainsOnEnter());
+    frame2_->setWriteOnEnter(onEnter->isChecked());
+    connect(onEnter, &QAction::toggled, this, [this](bool on) {
+        frame2_->setWriteOnEnter(on);
+        saveWriteGainsOnEnter(on);
+    });
     menu(Menu::Help)->addAction(QStringLiteral("&About Zephan"), this, [this] {
         QMessageBox::about(this, QStringLiteral("About Zephan"),
                            QStringLiteral("Zephan " ZEPHAN_VERSION "\nTuning and test tool for servo drives on "
@@ -174,7 +209,6 @@ QWidget* fmMain::buildStatusArea()
     setTextColour(faults, Qt::red);
     faults->setWordWrap(true);
     faults->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    faults->setFixedHeight(3 * faults->fontMetrics().lineSpacing());
     left->addWidget(encoder);
     left->addWidget(dro);
     left->addWidget(faults);
@@ -268,7 +302,15 @@ QWidget* fmMain::buildButtons()
     return area;
 }
 
-void fmMain::load() { session_.open(); }
+void fmMain::load()
+{
+    session_.open();
+    // Once, over the window as soon as it shows: the port stays unusable
+    // (every axis reads as no drive) until the program starts again.
+    const QString portError = QString::fromStdString(session_.link().portOpenError());
+    if (!portError.isEmpty())
+        QTimer::singleShot(0, this, [this, portError] { prompt_.notify(portError, QStringLiteral("Parallel port")); });
+}
 
 void fmMain::poll()
 {

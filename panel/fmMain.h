@@ -65,6 +65,8 @@ private:
     void loadDriveControls() override;
     void clearDriveControls() override;
 
+    void fixWindowSize();
+    void fitFaultLabel();
     QMenuBar* buildMenuBar();
     QWidget* buildStatusArea();
     QGroupBox* buildAxisFrame();

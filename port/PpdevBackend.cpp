@@ -1,7 +1,8 @@
 #include "PpdevBackend.h"
 
+#include "PortOpenFailure.h"
+
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
@@ -9,25 +10,15 @@
 
 namespace kelvaport {
 
-namespace {
-std::string failure(const char* what, const std::string& device, int error)
-{
-    return std::string("kelvaport: cannot ") + what + " the parallel port " + device + ": "
-         + std::strerror(error)
-         + ". Fix: join the group lp (sudo usermod -aG lp $USER, then log in again), "
-           "name another port with zephan --port DEVICE, or run zephan --simulate";
-}
-} // namespace
-
 std::unique_ptr<PpdevBackend> PpdevBackend::open(const std::string& device, std::string& error)
 {
     const int fd = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        error = failure("open", device, errno);
+        error = portOpenFailureText("open", device, errno);
         return nullptr;
     }
     if (::ioctl(fd, PPCLAIM) != 0) {
-        error = failure("claim", device, errno);
+        error = portOpenFailureText("claim", device, errno);
         ::close(fd);
         return nullptr;
     }

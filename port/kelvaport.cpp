@@ -1,4 +1,4 @@
-// The five C routines of libkelvaport.so. Which backend serves the port is
+// The six C routines of libkelvaport.so. Which backend serves the port is
 // decided anew at each OpenPortDriver from the environment variable KELVAPORT.
 #include "kelvaport.h"
 
@@ -7,14 +7,18 @@
 #include "PpdevBackend.h"
 #include "SimBackend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #define KELVAPORT_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
 kelvaport::PortRegisters registers;
+std::string lastOpenError; // empty after an open that succeeded
 
 std::unique_ptr<kelvaport::PortBackend> openBackend(const kelvaport::PortSetting& setting,
                                                     std::string& error)
@@ -31,6 +35,7 @@ KELVAPORT_EXPORT int32_t OpenPortDriver(void)
     registers.detach(); // a second open starts afresh
     std::string error;
     auto backend = openBackend(kelvaport::parsePortSetting(std::getenv("KELVAPORT")), error);
+    lastOpenError = backend ? std::string() : error;
     if (!backend) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 0;
@@ -56,4 +61,14 @@ KELVAPORT_EXPORT int32_t ReadPort(int32_t address)
 KELVAPORT_EXPORT void WritePort(int32_t address, int32_t value)
 {
     registers.write(address, value);
+}
+
+KELVAPORT_EXPORT int32_t PortOpenError(char* buffer, int32_t size)
+{
+    if (buffer && size > 0) {
+        const size_t copied = std::min(lastOpenError.size(), static_cast<size_t>(size) - 1);
+        std::memcpy(buffer, lastOpenError.data(), copied);
+        buffer[copied] = '\0';
+    }
+    return static_cast<int32_t>(lastOpenError.size());
 }

@@ -14,6 +14,12 @@ void SetHardAccess(int32_t on);
 int32_t ReadPort(int32_t address);
 void WritePort(int32_t address, int32_t value);
 
+// The text of the last OpenPortDriver failure: copied into `buffer` cut to
+// `size` bytes with its NUL, and its full length returned; 0 when the last
+// open succeeded (or none was made). A program binds it by name, so an older
+// driver without it still serves.
+int32_t PortOpenError(char* buffer, int32_t size);
+
 #ifdef __cplusplus
 }
 #endif

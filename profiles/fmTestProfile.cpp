@@ -1,5 +1,6 @@
 #include "fmTestProfile.h"
 
+#include "DriveRefusal.h"
 #include "LeadingNumber.h"
 #include "ProfileFigures.h"
 #include "ProfileMemory.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
@@ -204,6 +206,13 @@ void fmTestProfile::RefreshInfo()
 
 void fmTestProfile::StartProfileRun(QTimer* timer)
 {
+    if (const auto refusal = refusalWithoutDrive(session_.context(), "the profile was not started")) {
+        auto* box = new QMessageBox(QMessageBox::NoIcon, windowTitle(), QString::fromStdString(*refusal),
+                                    QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open(); // modal to this window, without a nested event loop
+        return;
+    }
     lease_ = session_.acquire(ProfileClient, LeaseKind::Run);
     if (!lease_)
         return;

@@ -1,5 +1,6 @@
 #include "fmStepResponse.h"
 
+#include "DriveRefusal.h"
 #include "PlotPicture.h"
 #include "Session.h"
 #include "StepCapture.h"
@@ -131,6 +132,12 @@ void fmStepResponse::runStep()
     const int count = settings.sampleCount;
     if (step == 0)
         return; // no move to make and nothing to plot
+    if (const auto refusal = refusalWithoutDrive(session_.context(), "the step was not run")) {
+        Pic1->clear();
+        Pic1->setScale({0, double(-step), double(count), double(step)});
+        Pic1->printLines({0, double(-step)}, {QString::fromStdString(*refusal)});
+        return;
+    }
 
     lease_ = session_.acquire(StepClient, LeaseKind::Run);
     if (!lease_)

@@ -6,16 +6,21 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 TEST(PpdevBackend, UnusableDeviceGivesOneClearLineAndAReleasedPort)
 {
     struct Case {
         const char* device;
         const char* reason;
+        const char* fix;
     };
     const Case cases[] = {
-        {"/dev/does-not-exist", "No such file or directory"},
-        {"/dev/null", "Inappropriate ioctl for device"}, // opens, but is no port to claim
+        {"/dev/does-not-exist", "No such file or directory", "sudo modprobe ppdev"},
+        // Opens, but is no port to claim.
+        {"/dev/null", "Inappropriate ioctl for device", "name the parallel port device with zephan --port"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
@@ -27,8 +32,20 @@ TEST(PpdevBackend, UnusableDeviceGivesOneClearLineAndAReleasedPort)
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
         EXPECT_NE(message.find(c.device), std::string::npos) << message;
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-        EXPECT_NE(message.find("usermod -aG lp"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.fix), std::string::npos) << message;
         EXPECT_NE(message.find("zephan --simulate"), std::string::npos) << message;
+
+        // The same text, for the program to show in its window.
+        const int32_t length = PortOpenError(nullptr, 0);
+        ASSERT_EQ(static_cast<size_t>(length) + 1, message.size()); // without the newline
+        std::vector<char> whole(static_cast<size_t>(length) + 1, 'x');
+        EXPECT_EQ(PortOpenError(whole.data(), length + 1), length);
+        EXPECT_EQ(std::string(whole.data()) + "\n", message);
+        char cut[11];
+        std::memset(cut, 'x', sizeof cut);
+        EXPECT_EQ(PortOpenError(cut, 10), length);
+        EXPECT_EQ(std::string(cut, 10), message.substr(0, 9) + '\0');
+        EXPECT_EQ(cut[10], 'x'); // nothing beyond the size given
 
         // The data-in line reads high: every axis shows as no drive.
         for (int32_t address : {888, 889, 890})
@@ -37,5 +54,20 @@ TEST(PpdevBackend, UnusableDeviceGivesOneClearLineAndAReleasedPort)
         EXPECT_EQ(ReadPort(890), 0xFF);
         ClosePortDriver();
     }
+    unsetenv("KELVAPORT");
+}
+
+TEST(PpdevBackend, AnOpenThatSucceedsLeavesNoErrorText)
+{
+    setenv("KELVAPORT", "/dev/does-not-exist", 1);
+    stderrOf([] { OpenPortDriver(); });
+    ASSERT_GT(PortOpenError(nullptr, 0), 0);
+
+    setenv("KELVAPORT", "sim", 1);
+    ASSERT_EQ(OpenPortDriver(), 1);
+    char text[8] = "x";
+    EXPECT_EQ(PortOpenError(text, sizeof text), 0);
+    EXPECT_EQ(text[0], '\0');
+    ClosePortDriver();
     unsetenv("KELVAPORT");
 }

@@ -51,6 +51,7 @@ TEST_F(ProfileInMainWindow, RunTestProfileOpensOneWindowAndRaisesItAgain)
 
 TEST_F(ProfileInMainWindow, RealTimeReadRefreshesTheFiguresEveryTwelfthTick)
 {
+    context.DriveModel = 6301; // as the poll identified it
     context.LoopPeriodTicks = 2500;
     context.InterpolPoints = 4;
     clickRunTestProfile();

@@ -102,8 +102,7 @@ class ProfilesOnBench : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        context.CurrentAxis = Axis;
-        ASSERT_TRUE(bench.openOnKnownDrive(Axis));
+        ASSERT_TRUE(bench.openOnKnownDrive(Axis, context));
         // As the main window's reload sets them: 1 ms servo loop, 4 points.
         const int32_t reg21 = link.read(Axis, RegMode);
         context.LoopPeriodTicks = LoopPeriodTicks(loopCode(reg21));

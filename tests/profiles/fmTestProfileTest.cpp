@@ -22,6 +22,7 @@ protected:
     ProfileWindow()
     {
         context.CurrentAxis = 2;
+        context.DriveModel = 6301; // as the poll identified it
         context.LoopPeriodTicks = 2500;
         context.InterpolPoints = 4;
     }

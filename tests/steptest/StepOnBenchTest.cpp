@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         session.context().CurrentAxis = Axis;
-        ASSERT_TRUE(bench.openOnKnownDrive(Axis));
+        ASSERT_TRUE(bench.openOnKnownDrive(Axis, session.context()));
     }
     void TearDown() override { link.close(); }
 

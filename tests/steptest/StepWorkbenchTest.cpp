@@ -155,6 +155,7 @@ TEST(StepWindowStopped, AStoppedRunKeepsTheSamplesTakenAsARecord)
     link.script = {800, 300, -40, -10};
     Session session{link};
     session.open();
+    session.context().DriveModel = 6304;
     fmStepResponse window{session};
     QTest::mouseClick(test::namedChild<QPushButton>(&window, "btRunStep"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return link.reached.load(); }, 60000));

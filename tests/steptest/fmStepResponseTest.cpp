@@ -32,6 +32,7 @@ protected:
     {
         session.open();
         session.context().CurrentAxis = 2;
+        session.context().DriveModel = 6301; // as the poll identified it
         const QTimer* poll = &session.pollTimer();
         link.pollRunning = [poll] { return poll->isActive(); };
     }

@@ -13,11 +13,13 @@ RealLinkOnBench::RealLinkOnBench(const QString& benchOptions)
     qputenv("KELVAPORT", ("sim:" + options + "trace=" + QString::fromStdString(tracePath)).toLocal8Bit());
 }
 
-::testing::AssertionResult RealLinkOnBench::openOnKnownDrive(int32_t axis)
+::testing::AssertionResult RealLinkOnBench::openOnKnownDrive(int32_t axis, TuningContext& context)
 {
     if (!isValid()) return ::testing::AssertionFailure() << "no folder for the bench's trace";
     link.open();
     const int32_t model = link.read(axis, RegModel);
+    context.CurrentAxis = axis;
+    context.DriveModel = model;
     if (classifyModel(model) == ModelClass::KnownModel) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "axis " << axis << " reads model " << model << ", no known drive";
 }

@@ -4,6 +4,7 @@
 // RUNPATH rather than the test's.
 #include "BenchTrace.h"
 #include "KelvaSpiLibrary.h"
+#include "TuningContext.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -27,9 +28,10 @@ public:
     // False when the trace's folder could not be made; KELVAPORT is then untouched.
     bool isValid() const { return dir_.isValid(); }
 
-    // Opens the link and reads the model of `axis`: the trace must have its
-    // folder and a known drive must answer.
-    ::testing::AssertionResult openOnKnownDrive(int32_t axis);
+    // Opens the link and reads the model of `axis` into `context`, as the
+    // poll identifies a drive: the trace must have its folder and a known
+    // drive must answer.
+    ::testing::AssertionResult openOnKnownDrive(int32_t axis, TuningContext& context);
 
     std::vector<TraceEntry> trace() const { return readBenchTrace(tracePath); }
 

@@ -10,6 +10,7 @@
 #include "StatusTexts.h"
 #include "StderrCapture.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -218,6 +219,7 @@ TEST(FaultsOnBench, APortThatDoesNotOpenLeavesAWorkingPanelWithoutADrive)
 {
     const struct { const char* port; const char* says; } cases[] = {
         {"/nonexistent/parport9", "cannot open the parallel port /nonexistent/parport9"},
+        {"/dev/null", "cannot claim the parallel port /dev/null"}, // opens, but is no port
         {"sim:unplug4=soon", "bad option 'unplug4=soon'"},
     };
     for (const auto& c : cases) {
@@ -225,6 +227,11 @@ TEST(FaultsOnBench, APortThatDoesNotOpenLeavesAWorkingPanelWithoutADrive)
         const std::string said = stderrOf([&] { bench = std::make_unique<PanelOnBench>(PanelOnBench::OnPort{c.port}); });
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        // The same text in the window, once, as soon as it can show.
+        EXPECT_TRUE(bench->prompt.seen.empty());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bench->prompt.seen, std::vector<std::string>{"Parallel port: " + said.substr(0, said.size() - 1)});
 
         bench->window->poll();
         EXPECT_EQ(bench->statusLine(), DriveNotFoundText) << c.port;

@@ -1,0 +1,46 @@
+#include "RegisterTooltips.h"
+
+#include <bit>
+
+namespace zephan {
+
+namespace {
+QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+} // namespace
+
+QString parameterTooltip(const ParameterRow& row)
+{
+    QString tip = QStringLiteral("register %1, 0..%2").arg(row.reg).arg(row.max);
+    if (row.unitPerCount > 0.0) {
+        const int32_t example = factoryDefault(row.reg);
+        return tip + QStringLiteral(", %1 %2 per count: %3 = %4 %2")
+                         .arg(row.unitPerCount)
+                         .arg(qtext(row.unit))
+                         .arg(example)
+                         .arg(QString::number(example * row.unitPerCount, 'f', 1));
+    }
+    if (!row.unit.empty()) tip += QLatin1Char(' ') + qtext(row.unit);
+    return tip;
+}
+
+QString registerBitTooltip(const RegisterBit& bit)
+{
+    if (!bit.tooltip.empty()) return qtext(bit.tooltip);
+    return QStringLiteral("register %1, bit %2 (mask %3)")
+        .arg(bit.reg)
+        .arg(std::countr_zero(static_cast<uint32_t>(bit.mask)))
+        .arg(bit.mask);
+}
+
+QString modeFieldTooltip(const ModeRegisterField& field)
+{
+    const auto bits = static_cast<uint32_t>(field.mask);
+    return QStringLiteral("register %1, bits %2-%3 (mask %4): %5")
+        .arg(RegMode)
+        .arg(std::bit_width(bits) - 1)
+        .arg(std::countr_zero(bits))
+        .arg(field.mask)
+        .arg(qtext(field.meaning));
+}
+
+} // namespace zephan

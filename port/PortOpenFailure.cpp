@@ -1,0 +1,38 @@
+#include "PortOpenFailure.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace kelvaport {
+
+namespace {
+
+std::string_view fixFor(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return "Fix: load the parallel port driver (sudo modprobe ppdev) or name another port with "
+               "zephan --port DEVICE.";
+    case EACCES:
+    case EPERM:
+        return "Fix: join the group lp (sudo usermod -aG lp $USER, then log in again).";
+    case EBUSY:
+        return "Another program holds the port: close it, or name another port with zephan --port DEVICE.";
+    default:
+        return "Fix: name the parallel port device with zephan --port DEVICE.";
+    }
+}
+
+} // namespace
+
+std::string portOpenFailureText(std::string_view action, std::string_view device, int error)
+{
+    std::string text = "kelvaport: cannot ";
+    text.append(action).append(" the parallel port ").append(device).append(": ");
+    text.append(std::strerror(error)).append(". ").append(fixFor(error));
+    return text + " To try without hardware: zephan --simulate";
+}
+
+} // namespace kelvaport
