@@ -212,4 +212,19 @@ void EepromRegistersFrame::clearDriveControls()
         box->setChecked(false);
 }
 
+TuningSnapshot EepromRegistersFrame::tuningShown() const
+{
+    // A row's bar holds what went to or came from the drive; its text may
+    // still wait for Enter.
+    const auto shown = [&](int32_t reg) { return int32_t(rowOf(reg).scrollBar()->value()); };
+    TuningSnapshot tuning;
+    tuning.kp = shown(RegKp);
+    tuning.ki = shown(RegKi);
+    tuning.kd = shown(RegKd);
+    tuning.kdIndex = shown(RegKdi);
+    tuning.currentLimit = shown(RegILim);
+    tuning.currentFallback = shown(RegIFall);
+    return tuning;
+}
+
 } // namespace zephan
