@@ -86,10 +86,21 @@ fmMain::fmMain(Session& session, UserPrompt* prompt, QWidget* parent)
     frame2_ = new EepromRegistersFrame(session_, prompt_, [this] { ShowLoopInfo(); }, this);
     lockedWhileRunning_.push_back(frame2_);
 
+    // Beside the frame, seen while the drive holds changes not yet saved.
+    unsavedMarker_ = new QLabel(QStringLiteral("Unsaved changes"), this);
+    unsavedMarker_->setObjectName(QStringLiteral("lblUnsavedChanges"));
+    setTextColour(unsavedMarker_, Qt::red);
+    QSizePolicy keep = unsavedMarker_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    unsavedMarker_->setSizePolicy(keep);
+    unsavedMarker_->setVisible(session_.unsaved().any());
+    connect(&session_.unsaved(), &UnsavedChanges::changed, unsavedMarker_, &QLabel::setVisible);
+
     auto* left = new QVBoxLayout;
     left->addWidget(buildAxisFrame());
     left->addWidget(buildInterfaceFrame());
     left->addStretch(1);
+    left->addWidget(unsavedMarker_);
     auto* middle = new QHBoxLayout;
     middle->addLayout(left);
     middle->addWidget(frame2_, 1);
@@ -281,12 +292,12 @@ QWidget* fmMain::buildButtons()
     grid->setSpacing(4);
     // Opening a tool window starts nothing; the others wait while a run holds the link.
     const struct { const char* name; const char* caption; std::function<void()> action; bool locks; } buttons[] = {
-        {"btResetDrive", "Reset Drive", [this] { ResetDrive(); }, true},
+        {"btResetDrive", "Reset Drive", [this] { if (mayDiscardUnsaved()) ResetDrive(); }, true},
         {"btResetEncoder", "Reset Encoder", [this] { commands_.resetEncoder(); }, true},
         {"btStepResp", "Run Step Resp.", [this] { openStepResponse(); }, false},
         {"btSaveEE", "Save EEPROM", [this] { commands_.saveEeprom(); }, true},
         {"btResetErrors", "Reset Errors", [this] { commands_.resetErrors(); }, true},
-        {"btRestoreDefaults", "Restore Defaults", [this] { commands_.restoreDefaults(); }, true},
+        {"btRestoreDefaults", "Restore Defaults", [this] { if (mayDiscardUnsaved()) commands_.restoreDefaults(); }, true},
         {"btTestProfile", "Run Test Profile", [this] { openTestProfile(); }, false},
         {"btExit", "EXIT", [this] { exitProgram(); }, true},
     };
@@ -331,7 +342,9 @@ void fmMain::showRunning(bool running)
 
 void fmMain::selectAxis(int32_t axis)
 {
-    if (session_.leased()) { // the controls are locked; a late click changes nothing
+    // A late click while the controls are locked, or a No to discarding,
+    // changes nothing: the selector goes back to the axis kept.
+    if (session_.leased() || !mayDiscardUnsaved()) {
         axisOptions_[static_cast<size_t>(session_.axis() - 1)]->setChecked(true);
         return;
     }
@@ -366,8 +379,17 @@ void fmMain::closeToolWindows()
 
 void fmMain::closeLink() { session_.close(); }
 
+// Asked only while the drive holds changes not yet saved.
+bool fmMain::mayDiscardUnsaved()
+{
+    if (!session_.unsaved().any()) return true;
+    return prompt_.askYesNoDefaultNo(QStringLiteral("Discard the unsaved changes of axis %1?").arg(session_.axis()),
+                                     QStringLiteral("Unsaved changes"));
+}
+
 void fmMain::exitProgram()
 {
+    if (!mayDiscardUnsaved()) return;
     closeToolWindows();
     closeLink();
     QCoreApplication::exit(0);
@@ -375,6 +397,10 @@ void fmMain::exitProgram()
 
 void fmMain::closeEvent(QCloseEvent* event)
 {
+    if (!mayDiscardUnsaved()) {
+        event->ignore();
+        return;
+    }
     closeToolWindows();
     closeLink();
     event->accept();

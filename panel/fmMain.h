@@ -81,6 +81,7 @@ private:
     void closeToolWindows();
     void closeLink();
     void showRunning(bool running);
+    bool mayDiscardUnsaved();
 
     Session& session_;
     std::unique_ptr<UserPrompt> ownPrompt_;
@@ -96,6 +97,7 @@ private:
     std::array<QLabel*, 12> statusLabels_{}; // by StatusLabel
     std::array<QRadioButton*, 7> axisOptions_{};
     EepromRegistersFrame* frame2_ = nullptr;
+    QLabel* unsavedMarker_ = nullptr;
     fmStepResponse* stepWindow_ = nullptr;
     fmTestProfile* profileWindow_ = nullptr;
 };
