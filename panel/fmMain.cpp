@@ -379,10 +379,11 @@ void fmMain::closeToolWindows()
 
 void fmMain::closeLink() { session_.close(); }
 
-// Asked only while the drive holds changes not yet saved.
+// Asked only while the drive holds changes not yet saved and the link is
+// open (after EXIT the window's close asks no second time).
 bool fmMain::mayDiscardUnsaved()
 {
-    if (!session_.unsaved().any()) return true;
+    if (!session_.isOpen() || !session_.unsaved().any()) return true;
     return prompt_.askYesNoDefaultNo(QStringLiteral("Discard the unsaved changes of axis %1?").arg(session_.axis()),
                                      QStringLiteral("Unsaved changes"));
 }

@@ -28,7 +28,7 @@ size_t writesIn(const std::vector<TraceEntry>& trace)
 
 class UnsavedTuning : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(bench.pollUntil([this] { return bench.driveShown(); })); }
+    void SetUp() override { ASSERT_TRUE(bench.pollUntil([this] { return !bench.context.ReloadPending; })); }
     void TearDown() override { bench.prompt.refuse = false; } // the window may close
 
     bool markerShown() const { return !bench.child<QLabel>("lblUnsavedChanges")->isHidden(); }
@@ -97,11 +97,15 @@ TEST_P(DiscardQuestion, NoWritesNothingAndYesGoesOn)
         EXPECT_FALSE(bench.child<QRadioButton>("OptionAxis3")->isChecked());
         return;
     }
-    EXPECT_FALSE(bench.session.unsaved().any());
-    if (act.endsTheSession)
+    if (act.endsTheSession) {
         EXPECT_FALSE(bench.session.isOpen());
-    else
-        EXPECT_GT(writesIn(bench.trace()), writesBefore) << "the act went on";
+        bench.window->close(); // asks no second time
+        EXPECT_EQ(bench.prompt.seen.size(), 1u);
+        return;
+    }
+    EXPECT_GT(writesIn(bench.trace()), writesBefore) << "the act went on";
+    EXPECT_FALSE(bench.session.unsaved().any());
+    EXPECT_FALSE(markerShown());
 }
 
 const Act Acts[] = {
