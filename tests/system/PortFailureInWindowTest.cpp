@@ -35,6 +35,7 @@ TEST(PortFailureInWindow, TheWindowNamesTheDeviceTheReasonAndTheFix)
         const std::string reason = std::strerror(f.error);
         SCOPED_TRACE(reason);
         PortShim shim(f.setup);
+        for (const char* leftOver : {"PPDEV_SHIM_OPEN_ERRNO", "PPDEV_SHIM_CLAIM_ERRNO"}) qunsetenv(leftOver);
         const QProcessEnvironment env = shim.environment(QProcessEnvironment());
         for (const QString& name : env.keys())
             if (name != QLatin1String("LD_PRELOAD")) qputenv(name.toLocal8Bit().constData(), env.value(name).toLocal8Bit());
