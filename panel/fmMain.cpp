@@ -86,21 +86,10 @@ fmMain::fmMain(Session& session, UserPrompt* prompt, QWidget* parent)
     frame2_ = new EepromRegistersFrame(session_, prompt_, [this] { ShowLoopInfo(); }, this);
     lockedWhileRunning_.push_back(frame2_);
 
-    // Beside the frame, seen while the drive holds changes not yet saved.
-    unsavedMarker_ = new QLabel(QStringLiteral("Unsaved changes"), this);
-    unsavedMarker_->setObjectName(QStringLiteral("lblUnsavedChanges"));
-    setTextColour(unsavedMarker_, Qt::red);
-    QSizePolicy keep = unsavedMarker_->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    unsavedMarker_->setSizePolicy(keep);
-    unsavedMarker_->setVisible(session_.unsaved().any());
-    connect(&session_.unsaved(), &UnsavedChanges::changed, unsavedMarker_, &QLabel::setVisible);
-
     auto* left = new QVBoxLayout;
     left->addWidget(buildAxisFrame());
     left->addWidget(buildInterfaceFrame());
     left->addStretch(1);
-    left->addWidget(unsavedMarker_);
     auto* middle = new QHBoxLayout;
     middle->addLayout(left);
     middle->addWidget(frame2_, 1);
@@ -117,6 +106,7 @@ fmMain::fmMain(Session& session, UserPrompt* prompt, QWidget* parent)
     fixWindowSize();
     fitFaultLabel();
     fixWindowSize();
+    placeUnsavedMarker();
 
     load();
 }
@@ -143,6 +133,20 @@ void fmMain::fitFaultLabel()
     for (const QString& text : texts)
         tallest = std::max(tallest, faults->fontMetrics().boundingRect(room, flags, text).height());
     faults->setFixedHeight(tallest + faults->height() - faults->contentsRect().height());
+}
+
+// On the frame's caption line, at its right end, outside every layout: the
+// frame and the window keep their size and arrangement. Seen while the drive
+// holds changes not yet saved.
+void fmMain::placeUnsavedMarker()
+{
+    unsavedMarker_ = new QLabel(QStringLiteral("Unsaved changes"), frame2_);
+    unsavedMarker_->setObjectName(QStringLiteral("lblUnsavedChanges"));
+    setTextColour(unsavedMarker_, Qt::red);
+    unsavedMarker_->adjustSize();
+    unsavedMarker_->move(frame2_->width() - unsavedMarker_->width() - 6, 0);
+    unsavedMarker_->setVisible(session_.unsaved().any());
+    connect(&session_.unsaved(), &UnsavedChanges::changed, unsavedMarker_, &QLabel::setVisible);
 }
 
 QMenuBar* fmMain::buildMenuBar()

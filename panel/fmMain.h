@@ -67,6 +67,7 @@ private:
 
     void fixWindowSize();
     void fitFaultLabel();
+    void placeUnsavedMarker();
     QMenuBar* buildMenuBar();
     QWidget* buildStatusArea();
     QGroupBox* buildAxisFrame();
