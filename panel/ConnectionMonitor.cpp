@@ -44,6 +44,8 @@ void ConnectionMonitor::lostDrive(const QString& statusLine)
     view_.setStatusLine(statusLine);
     // Set before the clearing, so the cleared controls write nothing.
     session_.requestReload();
+    // A drive found again is taken as it then is: what it held unsaved is gone.
+    session_.unsaved().forget();
     view_.clearDriveControls();
 }
 

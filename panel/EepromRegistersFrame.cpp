@@ -91,6 +91,9 @@ EepromRegistersFrame::EepromRegistersFrame(Session& session, UserPrompt& prompt,
         grid->addWidget(editor->label(), line, 0);
         grid->addWidget(editor->editField(), line, 1);
         grid->addWidget(editor->scrollBar(), line, 2);
+        // The row's own rule has written the new value by now.
+        connect(editor->scrollBar(), &QScrollBar::valueChanged, this,
+                [this, reg = row.reg] { noteWrite(reg); });
         ++line;
         rows_.push_back(std::move(editor));
     }
@@ -120,6 +123,7 @@ EepromRegistersFrame::EepromRegistersFrame(Session& session, UserPrompt& prompt,
     layout->addLayout(grid, 1);
 
     connect(mode_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        noteWrite(RegMode);
         const int shown = picks_.pickMode(index);
         if (shown != index) {
             // Setting back after a No is not a pick of its own: the drive
@@ -128,8 +132,14 @@ EepromRegistersFrame::EepromRegistersFrame(Session& session, UserPrompt& prompt,
             mode_->setCurrentIndex(shown);
         }
     });
-    connect(loopTime_, &QComboBox::currentIndexChanged, this, [this](int index) { picks_.pickLoopTime(index); });
-    connect(interpol_, &QComboBox::currentIndexChanged, this, [this](int index) { picks_.pickInterpolation(index); });
+    connect(loopTime_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        noteWrite(RegMode);
+        picks_.pickLoopTime(index);
+    });
+    connect(interpol_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        noteWrite(RegMode);
+        picks_.pickInterpolation(index);
+    });
 }
 
 EepromRegistersFrame::~EepromRegistersFrame() = default;
@@ -140,8 +150,10 @@ QCheckBox* EepromRegistersFrame::makeBitBox(const RegisterBit& bit, const QStrin
     box->setObjectName(name);
     ignoreWheelUntilFocused(box);
     box->setToolTip(registerBitTooltip(bit));
-    connect(box, &QCheckBox::toggled, this,
-            [this, bit](bool checked) { applyRegisterBit(bit, checked, session_.context(), session_.link()); });
+    connect(box, &QCheckBox::toggled, this, [this, bit](bool checked) {
+        noteWrite(bit.reg);
+        applyRegisterBit(bit, checked, session_.context(), session_.link());
+    });
     return box;
 }
 
@@ -158,6 +170,13 @@ QComboBox* EepromRegistersFrame::makeSelector(const std::array<std::string_view,
     selector->setCurrentIndex(-1);
     selector->setFixedHeight(RowHeight + 3);
     return selector;
+}
+
+// Every control of the frame writes its register unless a reload is pending
+// (the frame is being filled or blanked).
+void EepromRegistersFrame::noteWrite(int32_t reg)
+{
+    if (!session_.reloadPending()) session_.unsaved().noteWritten(reg);
 }
 
 ParameterEditorRow& EepromRegistersFrame::rowOf(int32_t reg) const

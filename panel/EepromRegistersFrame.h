@@ -61,6 +61,7 @@ private:
     QComboBox* loopTime_ = nullptr;
 
     ParameterEditorRow& rowOf(int32_t reg) const;
+    void noteWrite(int32_t reg);
     QCheckBox* makeBitBox(const RegisterBit& bit, const QString& name);
     template <size_t N>
     QComboBox* makeSelector(const std::array<std::string_view, N>& texts, const QString& name,

@@ -21,6 +21,7 @@ void MaintenanceCommands::resetDrive()
     if (!lease) return;
     session_.setPollInterval(PollIntervalSlowMs);
     orderDriveReset(session_.link(), session_.axis(), session_.context().ComndShadow);
+    session_.unsaved().forget();
     session_.requestReload();
 }
 
@@ -48,6 +49,7 @@ void MaintenanceCommands::restoreDefaults()
     if (!prompt_.askOkCancel(QStringLiteral("Are you sure?"), QStringLiteral("Factory defaults"))) return;
     session_.setPollInterval(PollIntervalSlowMs);
     orderFactoryDefaults(session_.link(), session_.axis(), session_.context().ComndShadow);
+    session_.unsaved().forget();
     session_.requestReload();
 }
 
@@ -62,6 +64,7 @@ void MaintenanceCommands::saveEeprom()
     if (!prompt_.askOkCancel(QStringLiteral("Are you sure?"), QStringLiteral("EEPROM Save"))) return;
     session_.setPollInterval(PollIntervalSlowMs);
     orderEepromSave(session_.link(), session_.axis());
+    session_.unsaved().forget();
     session_.requestReload();
     // The link reports nothing: "Saved" means the order went to a drive
     // the last poll identified.

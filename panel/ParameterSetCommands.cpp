@@ -132,7 +132,10 @@ void ParameterSetCommands::previewAgainstDrive(const ParameterSet& wanted, const
     WriteReport report;
     if (!runWithLink(title, [&](SpiLink& link) { report = writeParameterChanges(link, axis, drive.set->model, preview.changes); }))
         return;
-    if (axis == session_.axis()) session_.requestReload(); // the panel shows what the drive now holds
+    if (axis == session_.axis()) {
+        session_.requestReload(); // the panel shows what the drive now holds
+        for (const ParameterChange& change : preview.changes) session_.unsaved().noteWritten(change.reg);
+    }
     dialogs_.tell(title, report.summary(axis), !report.ok());
 }
 

@@ -13,6 +13,9 @@ public:
     virtual bool askOkCancel(const QString& text, const QString& title) = 0; // true on OK
     virtual bool askYesNo(const QString& text, const QString& title) = 0;    // true on Yes
     virtual void notify(const QString& text, const QString& title) = 0;      // OK only
+    // A Yes/No question whose safe answer is No: a window makes No the
+    // default button. Scripts answer it as any Yes/No question.
+    virtual bool askYesNoDefaultNo(const QString& text, const QString& title) { return askYesNo(text, title); }
 };
 
 // Message boxes without icon, the first button the default.
@@ -22,6 +25,7 @@ public:
     bool askOkCancel(const QString& text, const QString& title) override;
     bool askYesNo(const QString& text, const QString& title) override;
     void notify(const QString& text, const QString& title) override;
+    bool askYesNoDefaultNo(const QString& text, const QString& title) override;
 
 private:
     QWidget* parent_;

@@ -106,6 +106,7 @@ fmMain::fmMain(Session& session, UserPrompt* prompt, QWidget* parent)
     fixWindowSize();
     fitFaultLabel();
     fixWindowSize();
+    placeUnsavedMarker();
 
     load();
 }
@@ -143,6 +144,20 @@ void fmMain::fitFaultLabel()
     QSizePolicy fixed = faults->sizePolicy();
     fixed.setHeightForWidth(false);
     faults->setSizePolicy(fixed);
+}
+
+// On the frame's caption line, at its right end, outside every layout: the
+// frame and the window keep their size and arrangement. Seen while the drive
+// holds changes not yet saved.
+void fmMain::placeUnsavedMarker()
+{
+    unsavedMarker_ = new QLabel(QStringLiteral("Unsaved changes"), frame2_);
+    unsavedMarker_->setObjectName(QStringLiteral("lblUnsavedChanges"));
+    setTextColour(unsavedMarker_, Qt::red);
+    unsavedMarker_->adjustSize();
+    unsavedMarker_->move(frame2_->width() - unsavedMarker_->width() - 6, 0);
+    unsavedMarker_->setVisible(session_.unsaved().any());
+    connect(&session_.unsaved(), &UnsavedChanges::changed, unsavedMarker_, &QLabel::setVisible);
 }
 
 QMenuBar* fmMain::buildMenuBar()
@@ -292,12 +307,12 @@ QWidget* fmMain::buildButtons()
     grid->setSpacing(4);
     // Opening a tool window starts nothing; the others wait while a run holds the link.
     const struct { const char* name; const char* caption; std::function<void()> action; bool locks; } buttons[] = {
-        {"btResetDrive", "Reset Drive", [this] { ResetDrive(); }, true},
+        {"btResetDrive", "Reset Drive", [this] { if (mayDiscardUnsaved()) ResetDrive(); }, true},
         {"btResetEncoder", "Reset Encoder", [this] { commands_.resetEncoder(); }, true},
         {"btStepResp", "Run Step Resp.", [this] { openStepResponse(); }, false},
         {"btSaveEE", "Save EEPROM", [this] { commands_.saveEeprom(); }, true},
         {"btResetErrors", "Reset Errors", [this] { commands_.resetErrors(); }, true},
-        {"btRestoreDefaults", "Restore Defaults", [this] { commands_.restoreDefaults(); }, true},
+        {"btRestoreDefaults", "Restore Defaults", [this] { if (mayDiscardUnsaved()) commands_.restoreDefaults(); }, true},
         {"btTestProfile", "Run Test Profile", [this] { openTestProfile(); }, false},
         {"btExit", "EXIT", [this] { exitProgram(); }, true},
     };
@@ -342,7 +357,9 @@ void fmMain::showRunning(bool running)
 
 void fmMain::selectAxis(int32_t axis)
 {
-    if (session_.leased()) { // the controls are locked; a late click changes nothing
+    // A late click while the controls are locked, or a No to discarding,
+    // changes nothing: the selector goes back to the axis kept.
+    if (session_.leased() || !mayDiscardUnsaved()) {
         axisOptions_[static_cast<size_t>(session_.axis() - 1)]->setChecked(true);
         return;
     }
@@ -383,8 +400,18 @@ void fmMain::closeToolWindows()
 
 void fmMain::closeLink() { session_.close(); }
 
+// Asked only while the drive holds changes not yet saved and the link is
+// open (after EXIT the window's close asks no second time).
+bool fmMain::mayDiscardUnsaved()
+{
+    if (!session_.isOpen() || !session_.unsaved().any()) return true;
+    return prompt_.askYesNoDefaultNo(QStringLiteral("Discard the unsaved changes of axis %1?").arg(session_.axis()),
+                                     QStringLiteral("Unsaved changes"));
+}
+
 void fmMain::exitProgram()
 {
+    if (!mayDiscardUnsaved()) return;
     closeToolWindows();
     closeLink();
     QCoreApplication::exit(0);
@@ -392,6 +419,10 @@ void fmMain::exitProgram()
 
 void fmMain::closeEvent(QCloseEvent* event)
 {
+    if (!mayDiscardUnsaved()) {
+        event->ignore();
+        return;
+    }
     closeToolWindows();
     closeLink();
     event->accept();

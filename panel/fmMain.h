@@ -67,6 +67,7 @@ private:
 
     void fixWindowSize();
     void fitFaultLabel();
+    void placeUnsavedMarker();
     QMenuBar* buildMenuBar();
     QWidget* buildStatusArea();
     QGroupBox* buildAxisFrame();
@@ -81,6 +82,7 @@ private:
     void closeToolWindows();
     void closeLink();
     void showRunning(bool running);
+    bool mayDiscardUnsaved();
 
     Session& session_;
     std::unique_ptr<UserPrompt> ownPrompt_;
@@ -96,6 +98,7 @@ private:
     std::array<QLabel*, 12> statusLabels_{}; // by StatusLabel
     std::array<QRadioButton*, 7> axisOptions_{};
     EepromRegistersFrame* frame2_ = nullptr;
+    QLabel* unsavedMarker_ = nullptr;
     fmStepResponse* stepWindow_ = nullptr;
     fmTestProfile* profileWindow_ = nullptr;
 };

@@ -56,6 +56,7 @@ void Session::close()
 
 void Session::setAxis(int32_t axis)
 {
+    if (axis != context_.CurrentAxis) unsaved_.forget(); // they belong to the axis left
     context_.CurrentAxis = axis;
     emit axisChanged(axis);
 }

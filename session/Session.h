@@ -11,6 +11,7 @@
 #include "Lease.h"
 #include "PollIntervals.h"
 #include "TuningContext.h"
+#include "UnsavedChanges.h"
 
 #include <QObject>
 #include <QString>
@@ -57,6 +58,11 @@ public:
     void requestReload();
     void reloadDone();
 
+    // The registers of the selected axis written and not yet saved. Setting
+    // the axis forgets them: the caller has the person's word first.
+    UnsavedChanges& unsaved() { return unsaved_; }
+    const UnsavedChanges& unsaved() const { return unsaved_; }
+
     // The poll: a precise timer, stopped while a Handler or Run lease is held
     // and restarted once when it ends. Each tick emits pollDue().
     QTimer& pollTimer() const { return *pollTimer_; }
@@ -99,6 +105,7 @@ private:
 
     SpiLink& link_;
     TuningContext context_;
+    UnsavedChanges unsaved_;
     InterfaceModel interface_ = InterfaceModel::PX4N;
     QTimer* pollTimer_;
     QString holder_;

@@ -249,9 +249,12 @@ TEST_F(UserSession, EveryWriteComesFromTheActionThatAskedForIt)
     pollTicks();
     act("Reset Drive", [&] { click("btResetDrive"); }, exactly({{4, RegComnd, context.ComndShadow | ComndDriveResetBit}}));
     pollTicks();
+    // The edits above are not saved when Restore Defaults is refused: its
+    // refusal comes at the question of discarding them.
     EXPECT_EQ(prompt.seen, (std::vector<std::string>{"Slave mode: Is there a one Master?",
                                                      "Slave mode: Is there a one Master?", "EEPROM Save: Are you sure?",
-                                                     "Factory defaults: Are you sure?", "EEPROM Save: Are you sure?",
+                                                     "Unsaved changes: Discard the unsaved changes of axis 4?",
+                                                     "EEPROM Save: Are you sure?",
                                                      "EEPROM: Saved", "Factory defaults: Are you sure?"}));
 
     // ---- the axes and the interfaces: a new axis gets the reset order, an
