@@ -1,6 +1,7 @@
 #include "EepromRegistersFrame.h"
 
 #include "DriveRegisterMap.h"
+#include "LeadingNumber.h"
 #include "ParameterEditorRow.h"
 #include "RegisterBitRule.h"
 #include "RegisterTooltips.h"
@@ -210,6 +211,19 @@ void EepromRegistersFrame::clearDriveControls()
         box->setChecked(false);
     for (QCheckBox* box : configBoxes_)
         box->setChecked(false);
+}
+
+TuningSnapshot EepromRegistersFrame::tuningShown() const
+{
+    const auto shown = [&](int32_t reg) { return int32_t(WholeNumber16(LeadingNumber(rowOf(reg).editField()->text().toStdString()))); };
+    TuningSnapshot tuning;
+    tuning.kp = shown(RegKp);
+    tuning.ki = shown(RegKi);
+    tuning.kd = shown(RegKd);
+    tuning.kdIndex = shown(RegKdi);
+    tuning.currentLimit = shown(RegILim);
+    tuning.currentFallback = shown(RegIFall);
+    return tuning;
 }
 
 } // namespace zephan

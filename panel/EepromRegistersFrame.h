@@ -7,6 +7,7 @@
 // through the three public procedures.
 #include "DriveRegisterMap.h"
 #include "ModeRegisterPicks.h"
+#include "TuningSnapshot.h"
 
 #include <QGroupBox>
 
@@ -39,6 +40,10 @@ public:
     void loadDriveControls();
     // Selectors to no selection, editors to "0", check boxes unchecked.
     void clearDriveControls();
+    // The gains and current limits as the editors show them (what was last
+    // read from or written to the drive); no drive access. The loop timing is
+    // the session's and left at 0 here.
+    TuningSnapshot tuningShown() const;
 
     // The editor rows write on Enter (or focus loss) instead of at every
     // keystroke; see ParameterEditorRow.

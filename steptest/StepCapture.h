@@ -1,5 +1,6 @@
 #pragma once
 #include "MillisecondTick.h"
+#include "SampleClock.h"
 
 #include <cstdint>
 #include <span>
@@ -15,7 +16,10 @@ using TickSource = uint32_t (*)();
 // with nothing else in the loop, and returns the milliseconds the reads took
 // on the wrapping tick. The buffer has its full size before the move goes
 // out; a count beyond it is cut to what it can hold.
+// When `sampleTimes` has room for the samples too, it receives the clock
+// right after the move at index 0 and right after each read i at index i.
 uint32_t captureStep(SpiLink& link, int32_t axis, int16_t stepSize, int sampleCount,
-                     std::span<int16_t> buffer, TickSource tick = MillisecondTick);
+                     std::span<int16_t> buffer, TickSource tick = MillisecondTick,
+                     std::span<int64_t> sampleTimes = {}, NanosecondClock clock = MonotonicNanoseconds);
 
 } // namespace zephan

@@ -5,17 +5,18 @@
 #include "Session.h"
 #include "StepCapture.h"
 #include "StepRunRules.h"
+#include "StepWorkbench.h"
 #include "StoppableLink.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QThread>
-#include <QTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -97,13 +98,20 @@ fmStepResponse::fmStepResponse(Session& session, QWidget* parent)
     controls->addStretch(1);
     controls->addLayout(buttons);
 
-    auto* window = new QVBoxLayout(this);
-    window->addWidget(Pic1);
-    window->addLayout(controls);
     auto* progress = new QHBoxLayout;
     progress->addWidget(lblRunStatus, 1);
     progress->addWidget(btStopSampling);
-    window->addLayout(progress);
+
+    auto* picture = new QVBoxLayout;
+    picture->addWidget(Pic1);
+    picture->addLayout(controls);
+    picture->addLayout(progress);
+    picture->addStretch(1);
+
+    workbench_ = new StepWorkbench(this);
+    auto* window = new QHBoxLayout(this);
+    window->addLayout(picture);
+    window->addWidget(workbench_);
     window->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btRunStep, &QPushButton::clicked, this, &fmStepResponse::runStep);
@@ -137,6 +145,8 @@ void fmStepResponse::runStep()
     run_ = settings;
     // Full size and zeroed before the move is written.
     samples_.assign(SampleBufferEntries, 0);
+    stamps_.assign(SampleBufferEntries, 0);
+    runStartedAt_ = std::chrono::system_clock::now();
 
     // y runs from -S at the top to +S at the bottom, for either sign of S.
     Pic1->clear();
@@ -147,7 +157,7 @@ void fmStepResponse::runStep()
     runLink_ = std::make_unique<StoppableLink>(session_.link());
     const int32_t axis = session_.axis();
     worker_ = QThread::create([this, axis, step, count] {
-        elapsedMs_ = captureStep(*runLink_, axis, step, count, samples_);
+        elapsedMs_ = captureStep(*runLink_, axis, step, count, samples_, MillisecondTick, stamps_);
     });
     connect(worker_, &QThread::finished, this, &fmStepResponse::finishRun);
     btStopSampling->setEnabled(true);
@@ -188,6 +198,27 @@ void fmStepResponse::finishRun()
 
     if (CheckBoxAutoReverse->isChecked())
         EditFieldStepSize->setText(QString::fromStdString(reversedStepText(step)));
+    if (taken > 0)
+        recordRun(taken);
+}
+
+// The axis, model and loop timing are the session's; the gains are what the
+// tuning source shows, read on this thread after the run.
+void fmStepResponse::recordRun(int taken)
+{
+    StepRecord record = makeStepRecord(samples_, stamps_, taken);
+    const TuningContext& context = session_.context();
+    record.startedAt = runStartedAt_;
+    record.axis = session_.axis();
+    record.driveModel = context.DriveModel;
+    record.stepSize = run_.stepSize;
+    record.samplingTimeMs = elapsedMs_;
+    if (tuningSource_) {
+        record.tuning = tuningSource_();
+        record.tuning->loopPeriodTicks = context.LoopPeriodTicks;
+        record.tuning->interpolPoints = context.InterpolPoints;
+    }
+    workbench_->addRun(std::move(record));
 }
 
 void fmStepResponse::stopSampling()

@@ -1,9 +1,12 @@
 #pragma once
 #include "Lease.h"
 #include "StepRunRules.h"
+#include "TuningSnapshot.h"
 
 #include <QWidget>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,13 +14,13 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QThread;
 class QTimer;
 
 namespace zephan {
 
 class PlotPicture;
 class Session;
+class StepWorkbench;
 class StoppableLink;
 
 // The step response window: commands one step move on the current axis,
@@ -26,7 +29,8 @@ class StoppableLink;
 // for the next run so the motor goes back and forth. A run holds the
 // session's lease; while another client holds it, Run Step waits. The
 // sampling runs on a worker thread: the window shows the samples taken and
-// can stop sampling (the commanded move goes on).
+// can stop sampling (the commanded move goes on). Beside it the workbench
+// keeps the last runs, the samples of a stopped one too, for comparison.
 class fmStepResponse : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +41,12 @@ public:
     // Stops sampling and waits for the worker; the run's samples are plotted.
     void stopSampling();
 
+    // Tells each run's record the gains and current limits in force (the
+    // loop timing comes from the session); without it a record's gains are
+    // unknown.
+    void setTuningSource(std::function<TuningSnapshot()> source) { tuningSource_ = std::move(source); }
+    StepWorkbench* workbench() const { return workbench_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -44,6 +54,7 @@ private:
     void runStep();
     void finishRun();
     void showProgress();
+    void recordRun(int taken);
 
     Session& session_;
 
@@ -55,10 +66,14 @@ private:
     QPushButton* btStepDone;
     QLabel* lblRunStatus;           // progress, or why a start was refused
     QPushButton* btStopSampling;
+    StepWorkbench* workbench_;
+    std::function<TuningSnapshot()> tuningSource_;
 
     Lease lease_;
     StepRunSettings run_{};
+    std::chrono::system_clock::time_point runStartedAt_;
     std::vector<int16_t> samples_;
+    std::vector<int64_t> stamps_; // the clock per sample, written by the worker
     std::unique_ptr<StoppableLink> runLink_;
     QThread* worker_ = nullptr;
     uint32_t elapsedMs_ = 0; // written by the worker, read after it ended

@@ -5,11 +5,18 @@
 // wire time of a 16-bit read, 47 half-bit waits of 6 us = 0.282 ms. Reads
 // back to back cannot go below 48 half bits (0.288 ms, ratio 1.021): a
 // frame's first edge also keeps a half bit from the previous frame's last.
+// The second argument 1 also stamps each sample with the monotonic clock, as
+// the window's runs do; compare it with 0 from the same run.
+// StepCaptureOnWorker runs it as the window does: stamped, through the
+// stoppable link that counts the reads, on a worker thread.
 #include "KelvaSpiLibrary.h"
 #include "StepCapture.h"
 #include "DriveRegisterMap.h"
 #include "SpiLink.h"
 #include "StepRunRules.h"
+#include "StoppableLink.h"
+
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -28,16 +35,29 @@ constexpr int32_t Axis = 1;
 
 KelvaSpiLibrary* benchLink = nullptr;
 
-void StepCapture(benchmark::State& state)
+enum class Where { Here, OnWorker };
+
+// One capture per iteration, timed from the start to the last sample (on the
+// worker: from starting the thread to its end).
+void timeCaptures(benchmark::State& state, int count, bool stamped, Where where)
 {
-    const int count = static_cast<int>(state.range(0));
     std::vector<int16_t> samples(SampleBufferEntries, 0);
+    std::vector<int64_t> stamps(stamped ? SampleBufferEntries : 0, 0);
     int16_t step = 1000; // back and forth, as with auto reverse
     double seconds = 0;
     double best = 1e9; // the machine is shared: other work only ever adds time
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        captureStep(*benchLink, Axis, step, count, samples);
+        if (where == Where::Here) {
+            captureStep(*benchLink, Axis, step, count, samples, MillisecondTick, stamps);
+        } else {
+            StoppableLink link(*benchLink);
+            QThread* worker = QThread::create(
+                [&] { captureStep(link, Axis, step, count, samples, MillisecondTick, stamps); });
+            worker->start();
+            worker->wait();
+            delete worker;
+        }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(took.count());
         seconds += took.count();
@@ -51,6 +71,16 @@ void StepCapture(benchmark::State& state)
     state.counters["best_vs_wire_time"] = best * 1000.0 / count / WireMsPerSample;
 }
 
+void StepCapture(benchmark::State& state)
+{
+    timeCaptures(state, static_cast<int>(state.range(0)), state.range(1) != 0, Where::Here);
+}
+
+void StepCaptureOnWorker(benchmark::State& state)
+{
+    timeCaptures(state, static_cast<int>(state.range(0)), true, Where::OnWorker);
+}
+
 // The capture's own cost per sample: the same loop over a link that answers
 // at once, so what is left is the loop and the call into the link.
 class InstantLink final : public SpiLink {
@@ -61,13 +91,18 @@ public:
     void write(int32_t, int32_t, int32_t) override {}
 };
 
+// Argument 0: plain; 1: stamped; 2: stamped through the stoppable link, as
+// the window's runs are.
 void CaptureLoopOverhead(benchmark::State& state)
 {
     InstantLink instant;
+    StoppableLink counted(instant);
+    SpiLink& link = state.range(0) == 2 ? static_cast<SpiLink&>(counted) : instant;
     std::vector<int16_t> samples(SampleBufferEntries, 0);
+    std::vector<int64_t> stamps(state.range(0) ? SampleBufferEntries : 0, 0);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        captureStep(instant, Axis, 1000, MaxSampleCount, samples);
+        captureStep(link, Axis, 1000, MaxSampleCount, samples, MillisecondTick, stamps);
         benchmark::DoNotOptimize(samples.data());
     }
     const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
@@ -98,9 +133,11 @@ void ErrorReadBackToBack(benchmark::State& state)
 } // namespace
 
 BENCHMARK(ErrorReadBackToBack)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(CaptureLoopOverhead)->Unit(benchmark::kMicrosecond);
-BENCHMARK(StepCapture)->Arg(1000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(StepCapture)->Arg(MaxSampleCount)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CaptureLoopOverhead)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepCapture)->Args({1000, 0})->Args({1000, 1})->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StepCapture)->Args({MaxSampleCount, 0})->Args({MaxSampleCount, 1})->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StepCaptureOnWorker)->Arg(1000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StepCaptureOnWorker)->Arg(MaxSampleCount)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -1,0 +1,148 @@
+#include "StepMetrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace zephan {
+
+namespace {
+
+constexpr double RiseUpper = 0.9;
+constexpr double RiseLower = 0.1;
+
+// Time at which the line between samples i-1 and i meets `level`.
+double crossingTime(const StepRecord& r, const std::vector<double>& u, int i, double level)
+{
+    if (i == 0 || u[i] == u[i - 1])
+        return r.timeMs[i];
+    const double f = (level - u[i - 1]) / (u[i] - u[i - 1]);
+    return r.timeMs[i - 1] + f * (r.timeMs[i] - r.timeMs[i - 1]);
+}
+
+std::optional<double> riseTime(const StepRecord& r, const std::vector<double>& u)
+{
+    const int n = static_cast<int>(u.size());
+    int i = 0;
+    while (i < n && u[i] < RiseUpper) ++i;
+    while (i < n && u[i] >= RiseUpper) ++i;
+    if (i == n)
+        return std::nullopt;
+    const double t90 = crossingTime(r, u, i, RiseUpper);
+    while (i < n && u[i] > RiseLower) ++i;
+    if (i == n)
+        return std::nullopt;
+    return crossingTime(r, u, i, RiseLower) - t90;
+}
+
+std::optional<double> settlingTime(const StepRecord& r, double halfWidth)
+{
+    int i = r.sampleCount();
+    while (i > 0 && std::abs(double(r.error[i - 1])) <= halfWidth) --i;
+    if (i == r.sampleCount())
+        return std::nullopt;
+    return r.timeMs[i];
+}
+
+// First sample at or past zero after the error has left zero towards the step.
+std::optional<int> firstCrossing(const std::vector<double>& u)
+{
+    const auto departed = std::find_if(u.begin(), u.end(), [](double v) { return v > 0; });
+    const auto crossed = std::find_if(departed, u.end(), [](double v) { return v <= 0; });
+    if (crossed == u.end())
+        return std::nullopt;
+    return static_cast<int>(crossed - u.begin());
+}
+
+int zeroCrossings(const std::vector<int16_t>& error)
+{
+    int crossings = 0;
+    int sign = 0;
+    for (int16_t e : error) {
+        const int s = (e > 0) - (e < 0);
+        if (s != 0 && sign != 0 && s != sign) ++crossings;
+        if (s != 0) sign = s;
+    }
+    return crossings;
+}
+
+std::string fixed(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+} // namespace
+
+double SettlingBand::halfWidth(int stepSize) const
+{
+    return std::max(std::abs(double(stepSize)) * fractionOfStep, minimumCounts);
+}
+
+StepMetrics computeStepMetrics(const StepRecord& r, const SettlingBand& band)
+{
+    StepMetrics m;
+    const int n = r.sampleCount();
+    if (n == 0 || r.stepSize == 0 || static_cast<int>(r.timeMs.size()) != n)
+        return m;
+    std::vector<double> u(n);
+    for (int i = 0; i < n; ++i) u[i] = double(r.error[i]) / r.stepSize;
+
+    m.riseTimeMs = riseTime(r, u);
+    if (n > 1) {
+        const auto peak = std::min_element(u.begin() + 1, u.end());
+        if (*peak < 0) {
+            m.peakTimeMs = r.timeMs[peak - u.begin()];
+            m.overshootPercent = -*peak * 100.0;
+            m.overshootCounts = std::abs(double(r.error[peak - u.begin()]));
+        }
+    }
+    m.settlingTimeMs = settlingTime(r, band.halfWidth(r.stepSize));
+
+    const int tail = std::max(1, (n + 9) / 10);
+    double sum = 0;
+    for (int i = n - tail; i < n; ++i) sum += r.error[i];
+    m.steadyStateError = sum / tail;
+
+    if (const std::optional<int> from = firstCrossing(u)) {
+        double peak = 0, squares = 0;
+        for (int i = *from; i < n; ++i) {
+            peak = std::max(peak, std::abs(double(r.error[i])));
+            squares += double(r.error[i]) * r.error[i];
+        }
+        m.peakErrorAfterCrossing = peak;
+        m.rmsErrorAfterCrossing = std::sqrt(squares / (n - *from));
+    }
+    m.zeroCrossings = zeroCrossings(r.error);
+    return m;
+}
+
+const std::array<MetricColumn, 9> MetricColumns = {{
+    {"Rise ms", 3, "none", [](const StepMetrics& m) { return m.riseTimeMs; }},
+    {"Peak ms", 3, "no overshoot", [](const StepMetrics& m) { return m.peakTimeMs; }},
+    {"Overshoot", 0, {}, [](const StepMetrics& m) { return std::optional(m.overshootCounts); }},
+    {"Overshoot %", 1, {}, [](const StepMetrics& m) { return std::optional(m.overshootPercent); }},
+    {"Settling ms", 3, "not settled", [](const StepMetrics& m) { return m.settlingTimeMs; }},
+    {"Steady error", 1, {}, [](const StepMetrics& m) { return std::optional(m.steadyStateError); }},
+    {"Peak after 0", 0, "never crossed", [](const StepMetrics& m) { return m.peakErrorAfterCrossing; }},
+    {"RMS after 0", 1, "never crossed", [](const StepMetrics& m) { return m.rmsErrorAfterCrossing; }},
+    {"Crossings", 0, {}, [](const StepMetrics& m) { return std::optional(double(m.zeroCrossings)); }},
+}};
+
+std::string metricCell(const MetricColumn& column, const StepMetrics& run, const StepMetrics* baseline)
+{
+    const std::optional<double> value = column.value(run);
+    if (!value)
+        return std::string(column.absentText);
+    std::string cell = fixed(*value, column.decimals);
+    if (baseline) {
+        if (const std::optional<double> base = column.value(*baseline)) {
+            const double change = *value - *base;
+            cell += " (" + std::string(change >= 0 ? "+" : "") + fixed(change, column.decimals) + ")";
+        }
+    }
+    return cell;
+}
+
+} // namespace zephan

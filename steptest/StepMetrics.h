@@ -1,0 +1,49 @@
+#pragma once
+// The figures a tuner reads off a step response, computed from a record.
+// All work on u = error / S, so both signs of the step read alike; times are
+// milliseconds from the move. A figure a run does not have is absent.
+#include "StepRecord.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace zephan {
+
+struct SettlingBand {
+    double fractionOfStep = 0.02;
+    double minimumCounts = 1.0;
+
+    // Half width of the band in counts for a step of S.
+    double halfWidth(int stepSize) const;
+};
+
+struct StepMetrics {
+    std::optional<double> riseTimeMs;   // u falls from 0.9 to 0.1
+    std::optional<double> peakTimeMs;   // at the largest overshoot
+    double overshootCounts = 0;         // magnitude past zero, samples 2..N
+    double overshootPercent = 0;        // of |S|
+    std::optional<double> settlingTimeMs; // from here on inside the band
+    double steadyStateError = 0;        // mean of the last 10 % of samples
+    std::optional<double> peakErrorAfterCrossing; // largest |error| from the first crossing on
+    std::optional<double> rmsErrorAfterCrossing;
+    int zeroCrossings = 0;              // sign changes; samples at zero have no sign
+};
+
+StepMetrics computeStepMetrics(const StepRecord& record, const SettlingBand& band = {});
+
+// The metrics as the table shows them, in one place: a column title and the
+// value of a run, absent where the run has none.
+struct MetricColumn {
+    std::string_view title;
+    int decimals;
+    std::string_view absentText;
+    std::optional<double> (*value)(const StepMetrics&);
+};
+extern const std::array<MetricColumn, 9> MetricColumns;
+
+// "12.34", or "12.34 (-1.20)" against a baseline value; the column's
+// absent text ("not settled") when the run has no such value.
+std::string metricCell(const MetricColumn& column, const StepMetrics& run, const StepMetrics* baseline);
+
+} // namespace zephan

@@ -1,0 +1,121 @@
+#include "StepPlot.h"
+
+#include "StepRunSet.h"
+
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace zephan {
+
+namespace {
+
+// Eight colours that stay apart on white.
+constexpr std::array<QRgb, MaxShownRuns> RunColours = {0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e,
+                                                       0x9467bd, 0x8c564b, 0xe377c2, 0x17becf};
+const QColor CursorColours[2] = {QColor(60, 60, 60), QColor(150, 150, 150)};
+constexpr int ClickSlackPixels = 3;
+
+} // namespace
+
+StepPlot::StepPlot(QWidget* parent) : QCustomPlot(parent)
+{
+    xAxis->setLabel("Time [ms]");
+    yAxis->setLabel("Following error [counts]");
+    legend->setFont(QFont(font().family(), 8));
+    axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    for (int i : {A, B}) {
+        cursors_[i] = new QCPItemStraightLine(this);
+        cursors_[i]->setPen(QPen(CursorColours[i], 1, Qt::DashLine));
+        cursors_[i]->setVisible(false);
+    }
+}
+
+QColor StepPlot::runColour(int slot) { return QColor(RunColours[size_t(slot) % RunColours.size()]); }
+
+// Redraws are queued: the changes of one event are drawn once, in an event
+// of their own, so a run's arrival does not hold the window for both.
+void StepPlot::showRuns(const StepRunSet& runs)
+{
+    clearGraphs();
+    for (const ShownRun& run : runs.runs()) { // oldest first, so the newest is drawn on top
+        QCPGraph* graph = addGraph();
+        graph->setName(QString("#%1  %2").arg(run.number).arg(QString::fromStdString(gainsLabel(run.record.tuning))));
+        graph->setPen(QPen(runColour(run.colourSlot), 1));
+        QVector<double> t(run.record.timeMs.begin(), run.record.timeMs.end());
+        QVector<double> e(run.record.error.begin(), run.record.error.end());
+        graph->setData(t, e, true);
+    }
+    legend->setVisible(graphCount() > 0);
+    replot(rpQueuedReplot);
+}
+
+void StepPlot::fitAll()
+{
+    if (graphCount() == 0) return;
+    // Time first: the value axis fits only the data inside the time range.
+    xAxis->rescale();
+    xAxis->setRangeLower(std::min(0.0, xAxis->range().lower));
+    yAxis->rescale();
+    yAxis->scaleRange(1.1);
+    replot(rpQueuedReplot);
+}
+
+void StepPlot::setCursorTime(Cursor which, double timeMs)
+{
+    cursors_[which]->point1->setCoords(timeMs, 0);
+    cursors_[which]->point2->setCoords(timeMs, 1);
+    cursors_[which]->setVisible(true);
+    replot(rpQueuedReplot);
+    emit cursorsMoved();
+}
+
+std::optional<double> StepPlot::cursorTime(Cursor which) const
+{
+    if (!cursors_[which]->visible()) return std::nullopt;
+    return cursors_[which]->point1->coords().x();
+}
+
+QString StepPlot::savePicture(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != "png" && suffix != "pdf") return QString("Could not write %1: give it the suffix .png or .pdf").arg(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return QString("Could not write %1: %2").arg(path, file.errorString());
+    bool drawn = false;
+    if (suffix == "png") {
+        drawn = toPixmap().save(&file, "PNG");
+    } else {
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QSizeF(width(), height()), QPageSize::Point));
+        writer.setPageMargins(QMarginsF());
+        writer.setResolution(72);
+        QCPPainter painter(&writer);
+        drawn = painter.isActive();
+        if (drawn) toPainter(&painter, width(), height());
+    }
+    if (!drawn) {
+        file.cancelWriting();
+        return QString("Could not write %1: the picture could not be drawn").arg(path);
+    }
+    if (!file.commit()) return QString("Could not write %1: %2").arg(path, file.errorString());
+    return {};
+}
+
+void StepPlot::mousePressEvent(QMouseEvent* event)
+{
+    pressedAt_ = event->pos();
+    QCustomPlot::mousePressEvent(event);
+}
+
+void StepPlot::mouseReleaseEvent(QMouseEvent* event)
+{
+    QCustomPlot::mouseReleaseEvent(event);
+    if ((event->pos() - pressedAt_).manhattanLength() > ClickSlackPixels || !axisRect()->rect().contains(event->pos()))
+        return;
+    const bool second = event->button() == Qt::RightButton || event->modifiers().testFlag(Qt::ShiftModifier);
+    setCursorTime(second ? B : A, xAxis->pixelToCoord(event->pos().x()));
+}
+
+} // namespace zephan

@@ -1,0 +1,39 @@
+#pragma once
+// One step response run as the workbench keeps, compares and stores it.
+#include "TuningSnapshot.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zephan {
+
+struct StepRecord {
+    std::chrono::system_clock::time_point startedAt;
+    int32_t axis = 0;
+    int32_t driveModel = 0;
+    int16_t stepSize = 0;           // S, steps
+    uint32_t samplingTimeMs = 0;    // on the millisecond tick, as the result line prints it
+    std::optional<TuningSnapshot> tuning; // absent when nobody told the window
+    std::vector<double> timeMs;     // per sample, from the move
+    std::vector<int16_t> error;     // following error per sample, counts
+
+    int sampleCount() const { return static_cast<int>(error.size()); }
+    bool operator==(const StepRecord&) const = default;
+};
+
+// A record of a capture's buffers: samples[1..count] and the clock stamps of
+// captureStep (stamps[0] taken right after the move).
+StepRecord makeStepRecord(std::span<const int16_t> samples, std::span<const int64_t> stamps, int count);
+
+// The error at a time, on the line between the samples around it; absent
+// outside the run.
+std::optional<double> errorAt(const StepRecord& record, double timeMs);
+
+// "Kp 100  Ki 0  Kd 100  Kdi 3", or "gains unknown".
+std::string gainsLabel(const std::optional<TuningSnapshot>& tuning);
+
+} // namespace zephan

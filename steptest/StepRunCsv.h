@@ -1,0 +1,28 @@
+#pragma once
+// The workbench's one file format, for exported runs and saved run sets
+// alike: comment lines with each run's metadata, then one row per sample.
+//
+//   # Zephan step response runs, format 1
+//   # run=1 started=2026-12-16T02:40:11.123Z axis=4 model=6304 step=1000 samples=3 sampling_ms=1 kp=100 ...
+//   run,time_ms,error
+//   1,0.288,998
+#include "StepRecord.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zephan {
+
+std::string formatRunsCsv(const std::vector<const StepRecord*>& runs);
+
+struct ParsedRuns {
+    std::vector<StepRecord> runs;
+    std::string error; // empty when the text was read; else what is wrong and on which line
+};
+
+// Everything is checked before anything is returned: a text with any fault
+// yields no runs at all.
+ParsedRuns parseRunsCsv(std::string_view text);
+
+} // namespace zephan

@@ -1,0 +1,75 @@
+// A run's record: the capture's time stamps, the record made of its buffers,
+// the error between samples and the gains' label.
+#include "StepCapture.h"
+#include "StepRecord.h"
+
+#include "DriveRegisterMap.h"
+#include "SpiLink.h"
+
+#include <gtest/gtest.h>
+
+using namespace zephan;
+
+namespace {
+
+// Each read takes 250 us on a clock that only the link moves on.
+int64_t fakeNow = 0;
+int64_t fakeClock() { return fakeNow; }
+uint32_t fixedTick() { return 7; }
+
+class SlowLink : public SpiLink {
+public:
+    void open() override {}
+    void close() override {}
+    int32_t read(int32_t, int32_t) override
+    {
+        fakeNow += 250000;
+        return ++reads * 10;
+    }
+    void write(int32_t, int32_t, int32_t) override { fakeNow += 1000000; }
+    int reads = 0;
+};
+
+TEST(StepCaptureStamps, EachSampleIsStampedRightAfterItsReadAndTheMoveAtIndexZero)
+{
+    fakeNow = 5;
+    SlowLink link;
+    std::vector<int16_t> samples(6, 0);
+    std::vector<int64_t> stamps(6, -1);
+    captureStep(link, 1, 100, 4, samples, fixedTick, stamps, fakeClock);
+    EXPECT_EQ(stamps, (std::vector<int64_t>{1000005, 1250005, 1500005, 1750005, 2000005, -1}));
+
+    const StepRecord r = makeStepRecord(samples, stamps, 4);
+    EXPECT_EQ(r.error, (std::vector<int16_t>{10, 20, 30, 40}));
+    EXPECT_EQ(r.timeMs, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
+}
+
+TEST(StepCaptureStamps, AStampBufferTooShortIsLeftAlone)
+{
+    SlowLink link;
+    std::vector<int16_t> samples(6, 0);
+    std::vector<int64_t> stamps(4, -1);
+    captureStep(link, 1, 100, 5, samples, fixedTick, stamps, fakeClock);
+    EXPECT_EQ(link.reads, 5);
+    EXPECT_EQ(stamps, (std::vector<int64_t>(4, -1)));
+}
+
+TEST(StepRecord, ErrorBetweenSamplesLiesOnTheLineJoiningThem)
+{
+    StepRecord r;
+    r.timeMs = {1, 2, 4};
+    r.error = {100, -100, 0};
+    struct Case { double t; std::optional<double> error; };
+    for (const Case& c : {Case{1, 100}, Case{1.5, 0}, Case{3, -50}, Case{4, 0}, Case{0.5, std::nullopt},
+                          Case{4.5, std::nullopt}})
+        EXPECT_EQ(errorAt(r, c.t), c.error) << c.t;
+    EXPECT_EQ(errorAt(StepRecord{}, 1), std::nullopt);
+}
+
+TEST(StepRecord, LabelNamesTheGains)
+{
+    EXPECT_EQ(gainsLabel(TuningSnapshot{{}, 100, 0, 100, 3, 5, 2, 5000, 4}), "Kp 100  Ki 0  Kd 100  Kdi 3");
+    EXPECT_EQ(gainsLabel(std::nullopt), "gains unknown");
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// The runs' file format: what is written reads back, and a faulty text
+// yields no runs and names its fault.
+#include "StepRunCsv.h"
+
+#include <gtest/gtest.h>
+
+using namespace zephan;
+
+namespace {
+
+StepRecord runWith(std::optional<TuningSnapshot> tuning, int16_t step)
+{
+    StepRecord r;
+    r.startedAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(1797388811123)); // 2026-12-16
+    r.axis = 4;
+    r.driveModel = 6304;
+    r.stepSize = step;
+    r.samplingTimeMs = 1;
+    r.tuning = tuning;
+    r.timeMs = {0.2875, 0.5751, 0.8626};
+    r.error = {998, -32768, 32767};
+    return r;
+}
+
+const TuningSnapshot Tuned{12, 100, 0, 100, 3, 5, 2, 5000, 4};
+
+TEST(RunsCsv, WhatIsWrittenReadsBack)
+{
+    TuningSnapshot noRevision = Tuned;
+    noRevision.driveRevision.reset();
+    const std::vector<StepRecord> runs{runWith(Tuned, 1000), runWith(std::nullopt, -500), runWith(noRevision, 7)};
+    const std::string text = formatRunsCsv({&runs[0], &runs[1], &runs[2]});
+    EXPECT_TRUE(text.starts_with("# Zephan step response runs, format 1\n"
+                                 "# run=1 started=2026-12-16T02:40:11.123Z axis=4 model=6304 step=1000 samples=3 "
+                                 "sampling_ms=1 revision=12 kp=100 ki=0 kd=100 kdi=3 ilim=5 ifall=2 loop_ticks=5000 "
+                                 "interpolation=4\n"))
+        << text;
+    EXPECT_NE(text.find("\nrun,time_ms,error\n1,0.2875,998\n1,0.5751,-32768\n"), std::string::npos) << text;
+
+    const ParsedRuns back = parseRunsCsv(text);
+    ASSERT_EQ(back.error, "");
+    EXPECT_EQ(back.runs, runs);
+}
+
+TEST(RunsCsv, ReadsWindowsLineEndsAndAMissingLastNewline)
+{
+    const StepRecord run = runWith(Tuned, 1000);
+    std::string text = formatRunsCsv({&run});
+    text.pop_back();
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const std::string& t : {text, crlf}) {
+        const ParsedRuns back = parseRunsCsv(t);
+        ASSERT_EQ(back.error, "");
+        EXPECT_EQ(back.runs, std::vector<StepRecord>{run});
+    }
+}
+
+TEST(RunsCsv, FaultyTextsYieldNoRunsAndSayWhereAndWhat)
+{
+    const StepRecord run = runWith(Tuned, 1000);
+    const std::string good = formatRunsCsv({&run});
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = good;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    struct Case { std::string text; std::string error; };
+    const Case cases[] = {
+        {"", "the file is empty"},
+        {"# Zephan step response runs, format 1\n", "line 1: the file ends before its samples"},
+        {"time,error\n1,2\n", "line 1: not a Zephan step response file"},
+        {replaced("format 1", "format 2"), "line 1: not a Zephan step response file"},
+        {replaced(" axis=4", ""), "line 2: \"axis\" is missing"},
+        {replaced(" axis=4", " axis=four"), "line 2: \"axis\" is not a whole number: four"},
+        {replaced(" axis=4", " axis=4 axis=5"), "line 2: \"axis\" is given twice"},
+        {replaced(" axis=4", " axis=4 colour=red"), "line 2: unknown metadata \"colour\""},
+        {replaced(" axis=4", " axis"), "line 2: a metadata word is not key=value"},
+        {replaced("started=2026-12-16T02:40:11.123Z", "started=yesterday"), "line 2: \"started\" is not a UTC time"},
+        {replaced(" kdi=3", ""), "line 2: the gains and limits are incomplete"},
+        {replaced("step=1000", "step=0"), "line 2: the step is out of range"},
+        {replaced("step=1000", "step=16384"), "line 2: the step is out of range"},
+        {replaced("step=1000", "step=99999"), "line 2: \"step\" is not a whole number"},
+        {replaced("samples=3", "samples=30002"), "line 2: the sample count is out of range"},
+        {replaced("samples=3", "samples=4"), "run 1 has 3 samples, its metadata says 4"},
+        {replaced("samples=3", "samples=2"), "line 6: run 1 has more samples than declared"},
+        {replaced("run=1", "run=0"), "line 2: the run number must be 1 or more"},
+        {replaced("run,time_ms,error\n", "# run=1 started=2026-12-16T02:40:11.123Z axis=4 model=6304 step=1 samples=3 "
+                                         "sampling_ms=1\nrun,time_ms,error\n"),
+         "line 3: run 1 is declared twice"},
+        {replaced("run,time_ms,error", "run;time;error"), "line 3: expected \"run,time_ms,error\""},
+        {"# Zephan step response runs, format 1\nrun,time_ms,error\n", "line 2: the file declares no run"},
+        {replaced("1,0.2875,998", "2,0.2875,998"), "line 4: the row names no declared run"},
+        {replaced("1,0.2875,998", "1,0.2875"), "line 4: a sample row needs run,time_ms,error"},
+        {replaced("1,0.2875,998", "1,nan,998"), "line 4: the time is not a number"},
+        {replaced("1,0.2875,998", "1,0.2875,32768"), "line 4: the error is not a 16-bit whole number"},
+        {replaced("1,0.2875,998", "1,0.2875,9.5"), "line 4: the error is not a 16-bit whole number"},
+        {replaced("1,0.5751", "1,0.1"), "line 5: the time goes backwards"},
+        {good + "x\n", "line 7: a sample row needs run,time_ms,error"},
+    };
+    for (const Case& c : cases) {
+        const ParsedRuns parsed = parseRunsCsv(c.text);
+        EXPECT_TRUE(parsed.runs.empty()) << c.text;
+        EXPECT_TRUE(parsed.error.starts_with(c.error)) << "got: " << parsed.error << "\nwanted: " << c.error;
+    }
+}
+
+} // namespace
