@@ -26,7 +26,6 @@ namespace zephan {
 
 namespace {
 
-constexpr int ProfileTickMs = 10;
 const QString ProfileClient = QStringLiteral("test profile");
 
 double fieldNumber(const QLineEdit* field) { return LeadingNumber(field->text().toStdString()); }
