@@ -1,6 +1,7 @@
 // profile: one test profile run through the window's generators, ticking
-// every 10 ms until the run ends by itself or Ctrl+C stops it (as STOP does:
-// no more ticks, nothing else written), then its figures and the moves written.
+// every 10 ms until the run ends by itself and the drive has stopped, or
+// Ctrl+C stops it (as STOP does: no more ticks, nothing else written); then
+// its figures, the moves written and where the drive is.
 #include "Arguments.h"
 #include "CommandError.h"
 #include "Commands.h"
@@ -102,6 +103,12 @@ void runProfile(CommandRun& run)
         next += std::chrono::milliseconds(ProfileTickMs);
         std::this_thread::sleep_until(next);
     }
+    // The drive still works through the moves it buffered; the process
+    // ends (and the position is read) once it has stopped.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ended && !interrupted() && (moves.readStatus() & StatusMovingBit) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ProfileTickMs));
+    const int32_t position = link.read(axis, RegPosition);
 
     run.report.json.insert("axis", axis);
     run.report.json.insert("profile", run.args[1]);
@@ -118,6 +125,8 @@ void runProfile(CommandRun& run)
     run.report.row(QStringLiteral("moves"), QStringLiteral("%1 written, %2 steps in all").arg(moves.count()).arg(moves.total()));
     run.report.json.insert("moves", qint64(moves.count()));
     run.report.json.insert("steps", qint64(moves.total()));
+    run.report.row(QStringLiteral("position"), QStringLiteral("%1 counts").arg(position));
+    run.report.json.insert("position", position);
     if (!csvPath.isEmpty()) {
         writeOutputFile(csvPath, moves.csv());
         run.report.row(QStringLiteral("csv"), csvPath);
