@@ -13,4 +13,8 @@ void runReset(CommandRun& run);
 void runResetErrors(CommandRun& run);
 void runSaveEeprom(CommandRun& run);
 
+void runParams(CommandRun& run);
+void runStep(CommandRun& run);
+void runProfile(CommandRun& run);
+
 } // namespace zephan::ctl

@@ -5,7 +5,6 @@
 #include "ParameterTransfer.h"
 #include "Session.h"
 
-#include <QFileInfo>
 #include <QMenu>
 
 namespace zephan {
@@ -14,17 +13,6 @@ namespace {
 
 const QString SaveTitle = QStringLiteral("Save parameters"), LoadTitle = QStringLiteral("Load parameters"),
               CompareTitle = QStringLiteral("Compare with file"), CopyTitle = QStringLiteral("Copy parameters");
-
-QString driveText(const ParameterSet& set)
-{
-    return QStringLiteral("axis %1, model %2 rev %3").arg(set.axis).arg(set.model).arg(set.revision);
-}
-
-QString fileSource(const QString& path, const ParameterSet& set)
-{
-    return QStringLiteral("the file %1 (%2, saved %3 by %4)")
-        .arg(QFileInfo(path).fileName(), driveText(set), set.saved.toString(Qt::ISODate), set.program);
-}
 
 } // namespace
 

@@ -31,4 +31,15 @@ std::optional<QString> saveParameterFile(const QString& path, const ParameterSet
     return QStringLiteral("The file %1 cannot be written: %2.").arg(path, file.errorString());
 }
 
+QString driveText(const ParameterSet& set)
+{
+    return QStringLiteral("axis %1, model %2 rev %3").arg(set.axis).arg(set.model).arg(set.revision);
+}
+
+QString fileSource(const QString& path, const ParameterSet& set)
+{
+    return QStringLiteral("the file %1 (%2, saved %3 by %4)")
+        .arg(QFileInfo(path).fileName(), driveText(set), set.saved.toString(Qt::ISODate), set.program);
+}
+
 } // namespace zephan

@@ -14,4 +14,9 @@ ParameterSetResult loadParameterFile(const QString& path);
 // leaves an older file as it was. Returns the message of a failure.
 std::optional<QString> saveParameterFile(const QString& path, const ParameterSet& set);
 
+// Where a set came from, in the words the messages use:
+// "axis 4, model 6301 rev 3" and "the file a.json (axis 4, ..., saved ... by ...)".
+QString driveText(const ParameterSet& set);
+QString fileSource(const QString& path, const ParameterSet& set);
+
 } // namespace zephan

@@ -29,4 +29,7 @@ enum class TickOutcome {
 // takes moves faster than the link can write them.
 inline constexpr int MaxMovesPerTick = 4096;
 
+// A profile run ticks every 10 ms.
+inline constexpr int ProfileTickMs = 10;
+
 } // namespace zephan

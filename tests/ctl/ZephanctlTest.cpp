@@ -1,8 +1,7 @@
 // zephanctl end to end: the real program, the real link and port driver, the
 // virtual bench behind them, and what reached the drives read from the
 // bench's trace.
-#include "BenchTrace.h"
-#include "CtlProcess.h"
+#include "CtlBench.h"
 #include "DriveRegisterMap.h"
 
 #include <QJsonArray>
@@ -14,38 +13,6 @@
 
 namespace zephan::test {
 namespace {
-
-struct Write {
-    int32_t reg;
-    int64_t value;
-    bool operator==(const Write&) const = default;
-};
-
-void PrintTo(const Write& w, std::ostream* os) { *os << "W " << w.reg << " " << w.value; }
-
-class Zephanctl : public testing::Test {
-protected:
-    // Runs zephanctl on a bench with `bench` options that traces here.
-    CtlResult run(const QString& bench, const QStringList& args)
-    {
-        QString options = QStringLiteral("trace=") + tracePath();
-        if (!bench.isEmpty()) options += ',' + bench;
-        return runZephanctl(QStringList{QStringLiteral("--simulate=") + options} + args);
-    }
-
-    QString tracePath() const { return dir.filePath(QStringLiteral("trace.txt")); }
-    QString statePath() const { return dir.filePath(QStringLiteral("drives.state")); }
-
-    std::vector<Write> writes() const
-    {
-        std::vector<Write> w;
-        for (const TraceEntry& e : readBenchTrace(tracePath().toStdString()))
-            if (e.kind == 'W') w.push_back({e.reg, e.value});
-        return w;
-    }
-
-    QTemporaryDir dir;
-};
 
 QString joined(const QStringList& args) { return args.join(' '); }
 

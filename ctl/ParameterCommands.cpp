@@ -1,0 +1,107 @@
+// params save, diff and load: a drive's tuning to a file and back, with the
+// same reads, checks, messages and write order as the window's commands.
+#include "Arguments.h"
+#include "CommandError.h"
+#include "Commands.h"
+#include "Confirmation.h"
+#include "ParameterDiff.h"
+#include "ParameterSetFile.h"
+#include "ParameterTransfer.h"
+
+#include <QJsonArray>
+
+namespace zephan::ctl {
+
+namespace {
+
+ParameterSet readDrive(CommandRun& run, int32_t axis, const char* nothingDone)
+{
+    ParameterSetResult read = readParameterSet(run.link(), axis);
+    if (!read.set) throw CommandError(ExitFailure, (read.error + ' ' + nothingDone).toStdString());
+    return *read.set;
+}
+
+ParameterSet readFile(const QString& path)
+{
+    ParameterSetResult file = loadParameterFile(path);
+    if (!file.set) throw CommandError(ExitFailure, (file.error + QStringLiteral(" Nothing was written.")).toStdString());
+    return *file.set;
+}
+
+// The changes as rows "Kp (34)  100 -> 250" and a JSON array.
+void reportChanges(Report& report, const std::vector<ParameterChange>& changes)
+{
+    QJsonArray list;
+    for (const ParameterChange& c : changes) {
+        report.row(zephan::registerLabel(c.reg), QStringLiteral("%1 -> %2").arg(describeRegisterValue(c.reg, c.driveValue),
+                                                                        describeRegisterValue(c.reg, c.fileValue)));
+        list.append(QJsonObject{{"register", parameterName(c.reg)}, {"number", c.reg}, {"drive", c.driveValue},
+                                {"file", c.fileValue}});
+    }
+    report.json.insert("changes", list);
+}
+
+QString changesText(const std::vector<ParameterChange>& changes)
+{
+    QString text;
+    for (const ParameterChange& c : changes)
+        text += QStringLiteral("  %1: %2 -> %3\n").arg(zephan::registerLabel(c.reg), describeRegisterValue(c.reg, c.driveValue),
+                                                     describeRegisterValue(c.reg, c.fileValue));
+    return text;
+}
+
+} // namespace
+
+void runParams(CommandRun& run)
+{
+    const QString action = run.args[0];
+    const int32_t axis = axisArgument(run.args[1]);
+    const QString path = run.args[2];
+    run.report.json.insert("axis", axis);
+    run.report.json.insert("file", path);
+
+    if (action == QLatin1String("save")) {
+        const ParameterSet drive = readDrive(run, axis, "Nothing was saved.");
+        if (auto problem = firstRangeProblem(drive))
+            throw CommandError(ExitFailure, QStringLiteral("The drive holds a value the panel cannot set, so the file "
+                                                           "could not be loaded back: %1 Nothing was saved.")
+                                                .arg(*problem).toStdString());
+        if (auto failure = saveParameterFile(path, drive)) throw CommandError(ExitFailure, failure->toStdString());
+        run.report.row(QStringLiteral("saved"), QStringLiteral("the parameters of %1 to %2").arg(driveText(drive), path));
+        return;
+    }
+    if (action != QLatin1String("diff") && action != QLatin1String("load"))
+        throw CommandError(ExitUsage, "the action is save, diff or load");
+
+    const ParameterSet wanted = readFile(path);
+    const bool load = action == QLatin1String("load");
+    const ParameterSet drive = readDrive(run, axis, load ? "Nothing was written." : "");
+    const std::vector<ParameterChange> changes = diffParameterSets(drive, wanted);
+    reportChanges(run.report, changes);
+    if (!load) {
+        if (changes.empty()) run.report.row(QStringLiteral("same"), QStringLiteral("axis %1 holds the file's values").arg(axis));
+        return;
+    }
+    const bool yes = run.options.isSet(QStringLiteral("yes"));
+    if (auto otherModel = modelMismatchQuestion(wanted, fileSource(path, wanted), drive)) {
+        if (!yes)
+            throw CommandError(ExitUsage, (*otherModel + QStringLiteral(" Refused without --yes; nothing was written."))
+                                              .toStdString());
+        run.report.row(QStringLiteral("model"), QStringLiteral("another model, written as --yes asks"));
+    }
+    if (changes.empty()) {
+        run.report.row(QStringLiteral("written"), QStringLiteral("Axis %1 already holds these values: nothing was written.").arg(axis));
+        return;
+    }
+    if (!yes && !askOnTerminal(QStringLiteral("%1Write these %2 register(s) from %3 to axis %4")
+                                   .arg(changesText(changes)).arg(changes.size()).arg(fileSource(path, wanted)).arg(axis)))
+        throw CommandError(ExitUsage, "not confirmed (give --yes in scripts); nothing was written");
+    const WriteReport report = writeParameterChanges(run.link(), axis, drive.model, changes);
+    QJsonArray written;
+    for (int32_t reg : report.written) written.append(reg);
+    run.report.json.insert("written", written);
+    if (!report.ok()) throw CommandError(ExitFailure, report.summary(axis).simplified().toStdString());
+    run.report.row(QStringLiteral("written"), report.summary(axis).simplified());
+}
+
+} // namespace zephan::ctl
