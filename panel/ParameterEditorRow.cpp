@@ -30,6 +30,12 @@ ParameterEditorRow::ParameterEditorRow(const ParameterRow& row, const QString& n
                      [this](int value) { runBarRule(row_, *this, value, context_, link_); });
 }
 
+ParameterEditorRow::~ParameterEditorRow()
+{
+    QObject::disconnect(edit_, nullptr, edit_, nullptr);
+    QObject::disconnect(bar_, nullptr, bar_, nullptr);
+}
+
 void ParameterEditorRow::showRegisterValue(int32_t value)
 {
     const int64_t magnitude = std::llabs(static_cast<int64_t>(value));

@@ -22,6 +22,9 @@ public:
     // name is the role in the control names: "Kp" gives EditFieldKp and ScrollBarKp.
     ParameterEditorRow(const ParameterRow& row, const QString& name, TuningContext& context, SpiLink& link,
                        QWidget* parent);
+    // The widgets outlive the row (their parent deletes them later), and a
+    // box losing the focus as it goes would still report to the row.
+    ~ParameterEditorRow() override;
 
     const ParameterRow& row() const { return row_; }
     QLabel* label() const { return label_; }

@@ -184,6 +184,9 @@ TEST_F(ProfileWindow, AStartWhileAnotherClientHoldsTheLinkIsRefusedVisibly)
 TEST_F(ProfileWindow, ARunThatEndsByItselfRestartsThePollAndReverses)
 {
     open();
+    // The recording reads in whatever link time is free, which depends on the
+    // machine's speed; its reads have tests of their own.
+    child<QCheckBox>("CheckBoxRecordError")->setChecked(false);
     type("EditFieldNumberOfCycles", "3");
     click("btRectangular");
     waitForEnd();
