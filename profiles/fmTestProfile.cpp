@@ -10,6 +10,7 @@
 #include "ProfileRunRecording.h"
 #include "RectangularProfile.h"
 #include "Session.h"
+#include "WorkerJoin.h"
 #include "SinusoidalProfile.h"
 #include "TrapezoidalProfile.h"
 
@@ -262,11 +263,8 @@ void fmTestProfile::stopSteps()
 
 void fmTestProfile::finishRun()
 {
-    if (!worker_)
+    if (!joinWorker(worker_))
         return; // finished already, on a stop that waited for it
-    worker_->wait();
-    delete worker_;
-    worker_ = nullptr;
     progressTimer_->stop();
     memory_.state = stream_->state();
     const bool ended = stream_->endedByItself();

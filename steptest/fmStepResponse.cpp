@@ -3,6 +3,7 @@
 #include "DriveRefusal.h"
 #include "PlotPicture.h"
 #include "Session.h"
+#include "WorkerJoin.h"
 #include "StepCapture.h"
 #include "StepRunRules.h"
 #include "StepWorkbench.h"
@@ -173,11 +174,8 @@ void fmStepResponse::showProgress()
 
 void fmStepResponse::finishRun()
 {
-    if (!worker_)
+    if (!joinWorker(worker_))
         return; // finished already, on a stop that waited for it
-    worker_->wait();
-    delete worker_;
-    worker_ = nullptr;
     progressTimer_->stop();
     btStopSampling->setEnabled(false);
     const int16_t step = run_.stepSize;
