@@ -23,6 +23,9 @@ struct ProfileRecord {
     std::vector<TimedValue> errors;
     std::vector<TimedValue> positions;
     double endMs = 0; // when the recording stopped
+    // Feeding the buffer took too much of the link to read while it streamed
+    // (linkHasRoomToRecord): the samples come from the settle alone.
+    bool noRoomWhileFeeding = false;
 
     // When each move runs on the drive: one per effective loop, back to back
     // from the first, and never before it was written (a dry buffer waits).

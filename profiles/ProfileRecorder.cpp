@@ -123,6 +123,8 @@ int ProfileRecorder::sampleBeforeNextFeed(double feedPeriodMs)
     readShare_ = feedStartMs_ - feedDueMs_ > LateFeedMs ? std::max(MinReadShare, readShare_ / 2)
                                                         : std::min(1.0, readShare_ + 0.1);
     nextFeed = now + readShare_ * (nextFeed - now);
+    if (costs_.registerReadMs > 0 && !linkHasRoomToRecord(record_.effectiveLoopMs, costs_))
+        record_.noRoomWhileFeeding = true;
     const int reads =
         errorReadsBeforeFeeding({record_.effectiveLoopMs, movesInBuffer(now), nextFeed - now}, costs_);
     return sample(reads, nextFeed);

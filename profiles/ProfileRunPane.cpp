@@ -67,6 +67,7 @@ ProfileRunPane::ProfileRunPane(QWidget* parent) : QWidget(parent)
     tablePhases->setFixedSize(600, 150);
     lblRecordSummary = new QLabel(this);
     lblRecordSummary->setObjectName("lblRecordSummary");
+    lblRecordSummary->setWordWrap(true);
     lblExportError = new QLabel(this);
     lblExportError->setObjectName("lblExportError");
     lblExportError->setStyleSheet("color: red");
@@ -207,6 +208,9 @@ void ProfileRunPane::tabulate(const ProfileRecord& record)
                        .arg(largest->largest)
                        .arg(largest->largestAtMs, 0, 'f', 1)
                        .arg(QString::fromStdString(largest->phase.name));
+    if (record.noRoomWhileFeeding)
+        summary += QString("; none during the moves: at a %1 ms loop feeding the buffer takes the link's time")
+                       .arg(record.effectiveLoopMs);
     lblRecordSummary->setText(summary);
 }
 

@@ -3,7 +3,9 @@
 // the real link library into the virtual bench, once alone and once with the
 // recorder reading the following error in the free time between feeds, as
 // the test profile window does. Reports the error samples per second and the
-// underruns the bench counted in both runs.
+// underruns the bench counted in both runs. Where feeding leaves the link no
+// time to read (0.5 ms and below), the recorder reads nothing while feeding,
+// and any underrun there is the stream's own.
 //
 //   bench_profile_recording [milliseconds per setting, default 600] [effective loop ms: only those settings]
 #include "DriveRegisterMap.h"
@@ -34,6 +36,7 @@ using namespace zephan::bench;
 struct Result {
     double samplesPerSecond = 0;
     double samplesPerTick = 0;
+    bool noRoom = false; // the recorder read nothing while feeding: the link had no time to spare
     Health health;
 };
 
@@ -72,6 +75,7 @@ Result measure(int loopCodeValue, int interpolCodeValue, int measureMs, const QS
     const auto samples = double(recorder.record().errors.size());
     r.samplesPerSecond = samples * 1000.0 / spanMs;
     r.samplesPerTick = ticks ? samples / ticks : 0;
+    r.noRoom = recorder.record().noRoomWhileFeeding;
     r.health = bench.close();
     return r;
 }
@@ -96,13 +100,14 @@ int main(int argc, char** argv)
                 continue;
             const Result alone = measure(loopCode, points, measureMs, dir.path(), false);
             const Result recorded = measure(loopCode, points, measureMs, dir.path(), true);
-            const bool causes = alone.health.underruns == 0 && recorded.health.underruns != 0;
+            // Without a read the recorded stream is the stream alone: its underruns are the loop's.
+            const bool causes = alone.health.underruns == 0 && recorded.health.underruns != 0 && !recorded.noRoom;
             worse += causes;
             std::printf("%-11s %-10s %10.3f %10.0f %12.1f %9.2f %12ld %14ld%s\n",
                         std::string(LoopTimeTexts[loopCode]).c_str(), std::string(InterpolTexts[points]).c_str(),
                         effectiveMs, recorded.samplesPerSecond, recorded.samplesPerTick,
                         recorded.samplesPerSecond / 1000.0, alone.health.underruns, recorded.health.underruns,
-                        causes ? "  RECORDING CAUSED UNDERRUNS" : "");
+                        causes ? "  RECORDING CAUSED UNDERRUNS" : recorded.noRoom ? "  no room to read" : "");
             std::fflush(stdout);
         }
     }

@@ -56,6 +56,15 @@ TEST(ProfileRunPane, ShowsTheFiguresOfEachPhaseAndExportsThem)
     EXPECT_EQ(namedChild<QLabel>(&pane, "lblRecordSummary")->text(),
               "6 error samples at 51 Hz, 1 positions; largest error -4 at 5.0 ms (ramp up)");
 
+    ProfileRecord settleOnly = knownRecord();
+    settleOnly.effectiveLoopMs = 0.5;
+    settleOnly.noRoomWhileFeeding = true;
+    pane.showRecord(settleOnly);
+    EXPECT_TRUE(namedChild<QLabel>(&pane, "lblRecordSummary")
+                    ->text()
+                    .endsWith("; none during the moves: at a 0.5 ms loop feeding the buffer takes the link's time"));
+    pane.showRecord(knownRecord());
+
     QTemporaryDir dir;
     ASSERT_TRUE(pane.exportCsv(dir.filePath("run.csv")));
     QFile csv(dir.filePath("run.csv"));

@@ -22,11 +22,14 @@ TEST(RecordingPolicy, ReadsEndBeforeTheNextFeedAndLeaveTheBufferItsFeed)
     struct Case { double loopMs; int moves; double untilFeedMs; LinkFrameCosts costs; int reads; };
     const Case cases[] = {
         {4, 16, 8.9, Wire, 31},    // factory loop, full buffer: the tick's free time decides
-        {4, 16, 100, Wire, 209},   // no tick ahead: the buffer decides (60 - 0.46 - 1 ms)
+        {4, 16, 100, Wire, 155},   // no tick ahead: the buffer decides (60 - 0.46 - 16 ms reserved)
+        {4, 6, 9.0, Wire, 12},     // 20 ms covered: only what lies above the quarter buffer kept
+        {4, 5, 9.0, Wire, 0},      // 16 ms covered: all of it is the reserve
         {1, 15, 6.0, Wire, 21},
-        {1, 3, 6.0, Wire, 1},      // 2 ms covered: one read, then the feed
-        {0.5, 16, 9.0, Wire, 21},  // the buffer (7.5 ms) is shorter than the tick
-        {4, 2, 9.0, Wire, 9},
+        {1, 8, 6.0, Wire, 9},      // 7 ms covered: reads until 4 ms are left
+        {1, 3, 6.0, Wire, 0},      // 2 ms covered: the feed first
+        {1, 16, 6.0, {0.42, 0.09}, 0}, // a slow link: a move and its status take over half a loop
+        {0.5, 16, 9.0, Wire, 0},   // 0.37 ms of every 0.5 ms loop go to feeding: no reads
         {4, 1, 9.0, Wire, 0},      // the move running may be nearly done
         {4, 0, 9.0, Wire, 0},
         {4, 16, -1.0, Wire, 0},    // the feed is already due
@@ -39,7 +42,7 @@ TEST(RecordingPolicy, ReadsEndBeforeTheNextFeedAndLeaveTheBufferItsFeed)
         if (reads > 0) {
             const double feed = c.costs.statusReadMs * 2 + c.costs.registerReadMs;
             EXPECT_LE(reads * c.costs.registerReadMs, c.untilFeedMs);
-            EXPECT_LE(reads * c.costs.registerReadMs + feed + RecordingMarginMs, (c.moves - 1) * c.loopMs);
+            EXPECT_LE(reads * c.costs.registerReadMs + feed + reserveMs(c.loopMs), (c.moves - 1) * c.loopMs);
         }
     }
 }
@@ -85,10 +88,12 @@ public:
 
 struct RunResult { int underruns; int errorReads; double lateTicks; double runMs; };
 
-// Ticks from a precise 10 ms timer (the process stalls `stallMs` before the
-// 50th), each feeding the buffer and, when recording, handing the rest of its
-// time to the recorder. A tick that begins after its due time is late.
-RunResult runTrapezoid(double loopMs, bool record, double stallMs = 0)
+// Ticks from a precise timer (10 ms unless given; the process stalls
+// `stallMs` before the 50th), each feeding the buffer and, when recording,
+// handing the rest of its time to the recorder. A tick that begins after its
+// due time is late.
+RunResult runTrapezoid(double loopMs, bool record, double stallMs = 0, double tickMs = 10.0,
+                       ProfileRecord* kept = nullptr)
 {
     SimulatedDrive drive(loopMs);
     ProfileRecorder recorder(drive, drive, [&] { return drive.now; });
@@ -104,10 +109,11 @@ RunResult runTrapezoid(double loopMs, bool record, double stallMs = 0)
         drive.now = std::max(drive.now, due) + (tick == 50 ? stallMs : 0);
         const double fired = drive.now;
         if (trapezoidalTick(s, recorder) != TickOutcome::Running) break;
-        recorder.sampleBeforeNextFeed(10.0);
-        due += 10; // the timer's next due time, or a period on when it was missed
-        if (due < fired) due = fired + 10;
+        recorder.sampleBeforeNextFeed(tickMs);
+        due += tickMs; // the timer's next due time, or a period on when it was missed
+        if (due < fired) due = fired + tickMs;
     }
+    if (kept) *kept = recorder.record();
     return {drive.underruns, drive.errorReads, double(late), drive.now};
 }
 
@@ -129,20 +135,36 @@ TEST(ProfileRecorder, RecordingNeverCausesAnUnderrunNorDelaysATick)
     EXPECT_GT(r.errorReads * 1000.0 / r.runMs, 2000.0);
 }
 
+TEST(ProfileRecorder, ReadsNothingWhileFeedingTakesMostOfTheLink)
+{
+    // At 0.5 ms a move and its status take 0.37 ms of each loop; the stream
+    // feeds every 2 ms. The recording stands back and says why.
+    ProfileRecord record;
+    const RunResult alone = runTrapezoid(0.5, false, 0, 2.0);
+    const RunResult recorded = runTrapezoid(0.5, true, 0, 2.0, &record);
+    EXPECT_EQ(recorded.errorReads, 0);
+    EXPECT_EQ(recorded.underruns, alone.underruns);
+    EXPECT_TRUE(record.noRoomWhileFeeding);
+
+    runTrapezoid(1.0, true, 0, 4.0, &record);
+    EXPECT_FALSE(record.noRoomWhileFeeding);
+    EXPECT_FALSE(record.errors.empty());
+}
+
 TEST(ProfileRecorder, TimeStampsMovesAndSamplesAndRecordsTheSettleAfterTheLastMove)
 {
     SimulatedDrive drive(4.0);
     ProfileRecorder recorder(drive, drive, [&] { return drive.now; });
     ProfileState s;
-    s.ProfileCycles = 5;
+    s.ProfileCycles = MoveBufferEntries;
     s.StepsPerLoop = 20;
     recorder.start(ProfileKind::Rectangular, 4.0, s.ProfileCycles);
     ASSERT_EQ(rectangularTick(s, recorder), TickOutcome::Running);
     const ProfileRecord& r = recorder.record();
-    ASSERT_EQ(r.moves.size(), 5u);
+    ASSERT_EQ(r.moves.size(), size_t(MoveBufferEntries));
     EXPECT_NEAR(r.moves[0].ms, 0.09, 1e-9);
     EXPECT_NEAR(r.moves[1].ms - r.moves[0].ms, 0.282 + 0.09, 1e-9);
-    EXPECT_NEAR(recorder.bufferedMs(), 20 - 0.372 * 5, 1e-9); // five loops from the first move
+    EXPECT_NEAR(recorder.bufferedMs(), 64 - 0.372 * 16, 1e-9); // sixteen loops from the first move
 
     EXPECT_GT(recorder.sampleBeforeNextFeed(10.0), 0);
     EXPECT_LE(drive.now, 10.0);

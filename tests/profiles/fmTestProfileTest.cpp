@@ -283,8 +283,9 @@ TEST_F(ProfileWindow, ClosingInAnyWayRunsTheStopSteps)
         EXPECT_FALSE(window->isVisible()) << how;
         EXPECT_FALSE(running()) << how;
         EXPECT_FALSE(session.leased()) << how;
-        if (std::string(how) != "close while idle")
+        if (std::string(how) != "close while idle") {
             EXPECT_EQ(host.calls, (std::vector<std::string>{"release"})) << how;
+        }
         EXPECT_TRUE(context.ReloadPending) << how;
     }
 }
