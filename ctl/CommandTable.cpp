@@ -27,13 +27,18 @@ std::span<const CtlCommand> commandTable()
                              QStringLiteral("N"), QStringLiteral("1000")),
           QCommandLineOption(QStringLiteral("csv"), QStringLiteral("write the samples here"), QStringLiteral("FILE"))},
          runStep},
-        {"profile", "AXIS rect|sine|trap [--cycles N --steps S --accel A] [--csv FILE]",
-         "one test profile run until it ends (Ctrl+C stops it), its figures and the moves written", 2, 2,
+        {"profile", "AXIS rect|sine|trap [--cycles N --steps S --accel A] [--csv FILE] [--record FILE | --no-record]",
+         "one test profile run until it ends (Ctrl+C stops it), its figures, the moves written and the following "
+         "error by phase", 2, 2,
          {QCommandLineOption(QStringLiteral("cycles"), QStringLiteral("number of cycles (default 1000)"), QStringLiteral("N")),
           QCommandLineOption(QStringLiteral("steps"), QStringLiteral("steps per loop (default 20)"), QStringLiteral("S")),
           QCommandLineOption(QStringLiteral("accel"), QStringLiteral("acceleration per loop, trap only (default 0.5)"),
                              QStringLiteral("A")),
-          QCommandLineOption(QStringLiteral("csv"), QStringLiteral("write the moves here"), QStringLiteral("FILE"))},
+          QCommandLineOption(QStringLiteral("csv"), QStringLiteral("write the moves here"), QStringLiteral("FILE")),
+          QCommandLineOption(QStringLiteral("record"), QStringLiteral("write the recorded run here (CSV)"),
+                             QStringLiteral("FILE")),
+          QCommandLineOption(QStringLiteral("no-record"),
+                             QStringLiteral("read nothing between the feeds: moves and status checks only"))},
          runProfile},
     };
     return table;

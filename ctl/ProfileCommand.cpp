@@ -1,15 +1,19 @@
-// profile: one test profile run through the window's generators, ticking
-// every 10 ms until the run ends by itself and the drive has stopped, or
-// Ctrl+C stops it (as STOP does: no more ticks, nothing else written); then
-// its figures, the moves written and where the drive is.
+// profile: one test profile run through the window's generators, fed at the
+// window's cadence until the run ends by itself and the drive has stopped, or
+// Ctrl+C stops it (as STOP does: no more feeds, nothing else written); then
+// its figures, the moves written, where the drive is and, unless told not
+// to, the following error recorded between the feeds, phase by phase.
 #include "Arguments.h"
 #include "CommandError.h"
 #include "Commands.h"
 #include "DriveOnAxis.h"
+#include "FeedCadence.h"
 #include "Interruption.h"
 #include "LeadingNumber.h"
 #include "OutputFile.h"
 #include "ProfileFigures.h"
+#include "ProfilePhases.h"
+#include "ProfileRecorder.h"
 #include "RectangularProfile.h"
 #include "SinusoidalProfile.h"
 #include "SpiLink.h"
@@ -28,13 +32,21 @@ namespace {
 
 using ProfileTick = TickOutcome (*)(ProfileState&, ProfileDrive&);
 
-ProfileTick profileTick(const QString& kind)
+struct ProfileChoice {
+    ProfileTick tick;
+    ProfileKind kind;
+};
+
+ProfileChoice profileChoice(const QString& kind)
 {
-    if (kind == QLatin1String("rect")) return rectangularTick;
-    if (kind == QLatin1String("sine")) return sinusoidalTick;
-    if (kind == QLatin1String("trap")) return trapezoidalTick;
+    if (kind == QLatin1String("rect")) return {rectangularTick, ProfileKind::Rectangular};
+    if (kind == QLatin1String("sine")) return {sinusoidalTick, ProfileKind::Sinusoidal};
+    if (kind == QLatin1String("trap")) return {trapezoidalTick, ProfileKind::Trapezoidal};
     throw CommandError(ExitUsage, "the profile is rect, sine or trap");
 }
+
+// While nothing is left to feed the link is the recording's alone.
+constexpr double SettleSliceMs = 10.0;
 
 // The moves as they go out, with the time from the start and the status
 // byte read after each.
@@ -68,18 +80,63 @@ double numberOption(const CommandRun& run, const char* name, const char* fallbac
     return LeadingNumber(text.toStdString());
 }
 
+// The recording's read-outs: one row per phase, the sample rate, and the
+// record itself as CSV when asked for.
+void reportRecording(CommandRun& run, const ProfileRecord& record, const QString& recordPath)
+{
+    QJsonArray phaseJson;
+    for (const PhaseStatistics& s : phaseStatistics(record, splitPhases(record))) {
+        const QString span = QStringLiteral("%1-%2 ms").arg(s.phase.startMs, 0, 'f', 0).arg(s.phase.endMs, 0, 'f', 0);
+        run.report.row(QString::fromStdString(s.phase.name),
+                       s.samples ? QStringLiteral("%1: peak %2 at %3 ms, RMS %4")
+                                       .arg(span)
+                                       .arg(s.largest)
+                                       .arg(s.largestAtMs, 0, 'f', 1)
+                                       .arg(s.rms, 0, 'f', 1)
+                                 : span + QStringLiteral(": no samples"));
+        QJsonObject phase{{"name", QString::fromStdString(s.phase.name)},
+                          {"fromMs", s.phase.startMs},
+                          {"toMs", s.phase.endMs},
+                          {"samples", s.samples}};
+        if (s.samples) {
+            phase.insert("peak", s.largest);
+            phase.insert("peakAtMs", s.largestAtMs);
+            phase.insert("rms", s.rms);
+        }
+        phaseJson.append(phase);
+    }
+    run.report.json.insert("phases", phaseJson);
+    QString samples = QStringLiteral("%1 at %2 Hz, %3 positions")
+                          .arg(record.errors.size())
+                          .arg(record.sampleRateHz(), 0, 'f', 0)
+                          .arg(record.positions.size());
+    if (const std::string note = noRoomWhileFeedingNote(record); !note.empty())
+        samples += QStringLiteral("; ") + QString::fromStdString(note);
+    run.report.row(QStringLiteral("samples"), samples);
+    run.report.json.insert("samples", qint64(record.errors.size()));
+    run.report.json.insert("sampleRateHz", record.sampleRateHz());
+    if (!recordPath.isEmpty()) {
+        writeOutputFile(recordPath, recordCsv(record));
+        run.report.row(QStringLiteral("record"), recordPath);
+    }
+}
+
 } // namespace
 
 void runProfile(CommandRun& run)
 {
     const int32_t axis = axisArgument(run.args[0]);
-    const ProfileTick tick = profileTick(run.args[1]);
+    const ProfileChoice profile = profileChoice(run.args[1]);
     // The window's fields, read as it reads them, with its defaults.
     ProfileState state;
     state.ProfileCycles = WholeNumber32(numberOption(run, "cycles", "1000"));
     state.StepsPerLoop = WholeNumber32(numberOption(run, "steps", "20"));
     state.AccelPerLoop = numberOption(run, "accel", "0.5");
     const QString csvPath = run.options.value(QStringLiteral("csv"));
+    const QString recordPath = run.options.value(QStringLiteral("record"));
+    const bool recording = !run.options.isSet(QStringLiteral("no-record"));
+    if (!recording && !recordPath.isEmpty())
+        throw CommandError(ExitUsage, "--record and --no-record exclude each other");
 
     SpiLink& link = run.link();
     const AxisFinding found = requireDrive(link, axis);
@@ -94,20 +151,40 @@ void runProfile(CommandRun& run)
     link.write(axis, RegPeakErrorCCW, 0);
 
     const ProfileFigureTexts figures = profileFigures(state, context.LoopPeriodTicks, context.InterpolPoints);
+    const double loopMs = EffectiveLoopMs(context.LoopPeriodTicks, context.InterpolPoints);
+    const double feedMs = feedPeriodMs(loopMs);
     SpiProfileDrive spiDrive(context, link);
-    MoveLog moves(spiDrive);
-    auto next = std::chrono::steady_clock::now();
+    ProfileRecorder recorder(spiDrive, spiDrive, ProfileRecorder::steadyMs);
+    MoveLog moves(recorder);
+    if (recording)
+        recorder.start(profile.kind, loopMs, state.ProfileCycles);
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(feedMs));
+    auto next = Clock::now();
     bool ended = false;
     while (!ended && !interrupted()) {
-        ended = tick(state, moves) != TickOutcome::Running;
-        next += std::chrono::milliseconds(ProfileTickMs);
-        std::this_thread::sleep_until(next);
+        ended = profile.tick(state, moves) != TickOutcome::Running;
+        // A missed feed is not made up in a burst: the next one is a period on.
+        next += period;
+        if (next < Clock::now()) next = Clock::now() + period;
+        if (!ended) {
+            recorder.sampleBeforeNextFeed(feedMs);
+            std::this_thread::sleep_until(next);
+        }
     }
-    // The drive still works through the moves it buffered; the process
-    // ends (and the position is read) once it has stopped.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (ended && !interrupted() && (moves.readStatus() & StatusMovingBit) && std::chrono::steady_clock::now() < giveUp)
+    // The drive still works through the moves it buffered; the recording
+    // goes on until they have run and the settle after them is over, and the
+    // process ends (and the position is read) once the drive has stopped.
+    while (ended && recording && !interrupted() && !recorder.settled())
+        recorder.sampleFor(SettleSliceMs);
+    recorder.stop();
+    const auto giveUp = Clock::now() + std::chrono::seconds(30);
+    while (ended && !interrupted() && (moves.readStatus() & StatusMovingBit) && Clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(ProfileTickMs));
+    // The motor trails its last commanded position by the following error;
+    // the recording's settle has waited that out already.
+    if (ended && !recording && !interrupted())
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(SettleMs));
     const int32_t position = link.read(axis, RegPosition);
 
     run.report.json.insert("axis", axis);
@@ -127,6 +204,8 @@ void runProfile(CommandRun& run)
     run.report.json.insert("steps", qint64(moves.total()));
     run.report.row(QStringLiteral("position"), QStringLiteral("%1 counts").arg(position));
     run.report.json.insert("position", position);
+    if (recording)
+        reportRecording(run, recorder.record(), recordPath);
     if (!csvPath.isEmpty()) {
         writeOutputFile(csvPath, moves.csv());
         run.report.row(QStringLiteral("csv"), csvPath);

@@ -103,7 +103,7 @@ void runStatus(CommandRun& run)
 
     const int32_t ticks = LoopPeriodTicks(loopCode(mode));
     const int32_t points = InterpolPoints(interpolCode(mode));
-    const double effectiveMs = ticks * points * LoopTickSeconds * 1000.0;
+    const double effectiveMs = EffectiveLoopMs(ticks, points);
     r.json.insert("loopTime", fromView(LoopTimeTexts[size_t(loopCode(mode))]));
     r.json.insert("interpolation", fromView(InterpolTexts[size_t(interpolCode(mode))]));
     r.json.insert("effectiveLoopMs", effectiveMs);

@@ -124,6 +124,11 @@ inline constexpr ModeRegisterField InterpolField = {InterpolCodeMask,
 
 inline constexpr double LoopTickMicroseconds = 0.2; // one LoopPeriodTicks tick
 inline constexpr double LoopTickSeconds = LoopTickMicroseconds * 1e-6;
+// One move's time on the drive: the servo loop period times its points.
+constexpr double EffectiveLoopMs(int32_t loopPeriodTicks, int32_t interpolPoints)
+{
+    return loopPeriodTicks * LoopTickSeconds * interpolPoints * 1e3;
+}
 inline constexpr int MoveBufferEntries = 16;
 
 // ---- register 48: move of one effective loop ---------------------------------

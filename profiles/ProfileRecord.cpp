@@ -33,6 +33,16 @@ double ProfileRecord::sampleRateHz() const
     return spanMs > 0 ? (errors.size() - 1) * 1000.0 / spanMs : 0.0;
 }
 
+std::string noRoomWhileFeedingNote(const ProfileRecord& record)
+{
+    if (!record.noRoomWhileFeeding)
+        return {};
+    char note[128];
+    std::snprintf(note, sizeof note, "none during the moves: at a %g ms loop feeding the buffer takes the link's time",
+                  record.effectiveLoopMs);
+    return note;
+}
+
 std::string recordCsv(const ProfileRecord& record)
 {
     // (time, column, value): column 0 move, 1 error, 2 position.

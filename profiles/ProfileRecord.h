@@ -36,6 +36,10 @@ struct ProfileRecord {
     double sampleRateHz() const;
 };
 
+// Why the record has no samples during the moves, for the read-outs; empty
+// when it has them.
+std::string noRoomWhileFeedingNote(const ProfileRecord& record);
+
 // The record as CSV: a header, then one row per event in time order:
 // time_ms,move_steps,following_error,position with the other cells empty.
 std::string recordCsv(const ProfileRecord& record);

@@ -208,9 +208,8 @@ void ProfileRunPane::tabulate(const ProfileRecord& record)
                        .arg(largest->largest)
                        .arg(largest->largestAtMs, 0, 'f', 1)
                        .arg(QString::fromStdString(largest->phase.name));
-    if (record.noRoomWhileFeeding)
-        summary += QString("; none during the moves: at a %1 ms loop feeding the buffer takes the link's time")
-                       .arg(record.effectiveLoopMs);
+    if (const std::string note = noRoomWhileFeedingNote(record); !note.empty())
+        summary += "; " + QString::fromStdString(note);
     lblRecordSummary->setText(summary);
 }
 

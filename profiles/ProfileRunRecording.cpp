@@ -35,7 +35,7 @@ void ProfileRunRecording::runStarted(ProfileKind kind, const ProfileState& state
     settleTimer_->stop();
     if (recorder_.active())
         finish();
-    const double loopMs = context_.LoopPeriodTicks * LoopTickSeconds * context_.InterpolPoints * 1e3;
+    const double loopMs = EffectiveLoopMs(context_.LoopPeriodTicks, context_.InterpolPoints);
     recorder_.start(kind, loopMs, state.ProfileCycles);
     running_ = true;
     pane_.showRunActive(0, std::numeric_limits<double>::infinity());

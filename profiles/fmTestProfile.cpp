@@ -232,7 +232,7 @@ void fmTestProfile::StartProfileRun(ProfileKind kind, ProfileStream::Tick tick)
 
     const TuningContext& context = session_.context();
     const ProfileStream::Settings settings{
-        tick, kind, feedPeriodMs(context.LoopPeriodTicks * LoopTickSeconds * context.InterpolPoints * 1e3),
+        tick, kind, feedPeriodMs(EffectiveLoopMs(context.LoopPeriodTicks, context.InterpolPoints)),
         recording_->recordingWanted()};
     // The figures of a live read are shown from the state the worker had then.
     stream_ = std::make_unique<ProfileStream>(session_, *recording_, memory_.state, settings,

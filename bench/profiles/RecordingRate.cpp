@@ -95,7 +95,7 @@ int main(int argc, char** argv)
     int worse = 0;
     for (int loopCode = 0; loopCode < 8; ++loopCode) {
         for (int points = 0; points < 8; ++points) {
-            const double effectiveMs = LoopPeriodTicks(loopCode) * LoopTickSeconds * InterpolPoints(points) * 1e3;
+            const double effectiveMs = EffectiveLoopMs(LoopPeriodTicks(loopCode), InterpolPoints(points));
             if (onlyLoopMs > 0 && std::fabs(effectiveMs - onlyLoopMs) > 1e-9)
                 continue;
             const Result alone = measure(loopCode, points, measureMs, dir.path(), false);

@@ -33,7 +33,7 @@ StreamOnBench::StreamOnBench(int loopCode, int interpolCode, int accessNs, const
     link_->open();
     const int32_t reg21 = link_->read(Axis, RegMode);
     link_->write(Axis, RegMode, withInterpolCode(withLoopCode(reg21, loopCode), interpolCode));
-    effectiveLoopMs_ = LoopPeriodTicks(loopCode) * LoopTickSeconds * InterpolPoints(interpolCode) * 1e3;
+    effectiveLoopMs_ = EffectiveLoopMs(LoopPeriodTicks(loopCode), InterpolPoints(interpolCode));
 }
 
 Health StreamOnBench::close()

@@ -96,7 +96,7 @@ int main(int argc, char** argv)
                 "ms", "", "", "");
     for (int loop = 0; loop < 8; ++loop) {
         for (int points = 0; points < 8; ++points) {
-            const double effectiveMs = LoopPeriodTicks(loop) * LoopTickSeconds * InterpolPoints(points) * 1e3;
+            const double effectiveMs = EffectiveLoopMs(LoopPeriodTicks(loop), InterpolPoints(points));
             for (const int accessNs : {0, 1000}) {
                 const Result r = measure(loop, points, accessNs, measureMs, dir.path());
                 std::printf("%-11s %-10s %10.3f %10.2f %6d %6d %9.3f %9.3f %9.2f %10.2f %9ld %7ld%s\n",

@@ -172,6 +172,41 @@ TEST_F(WorkbenchCommands, RectangularProfileWritesItsMovesAndEnds)
     EXPECT_EQ(f.readAll().count('\n'), 31) << "a header and one row per move";
 
     EXPECT_EQ(run({}, {"profile", "4", "square"}).status, 2);
+    EXPECT_EQ(run({}, {"profile", "4", "rect", "--no-record", "--record", file("r.csv")}).status, 2);
+}
+
+// The following error is read between the feeds and summed up by phase;
+// --record keeps the record, --no-record reads nothing but the status.
+TEST_F(WorkbenchCommands, ProfileRecordsTheFollowingErrorByPhase)
+{
+    const QString record = file("record.csv");
+    const CtlResult r = run({}, {"--json", "profile", "4", "trap", "--cycles", "60", "--steps", "20", "--accel", "2",
+                                 "--record", record});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject o = jsonOf(r);
+    QStringList names;
+    for (const QJsonValue& v : o["phases"].toArray()) names << v.toObject()["name"].toString();
+    EXPECT_EQ(names, (QStringList{"ramp up", "cruise", "ramp down", "settle"}));
+    const QJsonObject settle = o["phases"].toArray().last().toObject();
+    EXPECT_GT(settle["samples"].toInt(), 0) << "the settle is read for 300 ms";
+    EXPECT_GE(settle["toMs"].toDouble() - settle["fromMs"].toDouble(), 300.0);
+    EXPECT_GT(o["samples"].toInt(), 0);
+    int errorReads = 0;
+    for (const TraceEntry& e : readBenchTrace(tracePath().toStdString()))
+        errorReads += e.kind == 'R' && e.reg == RegFollowingError;
+    EXPECT_EQ(errorReads, o["samples"].toInt()) << "every read is a sample";
+    QFile f(record);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    EXPECT_EQ(lines.first(), "time_ms,move_steps,following_error,position");
+    EXPECT_GT(lines.size(), 60 + o["samples"].toInt()) << "a row per move and per sample";
+
+    QFile::remove(tracePath());
+    const QJsonObject plain = jsonOf(run({}, {"--json", "profile", "4", "rect", "--cycles", "30", "--no-record"}));
+    EXPECT_EQ(plain["moves"].toInt(), 30);
+    EXPECT_FALSE(plain.contains("phases"));
+    for (const TraceEntry& e : readBenchTrace(tracePath().toStdString()))
+        EXPECT_TRUE(e.kind != 'R' || e.reg != RegFollowingError) << "no error read without the recording";
 }
 
 } // namespace
