@@ -10,7 +10,7 @@ using zephan::DataInBit;
 
 Bench::Bench(const BenchOptions& options, SimClock& clock, std::unique_ptr<FrameTrace> trace)
     : time_(clock, options.maxGapNs), trace_(std::move(trace)), openNs_(time_.nowNs()), idleHigh_(options.idleHigh),
-      statePath_(options.statePath), portAccessNs_(options.portAccessNs)
+      portAccessNs_(options.portAccessNs), statePath_(options.statePath)
 {
     for (int i = 0; i < AxisCount; ++i) {
         if (options.axes[i]) drives_[i] = std::make_unique<Drive>(*options.axes[i], openNs_);

@@ -47,7 +47,7 @@ TEST(PortFailureInWindow, TheWindowNamesTheDeviceTheReasonAndTheFix)
         ASSERT_EQ(bench.prompt.seen.size(), 1u);
         const std::string& notice = bench.prompt.seen.front();
         EXPECT_EQ(notice.rfind("Parallel port: ", 0), 0u) << notice;
-        for (const std::string part : {PortShim::device().toStdString(), reason, std::string(f.fix),
+        for (const std::string& part : {PortShim::device().toStdString(), reason, std::string(f.fix),
                                        std::string("zephan --simulate")})
             EXPECT_NE(notice.find(part), std::string::npos) << part << " missing in: " << notice;
         for (const TraceEntry& line : shim.trace())
