@@ -76,13 +76,9 @@ std::string ctlUsageText()
                        "The servo drives on the parallel port's SPI link, from a shell.\n"
                        "\n"
                        "Commands:\n";
-    size_t width = 0;
+    // The synopses are long: each stands on its own line, its summary below.
     for (const CtlCommand& c : commandTable())
-        width = std::max(width, std::string(c.name).size() + 1 + std::string(c.arguments).size());
-    for (const CtlCommand& c : commandTable()) {
-        std::string synopsis = std::string(c.name) + (*c.arguments ? " " : "") + c.arguments;
-        text += "  " + synopsis + std::string(width + 2 - synopsis.size(), ' ') + c.summary + "\n";
-    }
+        text += "  " + std::string(c.name) + (*c.arguments ? " " : "") + c.arguments + "\n      " + c.summary + "\n";
     return text +
            "\n"
            "Options:\n" +
