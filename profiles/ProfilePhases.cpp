@@ -27,8 +27,15 @@ std::vector<ProfilePhase> splitPhases(const ProfileRecord& record)
 
     if (record.kind == ProfileKind::Sinusoidal) {
         const size_t period = 2 * static_cast<size_t>(std::max(1, std::abs(record.loopsPerHalfSine)));
-        for (size_t first = 0, cycle = 1; first < starts.size(); first += period, ++cycle)
-            addPhase(phases, "cycle " + std::to_string(cycle), startOf(first), startOf(first + period));
+        for (size_t first = 0, cycle = 1; first < starts.size(); first += period, ++cycle) {
+            // The generator's phase is a running sum, which can fall just
+            // short of a full turn and write one move more: that move ends
+            // the cycle rather than make one of its own.
+            const bool oneMoveLeft = first + period + 1 == starts.size();
+            const size_t end = oneMoveLeft ? starts.size() : first + period;
+            addPhase(phases, "cycle " + std::to_string(cycle), startOf(first), startOf(end));
+            if (oneMoveLeft) break;
+        }
     } else {
         const auto magnitude = [](const TimedValue& m) { return std::abs(static_cast<int64_t>(m.value)); };
         int64_t peak = 0;

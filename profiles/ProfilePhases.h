@@ -18,7 +18,8 @@ struct ProfilePhase {
 // ramp down (the moves after it), settle (after the last move until the end of
 // the recording); a phase with no time is left out, so a rectangular run has
 // no ramps and a triangle a cruise of its peak alone. Sine: one phase per full
-// period of 2 x cycles loops ("cycle 1", ...; the last may be short), then settle.
+// period of 2 x cycles loops ("cycle 1", ...; the last may be short, and a
+// single move left over joins the cycle before it), then settle.
 std::vector<ProfilePhase> splitPhases(const ProfileRecord& record);
 
 // The following error within one phase.
