@@ -57,6 +57,10 @@ ProfileRunPane::ProfileRunPane(QWidget* parent) : QWidget(parent)
     QCPGraph* error = plotRun->addGraph(plotRun->xAxis, plotRun->yAxis);
     error->setName("following error");
     error->setPen(QPen(QColor(200, 30, 30), 1));
+    // Time alone drags and zooms: the value axes follow with "Fit" or a phase.
+    plotRun->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    plotRun->axisRect()->setRangeDrag(Qt::Horizontal);
+    plotRun->axisRect()->setRangeZoom(Qt::Horizontal);
 
     tablePhases = new QTableWidget(0, 6, this);
     tablePhases->setObjectName("tablePhases");
@@ -65,6 +69,7 @@ ProfileRunPane::ProfileRunPane(QWidget* parent) : QWidget(parent)
     tablePhases->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tablePhases->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     tablePhases->setFixedSize(600, 150);
+    tablePhases->setToolTip("Click a phase to show it in the plot");
     lblRecordSummary = new QLabel(this);
     lblRecordSummary->setObjectName("lblRecordSummary");
     lblRecordSummary->setWordWrap(true);
@@ -72,16 +77,19 @@ ProfileRunPane::ProfileRunPane(QWidget* parent) : QWidget(parent)
     lblExportError->setObjectName("lblExportError");
     lblExportError->setStyleSheet("color: red");
 
+    btFitRun = new QPushButton("Fit", this);
+    btFitRun->setObjectName("btFitRun");
+    btFitRun->setToolTip("Show the whole run");
     btExportCsv = new QPushButton("Export CSV...", this);
     btExportCsv->setObjectName("btExportCsv");
     btExportPng = new QPushButton("Export PNG...", this);
     btExportPng->setObjectName("btExportPng");
-    btExportCsv->setEnabled(false);
-    btExportPng->setEnabled(false);
+    for (QPushButton* b : {btFitRun, btExportCsv, btExportPng}) b->setEnabled(false);
 
     auto* top = new QHBoxLayout;
     top->addWidget(CheckBoxRecordError);
     top->addStretch();
+    top->addWidget(btFitRun);
     top->addWidget(btExportCsv);
     top->addWidget(btExportPng);
     auto* column = new QVBoxLayout(this);
@@ -93,6 +101,8 @@ ProfileRunPane::ProfileRunPane(QWidget* parent) : QWidget(parent)
     column->addWidget(lblRecordSummary);
     column->addWidget(lblExportError);
 
+    connect(btFitRun, &QPushButton::clicked, this, [this] { showSpan(0, record_.endMs); });
+    connect(tablePhases, &QTableWidget::cellClicked, this, [this](int row, int) { showPhase(row); });
     connect(btExportCsv, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getSaveFileName(this, "Export CSV", "profile-run.csv", "CSV (*.csv)");
         if (!path.isEmpty()) exportCsv(path);
@@ -125,8 +135,7 @@ void ProfileRunPane::showRecord(const ProfileRecord& record)
     lblExportError->clear();
     plot(record);
     tabulate(record);
-    btExportCsv->setEnabled(true);
-    btExportPng->setEnabled(true);
+    for (QPushButton* b : {btFitRun, btExportCsv, btExportPng}) b->setEnabled(true);
 }
 
 void ProfileRunPane::plot(const ProfileRecord& record)
@@ -170,15 +179,30 @@ void ProfileRunPane::plot(const ProfileRecord& record)
         name->setPositionAlignment(Qt::AlignTop | Qt::AlignHCenter);
         name->setText(QString::fromStdString(phase.name));
     }
-    plotRun->xAxis->setRange(0, std::max(1.0, record.endMs));
-    plotRun->graph(0)->rescaleValueAxis();
-    plotRun->graph(1)->rescaleValueAxis();
+    showSpan(0, record.endMs);
+}
+
+void ProfileRunPane::showSpan(double fromMs, double toMs)
+{
+    plotRun->xAxis->setRange(fromMs, std::max(fromMs + 1.0, toMs));
+    plotRun->graph(0)->rescaleValueAxis(false, true);
+    plotRun->graph(1)->rescaleValueAxis(false, true);
     // Zero on both axes at the same height, so velocity and error read against one line.
     for (QCPAxis* axis : {plotRun->yAxis, plotRun->yAxis2}) {
         const double reach = std::max({1.0, std::fabs(axis->range().lower), std::fabs(axis->range().upper)}) * 1.1;
         axis->setRange(-reach, reach);
     }
     plotRun->replot();
+}
+
+void ProfileRunPane::showPhase(int row)
+{
+    const std::vector<ProfilePhase> phases = splitPhases(record_);
+    if (row < 0 || row >= int(phases.size()))
+        return;
+    const ProfilePhase& phase = phases[size_t(row)];
+    const double margin = 0.1 * (phase.endMs - phase.startMs); // the corners on either side show too
+    showSpan(phase.startMs - margin, phase.endMs + margin);
 }
 
 void ProfileRunPane::tabulate(const ProfileRecord& record)

@@ -13,8 +13,9 @@ namespace zephan {
 
 // The pane beside the test profile window's controls: the "Record following
 // error" option, a line while a run is active, the plot of the last recorded
-// run (commanded velocity and following error over time, phases shaded), its
-// figures per phase, and its export as CSV and PNG.
+// run (commanded velocity and following error over time, phases shaded; the
+// time axis drags and zooms, a click on a phase's row shows that phase,
+// "Fit" the whole run), its figures per phase, and its export as CSV and PNG.
 class ProfileRunPane : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +34,9 @@ public:
 
 private:
     void plot(const ProfileRecord& record);
+    // Shows [fromMs, toMs) and fits both value axes to what lies within it.
+    void showSpan(double fromMs, double toMs);
+    void showPhase(int row);
     void tabulate(const ProfileRecord& record);
     void showExportError(const QString& text);
 
@@ -43,6 +47,7 @@ private:
     QTableWidget* tablePhases = nullptr;
     QLabel* lblRecordSummary = nullptr;
     QLabel* lblExportError = nullptr;
+    QPushButton* btFitRun = nullptr;
     QPushButton* btExportCsv = nullptr;
     QPushButton* btExportPng = nullptr;
 };

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
 namespace zephan::test {
 namespace {
@@ -78,6 +79,34 @@ TEST(ProfileRunPane, ShowsTheFiguresOfEachPhaseAndExportsThem)
     EXPECT_TRUE(namedChild<QLabel>(&pane, "lblExportError")->text().startsWith("Could not write"));
     ASSERT_TRUE(pane.exportCsv(dir.filePath("again.csv")));
     EXPECT_TRUE(namedChild<QLabel>(&pane, "lblExportError")->text().isEmpty());
+}
+
+// A click on a phase's row shows that phase (a tenth of it either side) with
+// the value axes fitted to it; "Fit" shows the whole run again.
+TEST(ProfileRunPane, ShowsAPhaseOnAClickAndTheWholeRunOnFit)
+{
+    ProfileRunPane pane;
+    pane.show();
+    auto* fit = namedChild<QPushButton>(&pane, "btFitRun");
+    EXPECT_FALSE(fit->isEnabled());
+    pane.showRecord(knownRecord());
+    EXPECT_TRUE(fit->isEnabled());
+    auto* plot = namedChild<QCustomPlot>(&pane, "plotRun");
+    const auto expectRange = [](const QCPAxis* axis, double lower, double upper, const char* what) {
+        EXPECT_NEAR(axis->range().lower, lower, 1e-9) << what;
+        EXPECT_NEAR(axis->range().upper, upper, 1e-9) << what;
+    };
+    expectRange(plot->xAxis, 0, 100, "the whole run");
+    expectRange(plot->yAxis, -4.4, 4.4, "errors -4..3, zero in the middle");
+
+    auto* table = namedChild<QTableWidget>(&pane, "tablePhases");
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(3, 0)).center());
+    expectRange(plot->xAxis, 28 - 7.2, 100 + 7.2, "settle, 28 to 100 ms");
+    expectRange(plot->yAxis, -1.1, 1.1, "the settle's errors are 1 and -1");
+
+    QTest::mouseClick(fit, Qt::LeftButton);
+    expectRange(plot->xAxis, 0, 100, "fit");
+    expectRange(plot->yAxis, -4.4, 4.4, "fit");
 }
 
 class RunPaneInWindow : public ::testing::Test {
