@@ -156,6 +156,8 @@ int ProfileRecorder::sampleFor(double sliceMs)
 // for more.
 int ProfileRecorder::sample(int reads, double untilMs)
 {
+    if (!reads_)
+        return 0;
     const double readMs = costs_.registerReadMs > 0 ? costs_.registerReadMs : 0.3;
     const auto fits = [&] { return elapsedMs() + readMs <= untilMs; };
     if (positionReads_ && reads > 2 && fits()) {

@@ -40,6 +40,9 @@ public:
 
     // Whether a slice begins with a position read (on by default).
     void setPositionReads(bool on) { positionReads_ = on; }
+    // Whether anything is read at all (on by default); off, a started
+    // recorder only times the moves, as for the remaining time.
+    void setReads(bool on) { reads_ = on; }
 
     // After a feed: reads until the next feed, due `feedPeriodMs` after this
     // one was due, or until the buffer needs it, whichever is first.
@@ -58,6 +61,7 @@ private:
     bool active_ = false;
     bool feeding_ = false;
     bool positionReads_ = true;
+    bool reads_ = true;
     double originMs_ = 0;
     double feedStartMs_ = 0;
     double feedDueMs_ = 0;         // when this feed was due

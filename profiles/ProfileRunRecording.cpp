@@ -37,6 +37,7 @@ void ProfileRunRecording::runStarted(ProfileKind kind, const ProfileState& state
         finish();
     const double loopMs = EffectiveLoopMs(context_.LoopPeriodTicks, context_.InterpolPoints);
     recorder_.start(kind, loopMs, state.ProfileCycles);
+    recorder_.setReads(pane_.recordingWanted());
     running_ = true;
     pane_.showRunActive(0, std::numeric_limits<double>::infinity());
 }
