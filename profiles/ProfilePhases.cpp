@@ -59,17 +59,25 @@ std::vector<PhaseStatistics> phaseStatistics(const ProfileRecord& record, const 
     std::vector<PhaseStatistics> all;
     for (const ProfilePhase& phase : phases) {
         PhaseStatistics s{phase};
+        std::vector<TimedValue> in;
+        for (const TimedValue& e : record.errors)
+            if (e.ms >= phase.startMs && e.ms < phase.endMs) in.push_back(e);
+        s.samples = static_cast<int>(in.size());
+        // The reads come in bursts between feeds: each sample stands for the
+        // time from the midpoint with the one before to the midpoint with
+        // the one after (the first and last reach the phase's edges), so the
+        // RMS is over the phase's time, not over however many reads a burst held.
         double squares = 0;
-        for (const TimedValue& e : record.errors) {
-            if (e.ms < phase.startMs || e.ms >= phase.endMs) continue;
-            ++s.samples;
-            squares += double(e.value) * e.value;
-            if (s.samples == 1 || std::abs(int64_t(e.value)) > std::abs(int64_t(s.largest))) {
-                s.largest = e.value;
-                s.largestAtMs = e.ms;
+        for (size_t i = 0; i < in.size(); ++i) {
+            const double from = i == 0 ? phase.startMs : (in[i - 1].ms + in[i].ms) / 2;
+            const double to = i + 1 == in.size() ? phase.endMs : (in[i].ms + in[i + 1].ms) / 2;
+            squares += (to - from) * double(in[i].value) * in[i].value;
+            if (i == 0 || std::abs(int64_t(in[i].value)) > std::abs(int64_t(s.largest))) {
+                s.largest = in[i].value;
+                s.largestAtMs = in[i].ms;
             }
         }
-        s.rms = s.samples ? std::sqrt(squares / s.samples) : 0.0;
+        s.rms = in.empty() ? 0.0 : std::sqrt(squares / (phase.endMs - phase.startMs));
         all.push_back(s);
     }
     return all;

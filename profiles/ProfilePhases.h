@@ -28,7 +28,7 @@ struct PhaseStatistics {
     int samples = 0;
     int32_t largest = 0;     // the sample of largest magnitude (the peak), signed
     double largestAtMs = 0;  // when it was read
-    double rms = 0;
+    double rms = 0;          // over the phase's time: each sample weighs the time it stands for
 };
 
 std::vector<PhaseStatistics> phaseStatistics(const ProfileRecord& record, const std::vector<ProfilePhase>& phases);

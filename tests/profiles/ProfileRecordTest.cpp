@@ -79,16 +79,29 @@ TEST(ProfilePhases, StatisticsOfAKnownRecord)
     EXPECT_EQ(s[0].samples, 2);
     EXPECT_EQ(s[0].largest, -4);
     EXPECT_EQ(s[0].largestAtMs, 5);
-    EXPECT_DOUBLE_EQ(s[0].rms, std::sqrt(12.5));
+    // Each sample stands for the time to the midpoints with its neighbours,
+    // the first and the last to the phase's edges: 3 at 0..3 ms, -4 at 3..8 ms.
+    EXPECT_DOUBLE_EQ(s[0].rms, std::sqrt((3 * 9 + 5 * 16) / 8.0));
     EXPECT_EQ(s[1].samples, 2);
     EXPECT_EQ(s[1].largest, 2);
     EXPECT_EQ(s[1].largestAtMs, 19.5);
-    EXPECT_DOUBLE_EQ(s[1].rms, std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(s[1].rms, std::sqrt(5.25 * 4 / 12)); // 0 at 8..14.75 ms, 2 at 14.75..20 ms
     EXPECT_EQ(s[2].samples, 0) << "no sample fell into the ramp down";
     EXPECT_EQ(s[2].rms, 0);
     EXPECT_EQ(s[3].samples, 2);
     EXPECT_EQ(s[3].largest, 1) << "the first of equal magnitudes";
     EXPECT_EQ(s[3].largestAtMs, 30);
+    EXPECT_DOUBLE_EQ(s[3].rms, 1.0);
+
+    // A burst of reads weighs no more than the time it covers: an error of 10
+    // read once at 5 ms and 0 read ten times from 10 ms on make an RMS of
+    // sqrt(37.5) over the 20 ms, not the sqrt(100 / 11) of the samples.
+    ProfileRecord burst = recordOf(ProfileKind::Rectangular, allAtZero({5, 5, 5, 5, 5}), 20);
+    burst.errors = {{5, 10}};
+    for (int i = 0; i < 10; ++i) burst.errors.push_back({10.0 + i, 0});
+    const std::vector<PhaseStatistics> b = phaseStatistics(burst, splitPhases(burst));
+    ASSERT_EQ(b.front().phase.name, "cruise");
+    EXPECT_NEAR(b.front().rms, std::sqrt(10 * 10 * 7.5 / 20), 1e-9) << "10 stands for 0..7.5 ms of 0..20";
     EXPECT_DOUBLE_EQ(r.sampleRateHz(), 5 * 1000.0 / 98);
 }
 

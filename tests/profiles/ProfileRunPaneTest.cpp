@@ -50,8 +50,8 @@ TEST(ProfileRunPane, ShowsTheFiguresOfEachPhaseAndExportsThem)
     pane.showRecord(knownRecord());
     auto* table = namedChild<QTableWidget>(&pane, "tablePhases");
     ASSERT_EQ(table->rowCount(), 4);
-    EXPECT_EQ(row(table, 0), (QStringList{"ramp up", "0", "8", "-4", "5.0", "3.5"}));
-    EXPECT_EQ(row(table, 1), (QStringList{"cruise", "8", "20", "2", "19.5", "1.4"}));
+    EXPECT_EQ(row(table, 0), (QStringList{"ramp up", "0", "8", "-4", "5.0", "3.7"}));
+    EXPECT_EQ(row(table, 1), (QStringList{"cruise", "8", "20", "2", "19.5", "1.3"}));
     EXPECT_EQ(row(table, 2), (QStringList{"ramp down", "20", "28", "-", "-", "-"}));
     EXPECT_EQ(row(table, 3), (QStringList{"settle", "28", "100", "1", "30.0", "1.0"}));
     EXPECT_EQ(namedChild<QLabel>(&pane, "lblRecordSummary")->text(),
