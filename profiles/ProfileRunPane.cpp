@@ -101,7 +101,10 @@ ProfileRunPane::ProfileRunPane(QWidget* parent) : QWidget(parent)
     column->addWidget(lblRecordSummary);
     column->addWidget(lblExportError);
 
-    connect(btFitRun, &QPushButton::clicked, this, [this] { showSpan(0, record_.endMs); });
+    connect(btFitRun, &QPushButton::clicked, this, [this] {
+        tablePhases->clearSelection(); // no phase is shown on its own any more
+        showSpan(0, record_.endMs);
+    });
     connect(tablePhases, &QTableWidget::cellClicked, this, [this](int row, int) { showPhase(row); });
     connect(btExportCsv, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getSaveFileName(this, "Export CSV", "profile-run.csv", "CSV (*.csv)");
@@ -133,6 +136,7 @@ void ProfileRunPane::showRecord(const ProfileRecord& record)
 {
     record_ = record;
     lblExportError->clear();
+    tablePhases->clearSelection();
     plot(record);
     tabulate(record);
     for (QPushButton* b : {btFitRun, btExportCsv, btExportPng}) b->setEnabled(true);

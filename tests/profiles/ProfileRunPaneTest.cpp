@@ -104,9 +104,12 @@ TEST(ProfileRunPane, ShowsAPhaseOnAClickAndTheWholeRunOnFit)
     expectRange(plot->xAxis, 28 - 7.2, 100 + 7.2, "settle, 28 to 100 ms");
     expectRange(plot->yAxis, -1.1, 1.1, "the settle's errors are 1 and -1");
 
+    EXPECT_TRUE(table->item(3, 0)->isSelected());
+
     QTest::mouseClick(fit, Qt::LeftButton);
     expectRange(plot->xAxis, 0, 100, "fit");
     expectRange(plot->yAxis, -4.4, 4.4, "fit");
+    EXPECT_TRUE(table->selectedItems().isEmpty()) << "no phase stays marked as the one shown";
 }
 
 class RunPaneInWindow : public ::testing::Test {
