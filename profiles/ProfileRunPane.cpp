@@ -1,7 +1,5 @@
 #include "ProfileRunPane.h"
 
-#include "ProfilePhases.h"
-
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
@@ -135,6 +133,7 @@ void ProfileRunPane::showIdle() { lblRunActive->setText("No run active"); }
 void ProfileRunPane::showRecord(const ProfileRecord& record)
 {
     record_ = record;
+    phases_ = splitPhases(record);
     lblExportError->clear();
     tablePhases->clearSelection();
     plot(record);
@@ -166,7 +165,7 @@ void ProfileRunPane::plot(const ProfileRecord& record)
 
     plotRun->clearItems();
     int shade = 0;
-    for (const ProfilePhase& phase : splitPhases(record)) {
+    for (const ProfilePhase& phase : phases_) {
         auto* band = new QCPItemRect(plotRun);
         band->setLayer("background");
         band->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
@@ -201,17 +200,16 @@ void ProfileRunPane::showSpan(double fromMs, double toMs)
 
 void ProfileRunPane::showPhase(int row)
 {
-    const std::vector<ProfilePhase> phases = splitPhases(record_);
-    if (row < 0 || row >= int(phases.size()))
+    if (row < 0 || row >= int(phases_.size()))
         return;
-    const ProfilePhase& phase = phases[size_t(row)];
+    const ProfilePhase& phase = phases_[size_t(row)];
     const double margin = 0.1 * (phase.endMs - phase.startMs); // the corners on either side show too
     showSpan(phase.startMs - margin, phase.endMs + margin);
 }
 
 void ProfileRunPane::tabulate(const ProfileRecord& record)
 {
-    const std::vector<PhaseStatistics> all = phaseStatistics(record, splitPhases(record));
+    const std::vector<PhaseStatistics> all = phaseStatistics(record, phases_);
     tablePhases->setRowCount(static_cast<int>(all.size()));
     const PhaseStatistics* largest = nullptr;
     for (int row = 0; row < int(all.size()); ++row) {

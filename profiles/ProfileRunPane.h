@@ -1,4 +1,5 @@
 #pragma once
+#include "ProfilePhases.h"
 #include "ProfileRecord.h"
 
 #include <QWidget>
@@ -41,6 +42,7 @@ private:
     void showExportError(const QString& text);
 
     ProfileRecord record_;
+    std::vector<ProfilePhase> phases_; // of record_: the plot's bands and the table's rows
     QCheckBox* CheckBoxRecordError = nullptr;
     QLabel* lblRunActive = nullptr;
     QCustomPlot* plotRun = nullptr;
