@@ -2,11 +2,13 @@
 // through the real link library into the virtual drive bench (KELVAPORT=sim),
 // whose trace reports the move buffer's health at close.
 #include "DriveRegisterMap.h"
+#include "MoveBuffer.h"
 #include "ProfileFakes.h"
 #include "ProfileMemory.h"
 #include "RealLinkOnBench.h"
 #include "fmTestProfile.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
@@ -135,16 +137,21 @@ protected:
 
     // Where the servo loop has commanded the axis, once the buffer has
     // drained and the motor has come to rest: encoder position plus
-    // following error, read until two readings agree.
+    // following error, read until the readings agree for longer than the
+    // bench's underrun grace (at least 20 of them), so the next run's first
+    // move starts a stream of its own rather than counting as this one
+    // running dry.
     int64_t restingCommand()
     {
         int64_t last = INT64_MIN;
         int agreeing = 0;
+        QElapsedTimer restingFor;
         const bool rested = waitFor([&] {
             const int64_t now = int64_t(link.read(Axis, RegPosition)) + link.read(Axis, RegFollowingError);
             agreeing = now == last && std::abs(link.read(Axis, RegFollowingError)) <= 3 ? agreeing + 1 : 0;
+            if (agreeing == 1) restingFor.start();
             last = now;
-            return agreeing >= 20;
+            return agreeing >= 20 && restingFor.nsecsElapsed() > drivesim::MoveBuffer::UnderrunGraceNs;
         }, 20000);
         EXPECT_TRUE(rested) << "the motor did not come to rest";
         return last;
