@@ -4,6 +4,7 @@
 namespace zephan {
 
 class Session;
+class SpiLink;
 
 // Who holds the link and what holding it means.
 enum class LeaseKind {
@@ -13,9 +14,11 @@ enum class LeaseKind {
              // windows disable what would start, close or change anything
 };
 
-// The exclusive right to the link, held for its lifetime (RAII). An empty
-// lease (a refused start) converts to false. Taken and released on the
-// session's thread; a worker thread may use the link while its owner holds it.
+// The exclusive right to the link, held for its lifetime (RAII), and the only
+// way to it: link() hands it out. An empty lease (a refused start) converts to
+// false. Taken and released on the session's thread, which may transact until
+// a run hands the lease to its worker thread (bindToCurrentThread() there);
+// from then on only that thread gets through.
 class Lease {
 public:
     Lease() = default;
@@ -27,6 +30,10 @@ public:
 
     explicit operator bool() const { return session_ != nullptr; }
     void release();
+
+    // Only on a held lease.
+    SpiLink& link() const;
+    void bindToCurrentThread() const;
 
 private:
     friend class Session;

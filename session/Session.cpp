@@ -3,6 +3,8 @@
 #include "DriveRegisterMap.h"
 #include "SpiLink.h"
 
+#include <thread>
+
 #include <QTimer>
 
 namespace zephan {
@@ -17,6 +19,17 @@ Lease& Lease::operator=(Lease&& other) noexcept
     return *this;
 }
 
+SpiLink& Lease::link() const
+{
+    Q_ASSERT(session_);
+    return session_->guarded_;
+}
+
+void Lease::bindToCurrentThread() const
+{
+    if (session_) session_->guarded_.admit(std::this_thread::get_id());
+}
+
 void Lease::release()
 {
     if (Session* session = session_) {
@@ -25,7 +38,7 @@ void Lease::release()
     }
 }
 
-Session::Session(SpiLink& link, QObject* parent) : QObject(parent), link_(link), pollTimer_(new QTimer(this))
+Session::Session(SpiLink& link, QObject* parent) : QObject(parent), guarded_(link), pollTimer_(new QTimer(this))
 {
     pollTimer_->setObjectName(QStringLiteral("Timer1"));
     // A coarse timer may fire up to 5 % early; the poll's period is a promise.
@@ -36,13 +49,14 @@ Session::Session(SpiLink& link, QObject* parent) : QObject(parent), link_(link),
 
 Session::~Session() = default;
 
-void Session::open()
+void Session::open(Poll poll)
 {
-    link_.open();
+    guarded_.open();
     open_ = true;
     setReloadPending(true);
     context_.CurrentAxis = StartAxis;
-    pollTimer_->start(PollIntervalConnectedMs);
+    polls_ = poll == Poll::On;
+    if (polls_) pollTimer_->start(PollIntervalConnectedMs);
 }
 
 void Session::close()
@@ -51,7 +65,7 @@ void Session::close()
     emit closing(); // runs end here and give their leases back
     closed_ = true;
     pollTimer_->stop();
-    if (open_) link_.close();
+    if (open_) guarded_.close();
 }
 
 void Session::setAxis(int32_t axis)
@@ -87,7 +101,8 @@ Lease Session::acquire(const QString& client, LeaseKind kind)
     }
     holder_ = client;
     holderKind_ = kind;
-    if (kind != LeaseKind::Poll) pollTimer_->stop();
+    guarded_.admit(std::this_thread::get_id());
+    if (kind == LeaseKind::Run) pollTimer_->stop();
     emit leaseTaken(client, kind);
     if (kind == LeaseKind::Run) emit runningChanged(true);
     return Lease(this);
@@ -99,15 +114,41 @@ void Session::release()
     const LeaseKind kind = holderKind_;
     holder_.clear();
     holderKind_ = LeaseKind::Poll;
-    if (kind != LeaseKind::Poll && isOpen()) pollTimer_->start();
+    guarded_.admitNone();
+    if (kind == LeaseKind::Run && isOpen() && polls_) pollTimer_->start();
     if (kind == LeaseKind::Run) emit runningChanged(false);
     emit leaseReleased(client, kind);
 }
 
+bool Session::ownLeaseFor(Lease& own)
+{
+    if (heldByThisThread()) return true;
+    own = acquire(QStringLiteral("register write"), LeaseKind::Handler);
+    return bool(own);
+}
+
+bool Session::writeRegister(int32_t reg, int32_t value)
+{
+    Lease own;
+    if (context_.ReloadPending || !ownLeaseFor(own)) return false;
+    guarded_.write(context_.CurrentAxis, reg, value);
+    unsaved_.noteWritten(reg);
+    return true;
+}
+
+bool Session::changeRegister(int32_t reg, const std::function<int32_t(int32_t)>& change)
+{
+    Lease own;
+    if (context_.ReloadPending || !ownLeaseFor(own)) return false;
+    guarded_.write(context_.CurrentAxis, reg, change(guarded_.read(context_.CurrentAxis, reg)));
+    unsaved_.noteWritten(reg);
+    return true;
+}
+
 void Session::clearPeakErrors()
 {
-    link_.write(context_.CurrentAxis, RegPeakErrorCW, 0);
-    link_.write(context_.CurrentAxis, RegPeakErrorCCW, 0);
+    guarded_.write(context_.CurrentAxis, RegPeakErrorCW, 0);
+    guarded_.write(context_.CurrentAxis, RegPeakErrorCCW, 0);
     emit peakErrorsCleared();
 }
 
@@ -116,11 +157,11 @@ Session::LiveRead Session::refreshOnRun()
     constexpr int PositionCall = 4, FollowingErrorCall = 8, FiguresCall = 12;
     ++runRefreshCount_;
     if (runRefreshCount_ == PositionCall) {
-        emit positionRead(link_.read(context_.CurrentAxis, RegPosition));
+        emit positionRead(guarded_.read(context_.CurrentAxis, RegPosition));
         return LiveRead::Position;
     }
     if (runRefreshCount_ == FollowingErrorCall) {
-        emit followingErrorRead(link_.read(context_.CurrentAxis, RegFollowingError));
+        emit followingErrorRead(guarded_.read(context_.CurrentAxis, RegFollowingError));
         return LiveRead::FollowingError;
     }
     if (runRefreshCount_ >= FiguresCall) {

@@ -6,9 +6,11 @@
 //
 // What stays outside: the connection monitor (panel/) turns poll ticks into
 // the status frame's texts; it runs on the session's pollDue() and reads
-// through link() while the tick holds its Poll lease. A program without
-// widgets takes a lease and reads the registers it needs itself.
+// through the tick's Poll lease. A program without widgets takes a lease and
+// reads the registers it needs itself. The link itself is reached only
+// through a held lease: there is no other accessor.
 #include "Lease.h"
+#include "LeaseGuardedLink.h"
 #include "PollIntervals.h"
 #include "TuningContext.h"
 #include "UnsavedChanges.h"
@@ -18,6 +20,8 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace zephan {
 
@@ -34,15 +38,20 @@ public:
     ~Session() override;
 
     // Opens the link on the start axis with a reload pending and starts the
-    // poll. close() first emits closing() (runs end their work and release),
-    // then stops the poll and closes the link, once.
-    void open();
+    // poll (a program without a status frame leaves it off). close() first
+    // emits closing() (runs end their work and release), then stops the poll
+    // and closes the link, once.
+    enum class Poll { On, Off };
+    void open(Poll poll = Poll::On);
     void close();
     bool isOpen() const { return open_ && !closed_; }
 
-    // Transactions go through the link only while their caller holds the
-    // lease (a worker thread may use it for the owner of a Run lease).
-    SpiLink& link() const { return link_; }
+    // Why the port behind the link could not be used at the open; empty
+    // when it opened.
+    std::string portOpenError() const { return guarded_.portOpenError(); }
+    // Transactions refused for want of the lease (none in a sound program).
+    int refusedTransactions() const { return guarded_.refusals(); }
+    LeaseGuardedLink& leaseGuard() { return guarded_; }
 
     int32_t axis() const { return context_.CurrentAxis; }
     void setAxis(int32_t axis);
@@ -63,8 +72,17 @@ public:
     UnsavedChanges& unsaved() { return unsaved_; }
     const UnsavedChanges& unsaved() const { return unsaved_; }
 
-    // The poll: a precise timer, stopped while a Handler or Run lease is held
-    // and restarted once when it ends. Each tick emits pollDue().
+    // The one write path of the panel's controls: nothing while a reload is
+    // pending; under the caller's lease when this thread holds it (a handler
+    // with its question), else under a Handler lease of its own; the
+    // register is noted as unsaved. False when nothing was written.
+    bool writeRegister(int32_t reg, int32_t value);
+    // Read, change and write back one register under one lease, as above.
+    bool changeRegister(int32_t reg, const std::function<int32_t(int32_t)>& change);
+
+    // The poll: a precise timer, stopped while a Run lease is held and
+    // restarted once when it ends. A Handler lease leaves it on its beat: the
+    // ticks that fall while it is held are skipped. Each tick emits pollDue().
     QTimer& pollTimer() const { return *pollTimer_; }
     bool polling() const;
     void setPollInterval(int ms);
@@ -73,6 +91,8 @@ public:
     // tells who holds it, and the returned lease is empty.
     [[nodiscard]] Lease acquire(const QString& client, LeaseKind kind);
     bool leased() const { return !holder_.isEmpty(); }
+    // The lease is held and this thread may transact under it.
+    bool heldByThisThread() const { return leased() && guarded_.admitsThisThread(); }
     bool running() const { return leased() && holderKind_ == LeaseKind::Run; }
     QString holder() const { return holder_; }
 
@@ -101,9 +121,10 @@ signals:
 private:
     friend class Lease;
     void release();
+    bool ownLeaseFor(Lease& own);
     void setReloadPending(bool pending);
 
-    SpiLink& link_;
+    LeaseGuardedLink guarded_;
     TuningContext context_;
     UnsavedChanges unsaved_;
     InterfaceModel interface_ = InterfaceModel::PX4N;
@@ -112,6 +133,7 @@ private:
     LeaseKind holderKind_ = LeaseKind::Poll;
     bool open_ = false;
     bool closed_ = false;
+    bool polls_ = true;
     int runRefreshCount_ = 0;
 };
 
