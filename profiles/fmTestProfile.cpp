@@ -7,10 +7,8 @@
 #include "ProfileFigures.h"
 #include "ProfileMemory.h"
 #include "ProfileRunPane.h"
-#include "ProfileRunRecording.h"
 #include "RectangularProfile.h"
 #include "Session.h"
-#include "WorkerJoin.h"
 #include "SinusoidalProfile.h"
 #include "TrapezoidalProfile.h"
 
@@ -24,16 +22,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace zephan {
 
 namespace {
 
 constexpr int ProgressEveryMs = 100;
-const QString ProfileClient = QStringLiteral("test profile");
 
 double fieldNumber(const QLineEdit* field) { return LeadingNumber(field->text().toStdString()); }
 
@@ -46,7 +44,7 @@ fmTestProfile::fmTestProfile(Session& session, QWidget* parent)
 
 fmTestProfile::fmTestProfile(Session& session, ProfileMemory& memory, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      session_(session), memory_(memory), drive_(session.context(), session.link())
+      session_(session), memory_(memory)
 {
     setObjectName("fmTestProfile");
     setWindowTitle("Zephan - Test profile");
@@ -133,31 +131,35 @@ void fmTestProfile::buildControls()
     outer->addLayout(buttons);
     runPane_ = new ProfileRunPane(this);
     outer->addWidget(runPane_);
-    recording_ = new ProfileRunRecording(session_.context(), drive_, *runPane_, ProfileRecorder::steadyMs, this);
+    run_ = new ProfileRun(session_, ProfileRecorder::steadyMs, this);
+    connect(run_, &ProfileRun::started, this, &fmTestProfile::showRunStarted);
+    connect(run_, &ProfileRun::finished, this, &fmTestProfile::finishRun);
+    // The figures of a live read are shown from the state the worker had then.
+    connect(run_, &ProfileRun::figuresDue, this, &fmTestProfile::showFigures, Qt::QueuedConnection);
 
     progressTimer_ = new QTimer(this);
     progressTimer_->setInterval(ProgressEveryMs);
-    connect(progressTimer_, &QTimer::timeout, this, [this] { recording_->showProgress(stream_->remainingMs()); });
+    connect(progressTimer_, &QTimer::timeout, this, &fmTestProfile::showProgress);
 
     connect(EditFieldNumberOfCycles, &QLineEdit::textChanged, this, [this](const QString& text) {
         memory_.cyclesText = text;
         readCycles();
-        if (stream_) stream_->setCycles(memory_.state.ProfileCycles);
+        if (run_->isRunning()) run_->setCycles(memory_.state.ProfileCycles);
         RefreshInfo();
     });
     connect(EditFieldFractionPerLoop, &QLineEdit::textChanged, this, [this](const QString& text) {
         memory_.stepsText = text;
         readSteps();
-        if (stream_) stream_->setSteps(memory_.state.StepsPerLoop);
+        if (run_->isRunning()) run_->setSteps(memory_.state.StepsPerLoop);
         RefreshInfo();
     });
     connect(EditFieldAccelPerLoop, &QLineEdit::textChanged, this, [this](const QString& text) {
         memory_.accelText = text;
         readAccel();
-        if (stream_) stream_->setAccel(memory_.state.AccelPerLoop);
+        if (run_->isRunning()) run_->setAccel(memory_.state.AccelPerLoop);
         RefreshInfo();
     });
-    connect(CheckBoxRealTime, &QCheckBox::toggled, this, [this](bool on) { if (stream_) stream_->setRealTimeRead(on); });
+    connect(CheckBoxRealTime, &QCheckBox::toggled, run_, &ProfileRun::setRealTimeRead);
     connect(btRectangular, &QPushButton::clicked, this,
             [this] { StartProfileRun(ProfileKind::Rectangular, rectangularTick); });
     connect(btSinusoid, &QPushButton::clicked, this,
@@ -174,11 +176,9 @@ void fmTestProfile::buildControls()
         for (QPushButton* start : startButtons_) start->setEnabled(!running);
     });
     connect(&session_, &Session::startRefused, this, [this](const QString& client, const QString& holder) {
-        if (client == ProfileClient)
+        if (client == ProfileRun::Client)
             lblRunStatus->setText(QStringLiteral("The link is busy (%1): no profile was started.").arg(holder));
     });
-    // The program's end stops a run as STOP does.
-    connect(&session_, &Session::closing, this, [this] { if (worker_) stopSteps(); });
 }
 
 void fmTestProfile::readCycles() { memory_.state.ProfileCycles = WholeNumber32(fieldNumber(EditFieldNumberOfCycles)); }
@@ -211,7 +211,7 @@ void fmTestProfile::showFigures(const ProfileState& state)
     lblInfoAccel->setText(QString::fromStdString(f.acceleration));
 }
 
-void fmTestProfile::StartProfileRun(ProfileKind kind, ProfileStream::Tick tick)
+void fmTestProfile::StartProfileRun(ProfileKind kind, ProfileRun::Tick tick)
 {
     if (const auto refusal = refusalWithoutDrive(session_.context(), "the profile was not started")) {
         auto* box = new QMessageBox(QMessageBox::NoIcon, windowTitle(), QString::fromStdString(*refusal),
@@ -220,63 +220,48 @@ void fmTestProfile::StartProfileRun(ProfileKind kind, ProfileStream::Tick tick)
         box->open(); // modal to this window, without a nested event loop
         return;
     }
-    // Refused while any run holds the link, this window's own included.
-    Lease lease = session_.acquire(ProfileClient, LeaseKind::Run);
-    if (!lease)
-        return;
-    lease_ = std::move(lease);
-    lblRunStatus->clear();
-    session_.clearPeakErrors();
     readParameters();
-    recording_->runStarted(kind, memory_.state);
-
-    const TuningContext& context = session_.context();
-    const ProfileStream::Settings settings{
-        tick, kind, feedPeriodMs(EffectiveLoopMs(context.LoopPeriodTicks, context.InterpolPoints)),
-        recording_->recordingWanted()};
-    // The figures of a live read are shown from the state the worker had then.
-    stream_ = std::make_unique<ProfileStream>(session_, *recording_, memory_.state, settings,
-                                              [this](const ProfileState& state) {
-                                                  QMetaObject::invokeMethod(this, [this, state] { showFigures(state); },
-                                                                            Qt::QueuedConnection);
-                                              });
-    stream_->setRealTimeRead(CheckBoxRealTime->isChecked());
-    worker_ = QThread::create([this] { stream_->run(); });
-    // A run stopped from the window is finished at once; its late signal
-    // must not finish the next run.
-    connect(worker_, &QThread::finished, this, [this, run = ++runCount_] { if (run == runCount_) finishRun(); });
-    progressTimer_->start();
-    worker_->start();
+    // Refused while any run holds the link, this window's own included.
+    run_->start({tick, kind, memory_.state, runPane_->recordingWanted(), CheckBoxRealTime->isChecked()});
 }
 
+void fmTestProfile::showRunStarted()
+{
+    lblRunStatus->clear();
+    runPane_->showRunActive(0, std::numeric_limits<double>::infinity());
+    progressTimer_->start();
+}
+
+void fmTestProfile::showProgress()
+{
+    if (const auto settleLeft = run_->settleLeftMs())
+        runPane_->showSettling(*settleLeft);
+    else
+        runPane_->showRunActive(run_->elapsedMs(), run_->remainingMs());
+}
+
+// STOP: a run under way ends at once (its end runs the rest); without one
+// the stop steps run on their own.
 void fmTestProfile::stopSteps()
 {
-    if (worker_) {
-        stream_->stop();
-        finishRun();
+    if (run_->isRunning()) {
+        run_->stop();
         return;
     }
     trapezoidStopped(memory_.state);
-    recording_->runStopped();
     session_.requestReload();
 }
 
 void fmTestProfile::finishRun()
 {
-    if (!joinWorker(worker_))
-        return; // finished already, on a stop that waited for it
     progressTimer_->stop();
-    memory_.state = stream_->state();
-    const bool ended = stream_->endedByItself();
-    stream_.reset();
-    if (!ended) {
-        lease_.release();
+    memory_.state = run_->state();
+    runPane_->showIdle();
+    if (run_->recorded()) runPane_->showRecord(run_->record());
+    if (!run_->endedByItself()) {
         stopSteps();
         return;
     }
-    recording_->runEnded();
-    session_.requestReload();
-    lease_.release();
     readParameters();
     // Negating 0 changes nothing, so a field without a number keeps its text.
     if (CheckBoxAutoReverse->isChecked() && memory_.state.StepsPerLoop != 0)

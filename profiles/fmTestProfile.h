@@ -1,36 +1,29 @@
 #pragma once
-#include "Lease.h"
-#include "ProfileDrive.h"
-#include "ProfileRecord.h"
-#include "ProfileStream.h"
-#include "SpiProfileDrive.h"
+#include "ProfileRun.h"
 
 #include <QWidget>
 
 #include <array>
-#include <memory>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QThread;
 class QTimer;
 
 namespace zephan {
 
 class ProfileRunPane;
-class ProfileRunRecording;
 class Session;
 struct ProfileMemory;
 struct ProfileState;
 
 // Test profile window: streams a rectangular, sinusoidal or trapezoidal
 // velocity profile into the drive's move buffer, one move per effective loop,
-// from a worker thread (ProfileStream); shows the profile's distance, time,
-// velocity and acceleration, and the run's elapsed and remaining time. A run
-// holds the session's lease, so the poll waits and every other start is
-// refused until its end; one run at a time.
+// through a ProfileRun of the session (its lease, its worker thread, its
+// recording); shows the profile's distance, time, velocity and acceleration,
+// the run's elapsed and remaining time and its recording. While a run holds
+// the lease the poll waits and every other start is refused; one run at a time.
 class fmTestProfile : public QWidget {
     Q_OBJECT
 public:
@@ -39,7 +32,7 @@ public:
     fmTestProfile(Session& session, ProfileMemory& memory, QWidget* parent = nullptr);
     ~fmTestProfile() override;
 
-    bool isRunning() const { return worker_ != nullptr; }
+    bool isRunning() const { return run_->isRunning(); }
 
     // Recomputes the four figures from the parameters and the loop timing.
     void RefreshInfo();
@@ -55,20 +48,17 @@ private:
     void readAccel();
     void readParameters();
     void load();
-    void StartProfileRun(ProfileKind kind, ProfileStream::Tick tick);
+    void StartProfileRun(ProfileKind kind, ProfileRun::Tick tick);
+    void showRunStarted();
+    void showProgress();
     void stopSteps();
     void finishRun();
     void showFigures(const ProfileState& state);
 
     Session& session_;
     ProfileMemory& memory_;
-    SpiProfileDrive drive_;
     ProfileRunPane* runPane_ = nullptr;
-    ProfileRunRecording* recording_ = nullptr;
-    Lease lease_; // held from a start to the end of the run
-    std::unique_ptr<ProfileStream> stream_;
-    QThread* worker_ = nullptr;
-    int runCount_ = 0;
+    ProfileRun* run_ = nullptr;
     QTimer* progressTimer_ = nullptr;
 
     QLabel* lblInfoDistance = nullptr;

@@ -3,11 +3,9 @@
 #include "DriveRefusal.h"
 #include "PlotPicture.h"
 #include "Session.h"
-#include "WorkerJoin.h"
-#include "StepCapture.h"
+#include "StepRun.h"
 #include "StepRunRules.h"
 #include "StepWorkbench.h"
-#include "StoppableLink.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -16,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,7 +27,6 @@ namespace {
 const QSize PlotPixels(601, 361);
 const QColor ZeroLineColour(0, 0, 255);
 const QColor SampleColour(255, 0, 0);
-const QString StepClient = QStringLiteral("step response");
 
 template <typename T>
 T* named(T* widget, const char* name)
@@ -73,6 +69,7 @@ fmStepResponse::fmStepResponse(Session& session, QWidget* parent)
     lblRunStatus = named(new QLabel(this), "lblRunStatus");
     btStopSampling = named(new QPushButton("Stop sampling", this), "btStopSampling");
     btStopSampling->setEnabled(false);
+    run_ = new StepRun(session_, this);
     progressTimer_ = new QTimer(this);
     progressTimer_->setInterval(100);
     connect(progressTimer_, &QTimer::timeout, this, &fmStepResponse::showProgress);
@@ -117,11 +114,12 @@ fmStepResponse::fmStepResponse(Session& session, QWidget* parent)
 
     connect(btRunStep, &QPushButton::clicked, this, &fmStepResponse::runStep);
     connect(btStepDone, &QPushButton::clicked, this, &QWidget::close);
-    connect(btStopSampling, &QPushButton::clicked, this, [this] { if (runLink_) runLink_->stop(); });
-    connect(&session_, &Session::closing, this, &fmStepResponse::stopSampling);
+    connect(btStopSampling, &QPushButton::clicked, run_, &StepRun::stop);
+    connect(run_, &StepRun::started, this, &fmStepResponse::showRunStarted);
+    connect(run_, &StepRun::finished, this, &fmStepResponse::finishRun);
     connect(&session_, &Session::runningChanged, this, [this](bool running) { btRunStep->setEnabled(!running); });
     connect(&session_, &Session::startRefused, this, [this](const QString& client, const QString& holder) {
-        if (client == StepClient) lblRunStatus->setText(QStringLiteral("The link is busy (%1): no step was run.").arg(holder));
+        if (client == StepRun::Client) lblRunStatus->setText(QStringLiteral("The link is busy (%1): no step was run.").arg(holder));
     });
 }
 
@@ -140,78 +138,63 @@ void fmStepResponse::runStep()
         return;
     }
 
-    lease_ = session_.acquire(StepClient, LeaseKind::Run);
-    if (!lease_)
-        return;
-    run_ = settings;
-    // Full size and zeroed before the move is written.
-    samples_.assign(SampleBufferEntries, 0);
-    stamps_.assign(SampleBufferEntries, 0);
-    runStartedAt_ = std::chrono::system_clock::now();
+    run_->start(settings);
+}
 
+bool fmStepResponse::isRunning() const { return run_->isRunning(); }
+
+// The lease is held; the move goes out next.
+void fmStepResponse::showRunStarted()
+{
+    const int16_t step = run_->settings().stepSize;
     // y runs from -S at the top to +S at the bottom, for either sign of S.
     Pic1->clear();
-    Pic1->setScale({0, double(-step), double(count), double(step)});
+    Pic1->setScale({0, double(-step), double(run_->settings().sampleCount), double(step)});
     Pic1->printLines({1, double(-step)}, {"Please wait"});
     Pic1->repaint(); // on screen before the move goes out
-
-    runLink_ = std::make_unique<StoppableLink>(session_.link());
-    const int32_t axis = session_.axis();
-    worker_ = QThread::create([this, axis, step, count] {
-        elapsedMs_ = captureStep(*runLink_, axis, step, count, samples_, MillisecondTick, stamps_);
-    });
-    connect(worker_, &QThread::finished, this, &fmStepResponse::finishRun);
     btStopSampling->setEnabled(true);
     showProgress();
     progressTimer_->start();
-    worker_->start();
 }
 
 void fmStepResponse::showProgress()
 {
-    lblRunStatus->setText(QStringLiteral("Samples taken: %1 of %2").arg(runLink_->reads()).arg(run_.sampleCount));
+    lblRunStatus->setText(
+        QStringLiteral("Samples taken: %1 of %2").arg(run_->samplesTaken()).arg(run_->settings().sampleCount));
 }
 
 void fmStepResponse::finishRun()
 {
-    if (!joinWorker(worker_))
-        return; // finished already, on a stop that waited for it
     progressTimer_->stop();
     btStopSampling->setEnabled(false);
-    const int16_t step = run_.stepSize;
-    const int taken = runLink_->reads();
-    runLink_.reset();
-    lblRunStatus->setText(taken < run_.sampleCount
-                              ? QStringLiteral("Sampling stopped: %1 of %2 samples").arg(taken).arg(run_.sampleCount)
+    const StepRunSettings& settings = run_->settings();
+    const int16_t step = settings.stepSize;
+    const int taken = run_->taken();
+    lblRunStatus->setText(taken < settings.sampleCount
+                              ? QStringLiteral("Sampling stopped: %1 of %2 samples").arg(taken).arg(settings.sampleCount)
                               : QString());
 
     Pic1->clear();
     if (taken > 0) {
-        plotSamples(*Pic1, samples_, taken);
-        const int16_t overshoot = stepOvershoot(samples_, taken, step);
+        plotSamples(*Pic1, run_->samples(), taken);
+        const int16_t overshoot = stepOvershoot(run_->samples(), taken, step);
         Pic1->printLines({0, double(-step)}, {QString::fromStdString(overshootLine(overshoot)),
-                                              QString::fromStdString(samplingTimeLine(elapsedMs_))});
+                                              QString::fromStdString(samplingTimeLine(run_->elapsedMs()))});
     }
-    lease_.release();
 
     if (CheckBoxAutoReverse->isChecked())
         EditFieldStepSize->setText(QString::fromStdString(reversedStepText(step)));
     if (taken > 0)
-        recordRun(taken);
+        recordRun();
 }
 
 // The axis, model and loop timing are the session's; the gains are what the
 // tuning source shows, read on this thread after the run.
-void fmStepResponse::recordRun(int taken)
+void fmStepResponse::recordRun()
 {
-    StepRecord record = makeStepRecord(samples_, stamps_, taken);
-    const TuningContext& context = session_.context();
-    record.startedAt = runStartedAt_;
-    record.axis = session_.axis();
-    record.driveModel = context.DriveModel;
-    record.stepSize = run_.stepSize;
-    record.samplingTimeMs = elapsedMs_;
+    StepRecord record = run_->record();
     if (tuningSource_) {
+        const TuningContext& context = session_.context();
         record.tuning = tuningSource_();
         record.tuning->loopPeriodTicks = context.LoopPeriodTicks;
         record.tuning->interpolPoints = context.InterpolPoints;
@@ -219,14 +202,7 @@ void fmStepResponse::recordRun(int taken)
     workbench_->addRun(std::move(record));
 }
 
-void fmStepResponse::stopSampling()
-{
-    if (!worker_)
-        return;
-    runLink_->stop();
-    worker_->wait();
-    finishRun();
-}
+void fmStepResponse::stopSampling() { run_->stopAndWait(); }
 
 void fmStepResponse::closeEvent(QCloseEvent* event)
 {

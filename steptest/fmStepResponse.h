@@ -1,14 +1,10 @@
 #pragma once
-#include "Lease.h"
 #include "StepRunRules.h"
 #include "TuningSnapshot.h"
 
 #include <QWidget>
 
-#include <chrono>
 #include <functional>
-#include <memory>
-#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -20,24 +16,25 @@ namespace zephan {
 
 class PlotPicture;
 class Session;
+class StepRun;
 class StepWorkbench;
-class StoppableLink;
 
 // The step response window: commands one step move on the current axis,
 // samples the following error as fast as the link answers, plots it and
 // prints its overshoot and the sampling time; auto reverse negates the step
-// for the next run so the motor goes back and forth. A run holds the
-// session's lease; while another client holds it, Run Step waits. The
-// sampling runs on a worker thread: the window shows the samples taken and
-// can stop sampling (the commanded move goes on). Beside it the workbench
-// keeps the last runs, the samples of a stopped one too, for comparison.
+// for the next run so the motor goes back and forth. The run itself is a
+// StepRun of the session (its lease, its worker thread, its samples); the
+// window starts it, shows the samples taken, can stop sampling (the
+// commanded move goes on) and draws the result. While another client holds
+// the link, Run Step waits. Beside it the workbench keeps the last runs, the
+// samples of a stopped one too, for comparison.
 class fmStepResponse : public QWidget {
     Q_OBJECT
 public:
     explicit fmStepResponse(Session& session, QWidget* parent = nullptr);
     ~fmStepResponse() override;
 
-    bool isRunning() const { return worker_ != nullptr; }
+    bool isRunning() const;
     // Stops sampling and waits for the worker; the run's samples are plotted.
     void stopSampling();
 
@@ -52,9 +49,10 @@ protected:
 
 private:
     void runStep();
+    void showRunStarted();
     void finishRun();
     void showProgress();
-    void recordRun(int taken);
+    void recordRun();
 
     Session& session_;
 
@@ -69,14 +67,7 @@ private:
     StepWorkbench* workbench_;
     std::function<TuningSnapshot()> tuningSource_;
 
-    Lease lease_;
-    StepRunSettings run_{};
-    std::chrono::system_clock::time_point runStartedAt_;
-    std::vector<int16_t> samples_;
-    std::vector<int64_t> stamps_; // the clock per sample, written by the worker
-    std::unique_ptr<StoppableLink> runLink_;
-    QThread* worker_ = nullptr;
-    uint32_t elapsedMs_ = 0; // written by the worker, read after it ended
+    StepRun* run_;
     QTimer* progressTimer_;
 };
 

@@ -43,9 +43,7 @@ struct Result {
 Result measure(int loopCodeValue, int interpolCodeValue, int measureMs, const QString& dir, bool record)
 {
     StreamOnBench bench(loopCodeValue, interpolCodeValue, 0, dir, record ? "recorded" : "alone");
-    TuningContext context;
-    context.CurrentAxis = Axis;
-    SpiProfileDrive drive(context, bench.link());
+    SpiProfileDrive drive(Axis, bench.link());
     ProfileRecorder recorder(drive, drive, ProfileRecorder::steadyMs);
     ProfileState state;
     state.ProfileCycles = INT32_MAX;

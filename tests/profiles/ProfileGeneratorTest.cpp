@@ -19,7 +19,7 @@ using Moves = std::vector<int32_t>;
 constexpr int AxisUnderTest = 3;
 
 struct Bench {
-    explicit Bench(int capacity = INT_MAX) : link(capacity) { context.CurrentAxis = AxisUnderTest; }
+    explicit Bench(int capacity = INT_MAX) : link(capacity) {}
 
     // Ticks until the run ends; between ticks the servo loop takes
     // `drainPerTick` moves from the buffer.
@@ -35,9 +35,8 @@ struct Bench {
         return outcomes;
     }
 
-    TuningContext context;
     FakeBufferLink link;
-    SpiProfileDrive drive{context, link};
+    SpiProfileDrive drive{AxisUnderTest, link};
 };
 
 ProfileState parameters(int32_t cycles, int32_t steps, double accel = 0.0)
@@ -53,7 +52,7 @@ int64_t sum(const Moves& moves) { return std::accumulate(moves.begin(), moves.en
 
 // ---- primitives -----------------------------------------------------------------
 
-TEST(ProfilePrimitives, MoveWriteIsSaturatedAndFollowedByAStatusReadIntoLastStatus)
+TEST(ProfilePrimitives, MoveWriteIsSaturatedAndFollowedByAStatusReadKeptAsTheLastStatus)
 {
     struct Case { int64_t steps; int32_t written; };
     for (const Case c : {Case{20, 20}, Case{-20, -20}, Case{32767, 32767}, Case{32768, 32767},
@@ -63,7 +62,7 @@ TEST(ProfilePrimitives, MoveWriteIsSaturatedAndFollowedByAStatusReadIntoLastStat
         const int32_t status = bench.drive.writeMove(c.steps);
         EXPECT_EQ(bench.link.log, (std::vector<std::string>{"W48:" + std::to_string(c.written), "R17"})) << c.steps;
         EXPECT_EQ(status, 0xA1 | MoveRoomBit);
-        EXPECT_EQ(bench.context.LastStatus, 0xA1 | MoveRoomBit);
+        EXPECT_EQ(bench.drive.lastStatus(), 0xA1 | MoveRoomBit);
         EXPECT_EQ(bench.link.axes, (std::vector<int32_t>{AxisUnderTest, AxisUnderTest}));
     }
 }
@@ -282,7 +281,7 @@ TEST(ProfileStreaming, ARoomBitThatStaysClearWritesNothingAndTheRunWaits)
         EXPECT_TRUE(bench.link.moves.empty()) << p.name;
         EXPECT_EQ(s.ProfileCycles, p.state.ProfileCycles) << p.name << ": no cycle used";
         EXPECT_EQ(bench.link.log, std::vector<std::string>(20, "R17")) << p.name;
-        EXPECT_EQ(bench.context.LastStatus, bench.link.otherStatusBits);
+        EXPECT_EQ(bench.drive.lastStatus(), bench.link.otherStatusBits);
     }
     // A trapezoid at rest that finds no room ends at once.
     Bench bench(0);

@@ -1,0 +1,95 @@
+#include "StepRun.h"
+
+#include "Session.h"
+#include "StepCapture.h"
+#include "WorkerJoin.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace zephan {
+
+StepRun::StepRun(Session& session, QObject* parent) : QObject(parent), session_(session)
+{
+    // The program's end waits for the sampling to stop and the link to come back.
+    connect(&session_, &Session::closing, this, &StepRun::stopAndWait);
+}
+
+StepRun::~StepRun() { stopAndWait(); }
+
+bool StepRun::isRunning() const { return worker_ != nullptr; }
+
+bool StepRun::start(const StepRunSettings& settings)
+{
+    if (settings.stepSize == 0) return false;
+    // Refused while any run holds the link, this one's own included.
+    Lease lease = session_.acquire(Client, LeaseKind::Run);
+    if (!lease) return false;
+    lease_ = std::move(lease);
+    settings_ = settings;
+    axis_ = session_.axis();
+    driveModel_ = session_.context().DriveModel;
+    // Full size and zeroed before the move is written.
+    samples_.assign(SampleBufferEntries, 0);
+    stamps_.assign(SampleBufferEntries, 0);
+    taken_ = 0;
+    elapsedMs_ = 0;
+    startedAt_ = std::chrono::system_clock::now();
+    link_ = std::make_unique<StoppableLink>(lease_.link());
+    emit started();
+
+    worker_ = QThread::create([this] {
+        lease_.bindToCurrentThread();
+        elapsedMs_ = captureStep(*link_, axis_, settings_.stepSize, settings_.sampleCount, samples_, MillisecondTick,
+                                 stamps_);
+    });
+    // A run ended by a wait is finished at once; its late signal must not
+    // finish the next run.
+    connect(worker_, &QThread::finished, this, [this, run = ++runCount_] {
+        if (run == runCount_) finish();
+    });
+    worker_->start();
+    return true;
+}
+
+void StepRun::stop()
+{
+    if (link_) link_->stop();
+}
+
+void StepRun::stopAndWait()
+{
+    if (!isRunning()) return;
+    stop();
+    waitFor(-1);
+}
+
+bool StepRun::waitFor(int ms)
+{
+    if (!worker_) return true;
+    if (!worker_->wait(ms < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(ms))) return false;
+    finish();
+    return true;
+}
+
+void StepRun::finish()
+{
+    if (!joinWorker(worker_)) return; // finished already, on a wait
+    taken_ = std::min(link_->reads(), int(settings_.sampleCount));
+    link_.reset();
+    lease_.release();
+    emit finished();
+}
+
+StepRecord StepRun::record() const
+{
+    StepRecord record = makeStepRecord(samples_, stamps_, taken_);
+    record.startedAt = startedAt_;
+    record.axis = axis_;
+    record.driveModel = driveModel_;
+    record.stepSize = settings_.stepSize;
+    record.samplingTimeMs = elapsedMs_;
+    return record;
+}
+
+} // namespace zephan
