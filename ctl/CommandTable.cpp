@@ -1,8 +1,12 @@
 #include "CommandTable.h"
 
+#include "CommandSession.h"
+
 #include "Commands.h"
 
 namespace zephan::ctl {
+
+SpiLink& CommandRun::link() const { return session.link(); }
 
 std::span<const CtlCommand> commandTable()
 {

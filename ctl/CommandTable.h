@@ -19,14 +19,19 @@ class SpiLink;
 
 namespace zephan::ctl {
 
+class CommandSession;
+
 // What a running command gets: its arguments after the name, its parsed
-// options, the link (opened at first use, so a usage error touches no port)
-// and the report to fill.
+// options, the session (opened at first use, so a usage error touches no
+// port) and the report to fill.
 struct CommandRun {
     QStringList args;
     const QCommandLineParser& options;
-    std::function<SpiLink&()> link;
+    CommandSession& session;
     Report& report;
+
+    // The link under the command's lease.
+    SpiLink& link() const;
 };
 
 struct CtlCommand {

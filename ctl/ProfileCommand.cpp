@@ -5,6 +5,7 @@
 // to, the following error recorded between the feeds, phase by phase.
 #include "Arguments.h"
 #include "CommandError.h"
+#include "CommandSession.h"
 #include "Commands.h"
 #include "DriveOnAxis.h"
 #include "FeedCadence.h"
@@ -14,10 +15,10 @@
 #include "ProfileFigures.h"
 #include "ProfilePhases.h"
 #include "ProfileRecorder.h"
+#include "ProfileRun.h"
 #include "RectangularProfile.h"
 #include "SinusoidalProfile.h"
 #include "SpiLink.h"
-#include "SpiProfileDrive.h"
 #include "TrapezoidalProfile.h"
 #include "TuningContext.h"
 
@@ -44,35 +45,6 @@ ProfileChoice profileChoice(const QString& kind)
     if (kind == QLatin1String("trap")) return {trapezoidalTick, ProfileKind::Trapezoidal};
     throw CommandError(ExitUsage, "the profile is rect, sine or trap");
 }
-
-// While nothing is left to feed the link is the recording's alone.
-constexpr double SettleSliceMs = 10.0;
-
-// The moves as they go out, with the time from the start and the status
-// byte read after each.
-class MoveLog final : public ProfileDrive {
-public:
-    explicit MoveLog(ProfileDrive& drive) : drive_(drive) {}
-    int32_t readStatus() override { return drive_.readStatus(); }
-    int32_t writeMove(int64_t steps) override
-    {
-        const int32_t status = drive_.writeMove(steps);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-        total_ += saturatedMove(steps);
-        csv_ += std::to_string(++count_) + ',' + QString::number(ms, 'f', 3).toStdString() + ',' +
-                std::to_string(saturatedMove(steps)) + ',' + std::to_string(status) + '\n';
-        return status;
-    }
-    int64_t count() const { return count_; }
-    int64_t total() const { return total_; }
-    const std::string& csv() const { return csv_; }
-
-private:
-    ProfileDrive& drive_;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    int64_t count_ = 0, total_ = 0;
-    std::string csv_ = "move,time_ms,steps,status\n";
-};
 
 double numberOption(const CommandRun& run, const char* name, const char* fallback)
 {
@@ -138,54 +110,37 @@ void runProfile(CommandRun& run)
     if (!recording && !recordPath.isEmpty())
         throw CommandError(ExitUsage, "--record and --no-record exclude each other");
 
-    SpiLink& link = run.link();
-    const AxisFinding found = requireDrive(link, axis);
-    TuningContext context;
-    context.CurrentAxis = axis;
+    const AxisFinding found = requireDrive(run.link(), axis);
+    const int32_t mode = run.link().read(axis, RegMode);
+    Session& session = run.session.forRun(axis);
+    TuningContext& context = session.context();
     context.DriveModel = found.model;
-    const int32_t mode = link.read(axis, RegMode);
     context.LoopPeriodTicks = LoopPeriodTicks(loopCode(mode));
     context.InterpolPoints = InterpolPoints(interpolCode(mode));
-    // A run starts with the peak errors cleared, as in the window.
-    link.write(axis, RegPeakErrorCW, 0);
-    link.write(axis, RegPeakErrorCCW, 0);
-
     const ProfileFigureTexts figures = profileFigures(state, context.LoopPeriodTicks, context.InterpolPoints);
-    const double loopMs = EffectiveLoopMs(context.LoopPeriodTicks, context.InterpolPoints);
-    const double feedMs = feedPeriodMs(loopMs);
-    SpiProfileDrive spiDrive(context, link);
-    ProfileRecorder recorder(spiDrive, spiDrive, ProfileRecorder::steadyMs);
-    MoveLog moves(recorder);
-    if (recording)
-        recorder.start(profile.kind, loopMs, state.ProfileCycles);
+
+    // The session's profile run, as the window runs it: the peak errors
+    // cleared, the feeds, the recording and its settle. Ctrl+C stops it as
+    // STOP does: no more feeds, nothing else written.
+    ProfileRun profileRun(session);
+    if (!profileRun.start({profile.tick, profile.kind, state, recording, false}))
+        throw CommandError(ExitFailure, "the link is busy: no profile was run");
+    while (!profileRun.waitFor(20))
+        if (interrupted()) profileRun.stop();
+    const bool ended = profileRun.endedByItself();
+
+    // The process ends (and the position is read) once the drive has
+    // stopped; the motor trails its last commanded position by the following
+    // error, which the recording's settle has waited out already.
+    SpiLink& link = run.link(); // the command's lease again
     using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(feedMs));
-    auto next = Clock::now();
-    bool ended = false;
-    while (!ended && !interrupted()) {
-        ended = profile.tick(state, moves) != TickOutcome::Running;
-        // A missed feed is not made up in a burst: the next one is a period on.
-        next += period;
-        if (next < Clock::now()) next = Clock::now() + period;
-        if (!ended) {
-            recorder.sampleBeforeNextFeed(feedMs);
-            std::this_thread::sleep_until(next);
-        }
-    }
-    // The drive still works through the moves it buffered; the recording
-    // goes on until they have run and the settle after them is over, and the
-    // process ends (and the position is read) once the drive has stopped.
-    while (ended && recording && !interrupted() && !recorder.settled())
-        recorder.sampleFor(SettleSliceMs);
-    recorder.stop();
     const auto giveUp = Clock::now() + std::chrono::seconds(30);
-    while (ended && !interrupted() && (moves.readStatus() & StatusMovingBit) && Clock::now() < giveUp)
+    while (ended && !interrupted() && (link.read(axis, RegStatus) & StatusMovingBit) && Clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(ProfileTickMs));
-    // The motor trails its last commanded position by the following error;
-    // the recording's settle has waited that out already.
     if (ended && !recording && !interrupted())
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(SettleMs));
     const int32_t position = link.read(axis, RegPosition);
+    const ProfileMoveLog& moves = profileRun.moveLog();
 
     run.report.json.insert("axis", axis);
     run.report.json.insert("profile", run.args[1]);
@@ -199,13 +154,14 @@ void runProfile(CommandRun& run)
         figureJson.insert(QLatin1String(label), QString::fromStdString(*text).trimmed());
     }
     run.report.json.insert("figures", figureJson);
-    run.report.row(QStringLiteral("moves"), QStringLiteral("%1 written, %2 steps in all").arg(moves.count()).arg(moves.total()));
-    run.report.json.insert("moves", qint64(moves.count()));
-    run.report.json.insert("steps", qint64(moves.total()));
+    const qint64 moveCount = qint64(moves.moves().size());
+    run.report.row(QStringLiteral("moves"), QStringLiteral("%1 written, %2 steps in all").arg(moveCount).arg(moves.totalSteps()));
+    run.report.json.insert("moves", moveCount);
+    run.report.json.insert("steps", qint64(moves.totalSteps()));
     run.report.row(QStringLiteral("position"), QStringLiteral("%1 counts").arg(position));
     run.report.json.insert("position", position);
     if (recording)
-        reportRecording(run, recorder.record(), recordPath);
+        reportRecording(run, profileRun.record(), recordPath);
     if (!csvPath.isEmpty()) {
         writeOutputFile(csvPath, moves.csv());
         run.report.row(QStringLiteral("csv"), csvPath);

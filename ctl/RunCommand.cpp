@@ -1,6 +1,7 @@
 #include "RunCommand.h"
 
 #include "CommandError.h"
+#include "CommandSession.h"
 #include "Interruption.h"
 #include "SpiLink.h"
 
@@ -12,15 +13,9 @@ namespace zephan::ctl {
 int runCommand(const CtlInvocation& invocation, SpiLink& link)
 {
     const CtlCommand& command = *invocation.command;
-    bool opened = false;
     Report report;
-    CommandRun run{invocation.args, *invocation.commandOptions,
-                   [&]() -> SpiLink& {
-                       if (!opened) link.open();
-                       opened = true;
-                       return link;
-                   },
-                   report};
+    CommandSession session(link);
+    CommandRun run{invocation.args, *invocation.commandOptions, session, report};
     int status = ExitDone;
     std::string error;
     try {
@@ -29,7 +24,8 @@ int runCommand(const CtlInvocation& invocation, SpiLink& link)
         status = e.status;
         error = e.what();
     }
-    if (opened) link.close();
+    const bool opened = session.opened();
+    session.close();
     if (interrupted()) {
         status = ExitFailure;
         error = "stopped by a signal" + std::string(opened ? "; the link is closed" : "");

@@ -7,48 +7,29 @@
 #include "DriveOnAxis.h"
 #include "Interruption.h"
 #include "OutputFile.h"
-#include "StepCapture.h"
+#include "CommandSession.h"
 #include "StepMetrics.h"
 #include "StepRecord.h"
+#include "StepRun.h"
 #include "StepRunCsv.h"
 #include "StepRunRules.h"
-#include "StoppableLink.h"
 
 #include <QJsonValue>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
-#include <vector>
 
 namespace zephan::ctl {
 
 namespace {
 
-// Captures on a worker so that a Ctrl+C stops the sampling between reads,
-// as the window's Stop button does; the samples taken so far are kept.
-StepRecord captureRun(SpiLink& link, int32_t axis, StepRunSettings settings)
+// The session's step run, as the window runs it; a Ctrl+C stops the sampling
+// between reads, as the window's Stop button does, and the samples taken so
+// far are kept.
+StepRecord captureRun(Session& session, StepRunSettings settings)
 {
-    std::vector<int16_t> samples(SampleBufferEntries, 0);
-    std::vector<int64_t> stamps(SampleBufferEntries, 0);
-    StoppableLink stoppable(link);
-    const auto startedAt = std::chrono::system_clock::now();
-    uint32_t elapsedMs = 0;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        elapsedMs = captureStep(stoppable, axis, settings.stepSize, settings.sampleCount, samples, MillisecondTick, stamps);
-        done = true;
-    });
-    while (!done && !interrupted())
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    stoppable.stop();
-    worker.join();
-    StepRecord record = makeStepRecord(samples, stamps, std::min(stoppable.reads(), int(settings.sampleCount)));
-    record.startedAt = startedAt;
-    record.axis = axis;
-    record.stepSize = settings.stepSize;
-    record.samplingTimeMs = elapsedMs;
-    return record;
+    StepRun step(session);
+    if (!step.start(settings)) throw CommandError(ExitFailure, "the link is busy: no step was run");
+    while (!step.waitFor(20))
+        if (interrupted()) step.stop();
+    return step.record();
 }
 
 } // namespace
@@ -64,8 +45,9 @@ void runStep(CommandRun& run)
     const QString csvPath = run.options.value(QStringLiteral("csv"));
 
     const AxisFinding drive = requireDrive(run.link(), axis);
-    StepRecord record = captureRun(run.link(), axis, settings);
-    record.driveModel = drive.model;
+    Session& session = run.session.forRun(axis);
+    session.context().DriveModel = drive.model;
+    StepRecord record = captureRun(session, settings);
 
     run.report.json.insert("axis", axis);
     run.report.json.insert("step", record.stepSize);

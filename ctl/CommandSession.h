@@ -1,0 +1,35 @@
+#pragma once
+#include "Lease.h"
+#include "Session.h"
+
+namespace zephan {
+class SpiLink;
+}
+
+namespace zephan::ctl {
+
+// The session of one zephanctl command, without a poll. It opens at the first
+// use, so a usage error touches no port. Register commands transact under the
+// command's own lease, taken at the first transaction; a run (step, profile)
+// takes the session's lease itself, so the command gives its own back first.
+class CommandSession {
+public:
+    explicit CommandSession(SpiLink& link) : session_(link) {}
+    ~CommandSession() { close(); }
+
+    // The link under the command's lease.
+    SpiLink& link();
+    // The session for a run on `axis`, with the command's lease given back.
+    Session& forRun(int32_t axis);
+    bool opened() const { return opened_; }
+    void close();
+
+private:
+    Session& openSession();
+
+    Session session_;
+    Lease lease_;
+    bool opened_ = false;
+};
+
+} // namespace zephan::ctl
