@@ -122,7 +122,9 @@ void Session::release()
 
 bool Session::ownLeaseFor(Lease& own)
 {
-    if (heldByThisThread()) return true;
+    // A handler's own writes (after its question) go under its lease; a run's
+    // lease is the run's alone.
+    if (heldByThisThread() && holderKind_ == LeaseKind::Handler) return true;
     own = acquire(QStringLiteral("register write"), LeaseKind::Handler);
     return bool(own);
 }

@@ -52,6 +52,7 @@ public:
     // Transactions refused for want of the lease (none in a sound program).
     int refusedTransactions() const { return guarded_.refusals(); }
     LeaseGuardedLink& leaseGuard() { return guarded_; }
+    SpiLink& link() { return guarded_; } // TEMPORARY until the panel goes through its lease
 
     int32_t axis() const { return context_.CurrentAxis; }
     void setAxis(int32_t axis);
@@ -73,8 +74,8 @@ public:
     const UnsavedChanges& unsaved() const { return unsaved_; }
 
     // The one write path of the panel's controls: nothing while a reload is
-    // pending; under the caller's lease when this thread holds it (a handler
-    // with its question), else under a Handler lease of its own; the
+    // pending; under the caller's Handler lease when this thread holds one (a
+    // handler with its question), else under a Handler lease of its own; the
     // register is noted as unsaved. False when nothing was written.
     bool writeRegister(int32_t reg, int32_t value);
     // Read, change and write back one register under one lease, as above.
