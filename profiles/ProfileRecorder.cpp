@@ -13,7 +13,6 @@ namespace zephan {
 namespace {
 
 constexpr double LateFeedMs = 1.0;
-constexpr double InterleavedShareOfFeed = 0.5;
 constexpr double MinReadShare = 0.1;
 
 } // namespace
@@ -94,16 +93,6 @@ int32_t ProfileRecorder::writeMove(int64_t steps)
     lastFullMs_ = hasMoveRoom(status) ? -1 : after;
     record_.moves.push_back({before, saturatedMove(steps)});
     lastMoveStartMs_ = lastMoveStartMs_ < 0 ? before : std::max(before, lastMoveStartMs_ + record_.effectiveLoopMs);
-    // One read between two moves of a feed, where the buffer covers it with
-    // the reserve to spare and in the first half of the feed's period only:
-    // the run's first fill (a whole buffer) then no longer hides its start,
-    // and the feed, which still gains on the drive, ends in time.
-    if (hasMoveRoom(status) && feeding_) {
-        const double readMs = costs_.registerReadMs;
-        const bool early = after - feedStartMs_ + readMs <= InterleavedShareOfFeed * feedPeriodMs(record_.effectiveLoopMs);
-        if (early && errorReadsBeforeFeeding({record_.effectiveLoopMs, movesInBuffer(after), readMs}, costs_) > 0)
-            sample(1, after + 2 * readMs); // the policy kept the room; this only bounds a held-up clock
-    }
     return status;
 }
 

@@ -165,18 +165,15 @@ TEST(ProfileRecorder, TimeStampsMovesAndSamplesAndRecordsTheSettleAfterTheLastMo
     EXPECT_NEAR(r.moves[0].ms, 0.09, 1e-9);
     EXPECT_NEAR(r.moves[1].ms - r.moves[0].ms, 0.282 + 0.09, 1e-9);
     EXPECT_NEAR(recorder.bufferedMs(), r.moves.front().ms + 64 - drive.now, 1e-9); // sixteen loops from the first move
-    // The first fill is seen: reads fall between its moves once five of them
-    // (20 ms) cover the quarter buffer kept in reserve, and the fill's moves
-    // keep coming a move, its status and at most one read apart.
-    ASSERT_FALSE(r.errors.empty());
-    EXPECT_LT(r.errors.front().ms, r.moves.back().ms);
-    EXPECT_GT(r.errors.front().ms, r.moves[4].ms);
+    // The moves of a feed stay back to back: nothing is read between a
+    // status that shows room and the move it allows.
+    EXPECT_TRUE(r.errors.empty());
     for (size_t i = 1; i < r.moves.size(); ++i)
-        EXPECT_LE(r.moves[i].ms - r.moves[i - 1].ms, 0.372 + 0.282 + 1e-9) << i;
+        EXPECT_NEAR(r.moves[i].ms - r.moves[i - 1].ms, 0.372, 1e-9) << i;
 
-    const size_t duringTheFill = r.errors.size();
     EXPECT_GT(recorder.sampleBeforeNextFeed(10.0), 0);
-    EXPECT_GT(r.errors.size(), duringTheFill);
+    ASSERT_FALSE(r.errors.empty());
+    EXPECT_GT(r.errors.front().ms, r.moves.back().ms);
     EXPECT_LE(drive.now, 10.0);
     EXPECT_EQ(r.positions.size(), 1u);
     EXPECT_TRUE(std::is_sorted(r.errors.begin(), r.errors.end(),
