@@ -3,21 +3,55 @@
 #include "CommandError.h"
 #include "Interruption.h"
 #include "SpiLink.h"
+#include "WritesUntilInterrupted.h"
 
 #include <cstdio>
 #include <iostream>
 
 namespace zephan::ctl {
 
-int runCommand(const CtlInvocation& invocation, SpiLink& link)
+namespace {
+
+// The port driver's line without its own name: the device (or the bench's
+// state file), the reason and the fix.
+std::string portFailure(std::string text)
+{
+    const std::string driver = "kelvaport: ";
+    if (text.starts_with(driver)) text.erase(0, driver.size());
+    return text;
+}
+
+// `who` leads the line on stderr: "zephanctl: set: " once the command runs.
+void printFailure(const CtlInvocation& invocation, Report& report, const std::string& who, const std::string& error,
+                  int status)
+{
+    const std::string usage = invocation.command ? commandUsage(*invocation.command) : ctlUsageText();
+    report.json.insert("ok", false);
+    report.json.insert("error", QString::fromStdString(error));
+    // Its synopsis: the first line of the usage.
+    if (status == ExitUsage) report.json.insert("usage", QString::fromStdString(usage.substr(0, usage.find('\n'))));
+    if (invocation.json) std::cout << report.render(true) << std::flush;
+    std::cerr << who << error << "\n";
+    if (status == ExitUsage) std::cerr << usage;
+}
+
+} // namespace
+
+int runCommand(const CtlInvocation& invocation, SpiLink& port)
 {
     const CtlCommand& command = *invocation.command;
+    WritesUntilInterrupted link(port);
     bool opened = false;
-    Report report;
+    Report report = commandReport(QString::fromLatin1(command.name));
     CommandRun run{invocation.args, *invocation.commandOptions,
                    [&]() -> SpiLink& {
-                       if (!opened) link.open();
-                       opened = true;
+                       if (!opened) {
+                           stopIfInterrupted();
+                           opened = true;
+                           link.open();
+                           if (const std::string failure = link.portOpenError(); !failure.empty())
+                               throw CommandError(ExitFailure, portFailure(failure) + " Nothing was done.");
+                       }
                        return link;
                    },
                    report};
@@ -34,14 +68,22 @@ int runCommand(const CtlInvocation& invocation, SpiLink& link)
         status = ExitFailure;
         error = "stopped by a signal" + std::string(opened ? "; the link is closed" : "");
     }
-
-    report.json.insert("command", QString::fromLatin1(command.name));
-    report.json.insert("ok", status == ExitDone);
-    if (!error.empty()) report.json.insert("error", QString::fromStdString(error));
-    std::cout << report.render(invocation.json) << std::flush;
-    if (!error.empty()) std::cerr << "zephanctl: " << command.name << ": " << error << "\n";
-    if (status == ExitUsage) std::cerr << commandUsage(command);
+    if (status == ExitDone) {
+        report.json.insert("ok", true);
+        std::cout << report.render(invocation.json) << std::flush;
+        return status;
+    }
+    // The rows found before the failure still show.
+    if (!invocation.json) std::cout << report.render(false) << std::flush;
+    printFailure(invocation, report, "zephanctl: " + std::string(command.name) + ": ", error, status);
     return status;
+}
+
+int reportCommandLineError(const CtlInvocation& invocation)
+{
+    Report report = commandReport(invocation.command ? QString::fromLatin1(invocation.command->name) : QString());
+    printFailure(invocation, report, "zephanctl: ", invocation.error, ExitUsage);
+    return ExitUsage;
 }
 
 } // namespace zephan::ctl
