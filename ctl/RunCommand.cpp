@@ -50,7 +50,7 @@ int runCommand(const CtlInvocation& invocation, SpiLink& port)
                            opened = true;
                            link.open();
                            if (const std::string failure = link.portOpenError(); !failure.empty())
-                               throw CommandError(ExitFailure, portFailure(failure) + " Nothing was done.");
+                               throw CommandError(ExitFailure, portFailure(failure) + "; nothing was done");
                        }
                        return link;
                    },

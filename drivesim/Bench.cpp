@@ -34,14 +34,17 @@ std::unique_ptr<Bench> Bench::create(std::string_view optionsText, SimClock& clo
         if (!trace) return nullptr;
     }
     std::optional<BenchMemory> memory;
+    std::unique_ptr<BenchStateLock> lock;
     if (!options->statePath.empty()) {
-        memory = loadBenchState(options->statePath, error);
+        lock = BenchStateLock::take(options->statePath, options->waitForState, error);
+        if (lock) memory = loadBenchState(options->statePath, error);
         if (!memory) {
             error = "virtual drive bench: " + error;
             return nullptr;
         }
     }
     auto bench = std::make_unique<Bench>(*options, clock, std::move(trace));
+    bench->stateLock_ = std::move(lock);
     if (memory) bench->restore(*memory);
     return bench;
 }

@@ -13,6 +13,7 @@
 #include "BoardWiring.h"
 #include "BenchOptions.h"
 #include "BenchState.h"
+#include "BenchStateLock.h"
 #include "Clock.h"
 #include "Drive.h"
 #include "FaultPlan.h"
@@ -79,6 +80,7 @@ private:
     uint8_t control_ = ControlAtPowerUp;
     bool closed_ = false;
     std::string statePath_;
+    std::unique_ptr<BenchStateLock> stateLock_; // held until the state is saved
     BenchMemory memory_; // as loaded; kept for the axes without a drive now
 };
 

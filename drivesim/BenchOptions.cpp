@@ -132,6 +132,11 @@ std::optional<BenchOptions> parseBenchOptions(std::string_view text, std::string
                 why = "state needs a file path";
             else
                 options.statePath = std::string(value);
+        } else if (key == "wait") {
+            if (value == "yes" || value == "no")
+                options.waitForState = value == "yes";
+            else
+                why = "expected wait=yes or wait=no";
         } else if (key == "minhalf") {
             int64_t us = 0;
             if (number(value, 0, 1000, us))
