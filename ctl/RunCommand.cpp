@@ -66,7 +66,9 @@ int runCommand(const CtlInvocation& invocation, SpiLink& port)
     if (opened) link.close();
     if (interrupted()) {
         status = ExitFailure;
-        error = "stopped by a signal" + std::string(opened ? "; the link is closed" : "");
+        // A wait the signal ended says which one.
+        if (error.find("by a signal") == std::string::npos)
+            error = "stopped by a signal" + std::string(opened ? "; the link is closed" : "");
     }
     if (status == ExitDone) {
         report.json.insert("ok", true);
