@@ -63,7 +63,14 @@ int runCommand(const CtlInvocation& invocation, SpiLink& port)
         status = e.status;
         error = e.what();
     }
-    if (opened) link.close();
+    if (opened) {
+        link.close();
+        // A state the bench could not save: the command's work is lost.
+        if (const std::string failure = link.portCloseError(); !failure.empty() && status != ExitFailure) {
+            status = ExitFailure;
+            error = portFailure(failure);
+        }
+    }
     if (interrupted()) {
         status = ExitFailure;
         // A wait the signal ended says which one.

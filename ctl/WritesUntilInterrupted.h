@@ -19,6 +19,7 @@ public:
         if (!interrupted()) link_.write(axis, reg, value);
     }
     std::string portOpenError() const override { return link_.portOpenError(); }
+    std::string portCloseError() const override { return link_.portCloseError(); }
 
 private:
     SpiLink& link_;

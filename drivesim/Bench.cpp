@@ -61,8 +61,7 @@ void Bench::saveState()
     for (int i = 0; i < AxisCount; ++i)
         if (drives_[i]) memory_[i] = drives_[i]->memory();
     std::string error;
-    if (!saveBenchState(statePath_, memory_, error))
-        std::fprintf(stderr, "virtual drive bench: %s\n", error.c_str());
+    if (!saveBenchState(statePath_, memory_, error)) closeError_ = "virtual drive bench: " + error;
 }
 
 int64_t Bench::tick()

@@ -44,6 +44,8 @@ public:
     // Writes the health counters to the trace and the drives' memory to the
     // state file; the destructor does it when nobody did.
     void close();
+    // Why the state could not be saved at close; empty when it was.
+    const std::string& closeError() const { return closeError_; }
 
     // Called with every finished frame, after the trace has it.
     void setFrameObserver(std::function<void(const SpiFrame&)> observer) { observer_ = std::move(observer); }
@@ -81,6 +83,7 @@ private:
     bool closed_ = false;
     std::string statePath_;
     std::unique_ptr<BenchStateLock> stateLock_; // held until the state is saved
+    std::string closeError_;
     BenchMemory memory_; // as loaded; kept for the axes without a drive now
 };
 

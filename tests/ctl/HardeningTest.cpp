@@ -279,6 +279,17 @@ TEST_F(Hardening, TwoProcessesOnOneState)
     const CtlResult nowhere = run(QStringLiteral("state=") + file("no/such/dir/s"), {"set", "4", "kp", "5"});
     EXPECT_EQ(nowhere.status, 1);
     EXPECT_TRUE(nowhere.err.contains("no/such/dir/s")) << nowhere.err.toStdString();
+
+    // One that cannot be saved at the end (a folder took its name during
+    // the run) fails the command: what it set is lost.
+    auto setting = start(state() + QStringLiteral(",access=200000"), {"--json", "set", "4", "kp", "77"});
+    ASSERT_TRUE(waitForRead(RegModel));
+    ASSERT_TRUE(QFile::remove(statePath()));
+    ASSERT_TRUE(QDir().mkpath(statePath() + QStringLiteral("/taken")));
+    const CtlResult unsaved = finish(*setting);
+    EXPECT_EQ(unsaved.status, 1);
+    const QString why = QJsonDocument::fromJson(unsaved.out.toUtf8()).object()["error"].toString();
+    EXPECT_TRUE(why.contains("cannot replace the state file " + statePath())) << why.toStdString();
 }
 
 } // namespace
