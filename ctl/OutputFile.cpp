@@ -31,6 +31,17 @@ QString refusal(mode_t mode)
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+// The program's own stdout or stderr that `file` is (/dev/stdout,
+// /proc/self/fd/1): -1 when it is neither.
+int ownStream(const struct stat& file)
+{
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat stream {};
+        if (::fstat(fd, &stream) == 0 && stream.st_dev == file.st_dev && stream.st_ino == file.st_ino) return fd;
+    }
+    return -1;
+}
+
 } // namespace
 
 OutputFile::OutputFile(const QString& path) : path_(path)
@@ -52,6 +63,12 @@ OutputFile::OutputFile(const QString& path) : path_(path)
         const bool dangling = ::stat(name.constData(), &target) != 0;
         if (dangling && errno != ENOENT) fail(systemReason(errno));
         if (!dangling && !refusal(target.st_mode).isEmpty()) fail(refusal(target.st_mode));
+        // Our own stream goes on where it stands, the report after the file.
+        if (const int stream = dangling ? -1 : ownStream(target); stream >= 0) {
+            fd_ = ::fcntl(stream, F_DUPFD_CLOEXEC, 0);
+            if (fd_ < 0) fail(systemReason(errno));
+            return;
+        }
         regularBehindLink_ = !dangling && S_ISREG(target.st_mode);
         openDirectly(dangling);
         return;

@@ -6,8 +6,9 @@
 // A regular file, or a name that is new, is written through a temporary file
 // renamed over it at the end: whole or not at all, and the old file stays as
 // it was when the command fails. Anything else is never replaced: a device
-// (/dev/null), a FIFO or a symbolic link (/dev/stdout) is written directly; a
-// folder, a block device or a socket is refused.
+// (/dev/null), a FIFO or a symbolic link is written directly (the program's
+// own stdout, as /dev/stdout or /proc/self/fd/1, where it stands); a folder,
+// a block device or a socket is refused.
 #include <QString>
 
 #include <memory>

@@ -36,10 +36,12 @@ protected:
         return path;
     }
 
-    // zephanctl started and left running, on a bench tracing here.
-    std::unique_ptr<QProcess> start(const QString& bench, const QStringList& args) const
+    // zephanctl started and left running, on a bench tracing here; its
+    // stdout to `output` when given.
+    std::unique_ptr<QProcess> start(const QString& bench, const QStringList& args, const QString& output = {}) const
     {
         auto process = std::make_unique<QProcess>();
+        if (!output.isEmpty()) process->setStandardOutputFile(output);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("KELVAPORT"));
         process->setProcessEnvironment(env);
@@ -149,6 +151,24 @@ TEST_F(Hardening, OutputsAreCheckedFirstAndNeverReplaceWhatIsNoRegularFile)
     const QByteArray written = target.readAll();
     EXPECT_FALSE(written.contains('~'));
     EXPECT_GT(written.count('\n'), 50);
+
+    // The program's own stdout named as a file: the run, then the report,
+    // both in the file the caller opened, which stays the same file.
+    const QString out = file("out.txt");
+    QFile(out).open(QIODevice::WriteOnly);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(out).constData(), &before), 0);
+    auto toStdout = start({}, {"step", "4", "--size", "200", "--samples", "20", "--csv", "/proc/self/fd/1"}, out);
+    EXPECT_EQ(finish(*toStdout).status, 0);
+    struct stat afterwards {};
+    ASSERT_EQ(::stat(QFile::encodeName(out).constData(), &afterwards), 0);
+    EXPECT_EQ(afterwards.st_ino, before.st_ino);
+    QFile outFile(out);
+    ASSERT_TRUE(outFile.open(QIODevice::ReadOnly));
+    const QByteArray both = outFile.readAll();
+    EXPECT_GT(both.count('\n'), 20 + 9) << both.toStdString();
+    EXPECT_TRUE(both.startsWith("# Zephan step response runs")) << both.toStdString();
+    EXPECT_LT(both.indexOf("run,time_ms,error"), both.indexOf("Rise ms")) << "the run first, then the report";
 
     // A FIFO stays a FIFO and its reader gets the moves.
     const QString pipe = fifo("moves.fifo");
