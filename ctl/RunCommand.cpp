@@ -5,7 +5,6 @@
 #include "SpiLink.h"
 #include "WritesUntilInterrupted.h"
 
-#include <cstdio>
 #include <iostream>
 
 namespace zephan::ctl {
