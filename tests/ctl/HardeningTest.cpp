@@ -214,7 +214,7 @@ TEST_F(Hardening, AfterASignalNothingIsWritten)
     ASSERT_EQ(run(state(), {"params", "save", "4", saved}).status, 0);
     ASSERT_EQ(run(state(), {"set", "4", "kp", "250"}).status, 0);
     ASSERT_EQ(run(state(), {"set", "4", "ki", "3"}).status, 0);
-    const QString slow = state() + QStringLiteral(",access=200000");
+    const QString slow = state() + QStringLiteral(",access=500000");
     const struct { QStringList args; int signal; } cases[] = {
         {{"set", "4", "kp", "300"}, SIGINT},
         {{"step", "4", "--size", "200"}, SIGTERM},
@@ -302,7 +302,7 @@ TEST_F(Hardening, TwoProcessesOnOneState)
 
     // One that cannot be saved at the end (a folder took its name during
     // the run) fails the command: what it set is lost.
-    auto setting = start(state() + QStringLiteral(",access=200000"), {"--json", "set", "4", "kp", "77"});
+    auto setting = start(state() + QStringLiteral(",access=500000"), {"--json", "set", "4", "kp", "77"});
     ASSERT_TRUE(waitForRead(RegModel));
     ASSERT_TRUE(QFile::remove(statePath()));
     ASSERT_TRUE(QDir().mkpath(statePath() + QStringLiteral("/taken")));
