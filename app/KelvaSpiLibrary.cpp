@@ -12,7 +12,7 @@ using OpenFn = void (*)();
 using CloseFn = void (*)();
 using ReadFn = int32_t (*)(int32_t, int32_t);
 using WriteFn = void (*)(int32_t, int32_t, int32_t);
-using PortOpenErrorFn = int32_t (*)(char*, int32_t);
+using PortTextFn = int32_t (*)(char*, int32_t);
 
 constexpr const char* PortDriverName = "libkelvaport.so";
 } // namespace
@@ -57,17 +57,17 @@ void* KelvaSpiLibrary::bind(Routine& routine)
 void KelvaSpiLibrary::open()
 {
     if (auto fn = reinterpret_cast<OpenFn>(bind(open_))) fn();
-    portOpenError_ = readPortOpenError();
+    portOpenError_ = readPortDriverText("PortOpenError");
 }
 
 // The port driver is the one the link library already loaded: RTLD_NOLOAD
 // finds it by its SONAME and never loads another.
-std::string KelvaSpiLibrary::readPortOpenError()
+std::string KelvaSpiLibrary::readPortDriverText(const char* name)
 {
     void* driver = dlopen(PortDriverName, RTLD_NOW | RTLD_NOLOAD);
     if (!driver) return {};
     std::string text;
-    if (auto fn = reinterpret_cast<PortOpenErrorFn>(dlsym(driver, "PortOpenError"))) {
+    if (auto fn = reinterpret_cast<PortTextFn>(dlsym(driver, name))) {
         text.resize(static_cast<size_t>(std::max(fn(nullptr, 0), 0)));
         fn(text.data(), static_cast<int32_t>(text.size() + 1)); // the NUL lands on size()'s terminator
     }
@@ -78,6 +78,7 @@ std::string KelvaSpiLibrary::readPortOpenError()
 void KelvaSpiLibrary::close()
 {
     if (auto fn = reinterpret_cast<CloseFn>(bind(close_))) fn();
+    portCloseError_ = readPortDriverText("PortCloseError");
 }
 
 int32_t KelvaSpiLibrary::read(int32_t axis, int32_t reg)

@@ -35,6 +35,7 @@ public:
     // From the port driver libKelvaSPI.so loaded (libkelvaport.so), read at
     // each open; a driver without the routine tells nothing.
     std::string portOpenError() const override { return portOpenError_; }
+    std::string portCloseError() const override { return portCloseError_; }
 
 private:
     // A routine bound on first use; `tried` keeps a missing one from being
@@ -48,10 +49,12 @@ private:
     void* bind(Routine& routine);
     bool loadLibrary();
 
-    static std::string readPortOpenError();
+    // The text of the port driver's routine `name` (PortOpenError, PortCloseError).
+    static std::string readPortDriverText(const char* name);
 
     MissingHandler onMissing_;
     std::string portOpenError_;
+    std::string portCloseError_;
     std::string library_;
     void* handle_ = nullptr;
     bool loadTried_ = false;

@@ -1,11 +1,25 @@
 #include "CommandSession.h"
 
+#include "CommandError.h"
+#include "Interruption.h"
+
 namespace zephan::ctl {
+
+std::string portFailure(std::string text)
+{
+    const std::string driver = "kelvaport: ";
+    if (text.starts_with(driver)) text.erase(0, driver.size());
+    return text;
+}
 
 Session& CommandSession::openSession()
 {
-    if (!opened_) session_.open(Session::Poll::Off);
+    if (opened_) return session_;
+    stopIfInterrupted();
     opened_ = true;
+    session_.open(Session::Poll::Off);
+    if (const std::string failure = session_.portOpenError(); !failure.empty())
+        throw CommandError(ExitFailure, portFailure(failure) + "; nothing was done");
     return session_;
 }
 

@@ -2,14 +2,21 @@
 #include "Lease.h"
 #include "Session.h"
 
+#include <string>
+
 namespace zephan {
 class SpiLink;
 }
 
 namespace zephan::ctl {
 
+// The port driver's line without its own name: the device (or the bench's
+// state file), the reason and the fix.
+std::string portFailure(std::string text);
+
 // The session of one zephanctl command, without a poll. It opens at the first
-// use, so a usage error touches no port. Register commands transact under the
+// use, so a usage error touches no port (and a signal come before it, none);
+// a port that cannot be opened fails the command with its cause. Register commands transact under the
 // command's own lease, taken at the first transaction; a run (step, profile)
 // takes the session's lease itself, so the command gives its own back first.
 class CommandSession {

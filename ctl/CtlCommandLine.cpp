@@ -2,11 +2,14 @@
 
 #include "ProgramOptions.h"
 
+#include <algorithm>
+
 namespace zephan::ctl {
 
 namespace {
 
 const QString Json = QStringLiteral("json");
+const QString Wait = QStringLiteral("wait");
 
 CtlInvocation failure(std::string message, const CtlCommand* command = nullptr)
 {
@@ -22,12 +25,50 @@ QCommandLineOption jsonOption()
     return {Json, QStringLiteral("one JSON object per command on stdout")};
 }
 
+QCommandLineOption waitOption()
+{
+    return {Wait, QStringLiteral("wait while another process holds the bench's state")};
+}
+
+bool looksNegative(const QString& arg)
+{
+    return arg.size() > 1 && arg[0] == '-' && (arg[1].isDigit() || arg[1] == '.');
+}
+
+// The command's options first, then "--" and its arguments in their order,
+// so that a negative number (set 4 kp -5, step 4 --size -200 as its value
+// anyway) reads as an argument and not as an unknown option.
+QStringList optionsBeforeArguments(const CtlCommand& command, const QStringList& rest)
+{
+    QStringList options, arguments;
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QString& arg = rest[i];
+        if (arg == QLatin1String("--")) {
+            arguments += rest.mid(i + 1);
+            break;
+        }
+        if (!arg.startsWith('-') || looksNegative(arg) || arg == QLatin1String("-")) {
+            arguments << arg;
+            continue;
+        }
+        options << arg;
+        // A value given as the next argument goes along with its option.
+        const QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+        for (const QCommandLineOption& option : command.options)
+            if (!name.contains('=') && option.names().contains(name) && !option.valueName().isEmpty() && i + 1 < rest.size())
+                options << rest[++i];
+    }
+    return options + QStringList{QStringLiteral("--")} + arguments;
+}
+
 // The command's own options and arguments, which follow its name.
 CtlInvocation parseCommand(const CtlCommand& command, QStringList rest, CtlInvocation result)
 {
     auto parser = std::make_shared<QCommandLineParser>();
     parser->addOption(jsonOption());
+    parser->addOption(waitOption());
     for (const QCommandLineOption& option : command.options) parser->addOption(option);
+    rest = optionsBeforeArguments(command, rest);
     rest.prepend(QString::fromLatin1(command.name));
     if (!parser->parse(rest)) return failure(parseError(*parser), &command);
     result.args = parser->positionalArguments();
@@ -35,17 +76,17 @@ CtlInvocation parseCommand(const CtlCommand& command, QStringList rest, CtlInvoc
     if (n < command.minArgs || (command.maxArgs >= 0 && n > command.maxArgs))
         return failure(std::string(command.name) + " takes " + command.arguments, &command);
     result.json = result.json || parser->isSet(Json);
+    result.waitForState = result.waitForState || parser->isSet(Wait);
     result.command = &command;
     result.commandOptions = std::move(parser);
     return result;
 }
 
-} // namespace
-
-CtlInvocation parseCtlCommandLine(const std::vector<std::string>& args)
+CtlInvocation parseInvocation(const std::vector<std::string>& args)
 {
     QCommandLineParser parser;
     parser.addOption(jsonOption());
+    parser.addOption(waitOption());
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     CtlInvocation result;
     result.action = parseProgramOptions(parser, "zephanctl", args, result.error);
@@ -54,6 +95,7 @@ CtlInvocation parseCtlCommandLine(const std::vector<std::string>& args)
     if (!port.error.empty()) return failure(port.error);
     result.kelvaport = port.kelvaport;
     result.json = parser.isSet(Json);
+    result.waitForState = parser.isSet(Wait);
 
     QStringList rest = parser.positionalArguments();
     if (rest.isEmpty()) return failure("no command given");
@@ -62,6 +104,28 @@ CtlInvocation parseCtlCommandLine(const std::vector<std::string>& args)
     rest.removeFirst();
     return parseCommand(*command, rest, std::move(result));
 }
+
+} // namespace
+
+CtlInvocation parseCtlCommandLine(const std::vector<std::string>& args)
+{
+    CtlInvocation result = parseInvocation(args);
+    // A command line that cannot be read still answers in JSON when asked to.
+    if (result.action == CtlInvocation::Action::Error)
+        result.json = std::find(args.begin(), args.end(), "--json") != args.end();
+    return result;
+}
+
+std::optional<std::string> portSetting(const CtlInvocation& invocation, const char* current)
+{
+    std::optional<std::string> setting = invocation.kelvaport;
+    if (!setting && current) setting = current;
+    if (!invocation.waitForState || !setting || !(*setting == "sim" || setting->starts_with("sim:")))
+        return invocation.kelvaport;
+    const bool noOptions = *setting == "sim" || *setting == "sim:";
+    return (noOptions ? std::string("sim:") : *setting + ",") + "wait=yes";
+}
+
 
 std::string commandUsage(const CtlCommand& command)
 {
@@ -84,6 +148,8 @@ std::string ctlUsageText()
            "Options:\n" +
            portOptionsHelp() +
            "  --json                one JSON object per command on stdout\n"
+           "  --wait                wait while another process holds the bench's state\n"
+           "                        (without it such a bench is refused at once)\n"
            "  -h, --help            show this help and exit\n"
            "  --version             show the version and exit\n"
            "\n"

@@ -19,6 +19,7 @@ struct CtlInvocation {
     Action action = Action::Run;
     std::optional<std::string> kelvaport; // value for KELVAPORT; none: leave as is
     bool json = false;
+    bool waitForState = false;            // --wait: a bench state in use is waited for
     const CtlCommand* command = nullptr;  // for Run, and for an Error in a command's arguments
     QStringList args;                     // the command's arguments
     std::shared_ptr<QCommandLineParser> commandOptions;
@@ -27,6 +28,10 @@ struct CtlInvocation {
 
 // args excludes the program name.
 CtlInvocation parseCtlCommandLine(const std::vector<std::string>& args);
+
+// The KELVAPORT value to set (none: leave `current`, the environment's, as
+// it is): the port choice, and a bench told to wait for its state (--wait).
+std::optional<std::string> portSetting(const CtlInvocation& invocation, const char* current);
 
 std::string ctlUsageText();
 // "Usage: zephanctl [options] set AXIS REGISTER VALUE"

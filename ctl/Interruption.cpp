@@ -1,5 +1,8 @@
 #include "Interruption.h"
 
+#include "CommandError.h"
+
+#include <atomic>
 #include <csignal>
 #include <initializer_list>
 
@@ -7,11 +10,13 @@ namespace zephan::ctl {
 
 namespace {
 
-volatile std::sig_atomic_t caught = 0;
+// Lock-free, so the handler may set it and any thread read it.
+std::atomic<bool> caught{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void onSignal(int)
 {
-    caught = 1;
+    caught.store(true);
 }
 
 } // namespace
@@ -23,11 +28,17 @@ void catchInterruptions()
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0; // no SA_RESTART: a waiting read returns
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool interrupted()
 {
-    return caught != 0;
+    return caught.load();
+}
+
+void stopIfInterrupted()
+{
+    if (interrupted()) throw CommandError(ExitFailure, "stopped by a signal");
 }
 
 } // namespace zephan::ctl

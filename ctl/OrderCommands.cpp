@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "Confirmation.h"
 #include "DriveOnAxis.h"
+#include "Interruption.h"
 #include "MaintenanceOrders.h"
 #include "SpiLink.h"
 
@@ -27,7 +28,9 @@ void runReset(CommandRun& run)
 {
     const int32_t axis = identifiedAxis(run);
     SpiLink& link = run.link();
-    orderDriveReset(link, axis, link.read(axis, RegComnd));
+    const int32_t comnd = link.read(axis, RegComnd);
+    stopIfInterrupted();
+    orderDriveReset(link, axis, comnd);
     run.report.row(QStringLiteral("axis %1").arg(axis), QStringLiteral("drive reset: working registers from EEPROM"));
 }
 
@@ -36,7 +39,9 @@ void runResetErrors(CommandRun& run)
     const int32_t axis = identifiedAxis(run);
     SpiLink& link = run.link();
     const int32_t comnd = link.read(axis, RegComnd);
-    orderErrorReset(link, axis, comnd, link.read(axis, RegStatus));
+    const int32_t status = link.read(axis, RegStatus);
+    stopIfInterrupted();
+    orderErrorReset(link, axis, comnd, status);
     run.report.row(QStringLiteral("axis %1").arg(axis), QStringLiteral("faults and peaks cleared"));
 }
 
@@ -47,6 +52,7 @@ void runSaveEeprom(CommandRun& run)
         !askOnTerminal(QStringLiteral("Save the working registers of axis %1 to its EEPROM").arg(axis)))
         throw CommandError(ExitUsage, "not confirmed (give --yes in scripts); nothing was written");
     identifiedAxis(run);
+    stopIfInterrupted();
     orderEepromSave(run.link(), axis);
     run.report.row(QStringLiteral("axis %1").arg(axis), QStringLiteral("saved to EEPROM"));
 }

@@ -1,18 +1,133 @@
 #include "OutputFile.h"
 
 #include "CommandError.h"
+#include "Interruption.h"
 
+#include <QFile>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zephan::ctl {
 
-void writeOutputFile(const QString& path, const std::string& text)
+namespace {
+
+// Why a file of this kind is not written; empty when it may be.
+QString refusal(mode_t mode)
 {
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(text.data(), qint64(text.size())) == qint64(text.size()) &&
-                         file.commit();
-    if (!written)
-        throw CommandError(ExitFailure, QStringLiteral("could not write %1: %2").arg(path, file.errorString()).toStdString());
+    if (S_ISDIR(mode)) return QStringLiteral("it is a folder");
+    if (S_ISBLK(mode)) return QStringLiteral("it is a block device (a disk), which zephanctl never writes");
+    if (S_ISSOCK(mode)) return QStringLiteral("it is a socket");
+    return {};
+}
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The program's own stdout or stderr that `file` is (/dev/stdout,
+// /proc/self/fd/1): -1 when it is neither.
+int ownStream(const struct stat& file)
+{
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat stream {};
+        if (::fstat(fd, &stream) == 0 && stream.st_dev == file.st_dev && stream.st_ino == file.st_ino) return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
+OutputFile::OutputFile(const QString& path) : path_(path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat entry {};
+    bool exists = true;
+    if (::lstat(name.constData(), &entry) != 0) {
+        if (errno != ENOENT) fail(systemReason(errno));
+        exists = false;
+    }
+    if (!exists || S_ISREG(entry.st_mode)) {
+        replacement_ = std::make_unique<QSaveFile>(path);
+        if (!replacement_->open(QIODevice::WriteOnly)) fail(replacement_->errorString());
+        return;
+    }
+    if (S_ISLNK(entry.st_mode)) {
+        struct stat target {};
+        const bool dangling = ::stat(name.constData(), &target) != 0;
+        if (dangling && errno != ENOENT) fail(systemReason(errno));
+        if (!dangling && !refusal(target.st_mode).isEmpty()) fail(refusal(target.st_mode));
+        // Our own stream goes on where it stands, the report after the file.
+        if (const int stream = dangling ? -1 : ownStream(target); stream >= 0) {
+            fd_ = ::fcntl(stream, F_DUPFD_CLOEXEC, 0);
+            if (fd_ < 0) fail(systemReason(errno));
+            return;
+        }
+        regularBehindLink_ = !dangling && S_ISREG(target.st_mode);
+        openDirectly(dangling);
+        return;
+    }
+    if (!refusal(entry.st_mode).isEmpty()) fail(refusal(entry.st_mode));
+    openDirectly(false);
+}
+
+OutputFile::~OutputFile()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void OutputFile::fail(const QString& why) const
+{
+    throw CommandError(ExitFailure, QStringLiteral("could not write %1: %2").arg(path_, why).toStdString());
+}
+
+// Without blocking: a FIFO with no reader yet is tried again until one comes
+// or a signal ends the wait. A regular file behind a link keeps its content
+// until the command has something to write.
+void OutputFile::openDirectly(bool create)
+{
+    const QByteArray name = QFile::encodeName(path_);
+    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT : 0);
+    while ((fd_ = ::open(name.constData(), flags, 0666)) < 0) {
+        if (errno != ENXIO && errno != EINTR) fail(systemReason(errno));
+        if (interrupted()) fail(QStringLiteral("stopped by a signal while waiting for a reader"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+}
+
+void OutputFile::write(const std::string& text)
+{
+    if (replacement_) {
+        const bool written = replacement_->write(text.data(), qint64(text.size())) == qint64(text.size()) &&
+                             replacement_->commit();
+        if (!written) fail(replacement_->errorString());
+        return;
+    }
+    writeDirectly(text);
+}
+
+void OutputFile::writeDirectly(const std::string& text)
+{
+    if (regularBehindLink_ && ::ftruncate(fd_, 0) != 0) fail(systemReason(errno));
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+        if (n >= 0) {
+            done += size_t(n);
+            continue;
+        }
+        // A reader that reads nothing holds the write up: a signal ends it.
+        if (errno != EINTR) fail(systemReason(errno));
+        if (interrupted()) fail(QStringLiteral("stopped by a signal while writing"));
+    }
+    if (::close(std::exchange(fd_, -1)) != 0) fail(systemReason(errno));
 }
 
 } // namespace zephan::ctl

@@ -4,11 +4,18 @@
 #include "CommandError.h"
 #include "Commands.h"
 #include "Confirmation.h"
+#include "InputFile.h"
+#include "Interruption.h"
+#include "OutputFile.h"
 #include "ParameterDiff.h"
 #include "ParameterSetFile.h"
+#include "ParameterSetFormat.h"
 #include "ParameterTransfer.h"
 
 #include <QJsonArray>
+
+#include <cerrno>
+#include <cstring>
 
 namespace zephan::ctl {
 
@@ -23,7 +30,13 @@ ParameterSet readDrive(CommandRun& run, int32_t axis, const char* nothingDone)
 
 ParameterSet readFile(const QString& path)
 {
-    ParameterSetResult file = loadParameterFile(path);
+    const InputBytes input = readInputFile(path, ParameterFileMaxBytes);
+    if (input.interrupted)
+        throw CommandError(ExitFailure, QStringLiteral("stopped by a signal while waiting for %1").arg(path).toStdString());
+    ParameterSetResult file;
+    if (input.error == ENOENT) file.error = missingFileMessage(path);
+    else if (input.error) file.error = unreadableFileMessage(path, QString::fromLocal8Bit(std::strerror(input.error)));
+    else file = parameterSetFromFile(path, input.bytes);
     if (!file.set) throw CommandError(ExitFailure, (file.error + QStringLiteral(" Nothing was written.")).toStdString());
     return *file.set;
 }
@@ -35,8 +48,8 @@ void reportChanges(Report& report, const std::vector<ParameterChange>& changes)
     for (const ParameterChange& c : changes) {
         report.row(zephan::registerLabel(c.reg), QStringLiteral("%1 -> %2").arg(describeRegisterValue(c.reg, c.driveValue),
                                                                         describeRegisterValue(c.reg, c.fileValue)));
-        list.append(QJsonObject{{"register", parameterName(c.reg)}, {"number", c.reg}, {"drive", c.driveValue},
-                                {"file", c.fileValue}});
+        list.append(QJsonObject{{"register", parameterName(c.reg)}, {"number", c.reg}, {"drive_value", c.driveValue},
+                                {"file_value", c.fileValue}});
     }
     report.json.insert("changes", list);
 }
@@ -55,23 +68,26 @@ QString changesText(const std::vector<ParameterChange>& changes)
 void runParams(CommandRun& run)
 {
     const QString action = run.args[0];
+    if (action != QLatin1String("save") && action != QLatin1String("diff") && action != QLatin1String("load"))
+        throw CommandError(ExitUsage, "the action is save, diff or load");
+    run.report.json.insert("command", QStringLiteral("params ") + action);
     const int32_t axis = axisArgument(run.args[1]);
     const QString path = run.args[2];
     run.report.json.insert("axis", axis);
     run.report.json.insert("file", path);
 
     if (action == QLatin1String("save")) {
+        OutputFile file(path);
         const ParameterSet drive = readDrive(run, axis, "Nothing was saved.");
         if (auto problem = firstRangeProblem(drive))
             throw CommandError(ExitFailure, QStringLiteral("The drive holds a value the panel cannot set, so the file "
                                                            "could not be loaded back: %1 Nothing was saved.")
                                                 .arg(*problem).toStdString());
-        if (auto failure = saveParameterFile(path, drive)) throw CommandError(ExitFailure, failure->toStdString());
+        const QByteArray json = toParameterJson(drive);
+        file.write(json.toStdString());
         run.report.row(QStringLiteral("saved"), QStringLiteral("the parameters of %1 to %2").arg(driveText(drive), path));
         return;
     }
-    if (action != QLatin1String("diff") && action != QLatin1String("load"))
-        throw CommandError(ExitUsage, "the action is save, diff or load");
 
     const ParameterSet wanted = readFile(path);
     const bool load = action == QLatin1String("load");
@@ -96,6 +112,7 @@ void runParams(CommandRun& run)
     if (!yes && !askOnTerminal(QStringLiteral("%1Write these %2 register(s) from %3 to axis %4")
                                    .arg(changesText(changes)).arg(changes.size()).arg(fileSource(path, wanted)).arg(axis)))
         throw CommandError(ExitUsage, "not confirmed (give --yes in scripts); nothing was written");
+    stopIfInterrupted();
     const WriteReport report = writeParameterChanges(run.link(), axis, drive.model, changes);
     QJsonArray written;
     for (int32_t reg : report.written) written.append(reg);

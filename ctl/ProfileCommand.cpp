@@ -8,9 +8,7 @@
 #include "CommandSession.h"
 #include "Commands.h"
 #include "DriveOnAxis.h"
-#include "FeedCadence.h"
 #include "Interruption.h"
-#include "LeadingNumber.h"
 #include "OutputFile.h"
 #include "ProfileFigures.h"
 #include "ProfilePhases.h"
@@ -25,6 +23,8 @@
 #include <QJsonArray>
 
 #include <chrono>
+#include <limits>
+#include <optional>
 #include <thread>
 
 namespace zephan::ctl {
@@ -46,15 +46,34 @@ ProfileChoice profileChoice(const QString& kind)
     throw CommandError(ExitUsage, "the profile is rect, sine or trap");
 }
 
-double numberOption(const CommandRun& run, const char* name, const char* fallback)
+// A move is saturated to this on the wire: a larger step per loop would
+// write less than the figures claim.
+constexpr int64_t MaxStepsPerLoop = 32767;
+constexpr int64_t MaxCycles = std::numeric_limits<int32_t>::max();
+
+// The window's fields, with its defaults, read strictly. A negative cycle
+// count runs a sine without end (and ends a rect or trap at once): only
+// with --forever, and only for a sine.
+ProfileState profileSettings(const CommandRun& run, ProfileKind kind)
 {
-    const QString text = run.options.isSet(QLatin1String(name)) ? run.options.value(QLatin1String(name)) : QLatin1String(fallback);
-    return LeadingNumber(text.toStdString());
+    const QString cycles = QStringLiteral("cycles");
+    const bool endless = run.options.isSet(QStringLiteral("forever"));
+    if (endless && (kind != ProfileKind::Sinusoidal || !run.options.isSet(cycles)))
+        throw CommandError(ExitUsage, "--forever runs a sine with a negative --cycles until Ctrl+C; nothing was run");
+    if (!endless && run.options.value(cycles).startsWith('-'))
+        throw CommandError(ExitUsage, "--cycles " + run.options.value(cycles).toStdString() +
+                                          " runs a sine without end and ends a rect or trap at once: give 0.." +
+                                          std::to_string(MaxCycles) + ", or --forever for such a sine; nothing was run");
+    ProfileState state;
+    state.ProfileCycles = int32_t(*wholeOption(run.options, "cycles", endless ? -MaxCycles : 0, endless ? -1 : MaxCycles));
+    state.StepsPerLoop = int32_t(*wholeOption(run.options, "steps", -MaxStepsPerLoop, MaxStepsPerLoop));
+    state.AccelPerLoop = *decimalOption(run.options, "accel", 0.0, double(MaxStepsPerLoop));
+    return state;
 }
 
 // The recording's read-outs: one row per phase, the sample rate, and the
 // record itself as CSV when asked for.
-void reportRecording(CommandRun& run, const ProfileRecord& record, const QString& recordPath)
+void reportRecording(CommandRun& run, const ProfileRecord& record, std::optional<OutputFile>& recordFile)
 {
     QJsonArray phaseJson;
     for (const PhaseStatistics& s : phaseStatistics(record, splitPhases(record))) {
@@ -67,13 +86,13 @@ void reportRecording(CommandRun& run, const ProfileRecord& record, const QString
                                        .arg(s.rms, 0, 'f', 1)
                                  : span + QStringLiteral(": no samples"));
         QJsonObject phase{{"name", QString::fromStdString(s.phase.name)},
-                          {"fromMs", s.phase.startMs},
-                          {"toMs", s.phase.endMs},
+                          {"from_ms", s.phase.startMs},
+                          {"to_ms", s.phase.endMs},
                           {"samples", s.samples}};
         if (s.samples) {
-            phase.insert("peak", s.largest);
-            phase.insert("peakAtMs", s.largestAtMs);
-            phase.insert("rms", s.rms);
+            phase.insert("peak_counts", s.largest);
+            phase.insert("peak_at_ms", s.largestAtMs);
+            phase.insert("rms_counts", s.rms);
         }
         phaseJson.append(phase);
     }
@@ -85,11 +104,12 @@ void reportRecording(CommandRun& run, const ProfileRecord& record, const QString
     if (const std::string note = noRoomWhileFeedingNote(record); !note.empty())
         samples += QStringLiteral("; ") + QString::fromStdString(note);
     run.report.row(QStringLiteral("samples"), samples);
-    run.report.json.insert("samples", qint64(record.errors.size()));
-    run.report.json.insert("sampleRateHz", record.sampleRateHz());
-    if (!recordPath.isEmpty()) {
-        writeOutputFile(recordPath, recordCsv(record));
-        run.report.row(QStringLiteral("record"), recordPath);
+    run.report.json.insert("samples_taken", qint64(record.errors.size()));
+    run.report.json.insert("sample_rate_hz", record.sampleRateHz());
+    if (recordFile) {
+        recordFile->write(recordCsv(record));
+        run.report.row(QStringLiteral("record"), recordFile->path());
+        run.report.json.insert("record", recordFile->path());
     }
 }
 
@@ -99,25 +119,25 @@ void runProfile(CommandRun& run)
 {
     const int32_t axis = axisArgument(run.args[0]);
     const ProfileChoice profile = profileChoice(run.args[1]);
-    // The window's fields, read as it reads them, with its defaults.
-    ProfileState state;
-    state.ProfileCycles = WholeNumber32(numberOption(run, "cycles", "1000"));
-    state.StepsPerLoop = WholeNumber32(numberOption(run, "steps", "20"));
-    state.AccelPerLoop = numberOption(run, "accel", "0.5");
-    const QString csvPath = run.options.value(QStringLiteral("csv"));
-    const QString recordPath = run.options.value(QStringLiteral("record"));
+    ProfileState state = profileSettings(run, profile.kind);
     const bool recording = !run.options.isSet(QStringLiteral("no-record"));
-    if (!recording && !recordPath.isEmpty())
+    if (!recording && run.options.isSet(QStringLiteral("record")))
         throw CommandError(ExitUsage, "--record and --no-record exclude each other");
+    // Refused before the drive moves when they cannot be written.
+    std::optional<OutputFile> csv, recordFile;
+    if (run.options.isSet(QStringLiteral("csv"))) csv.emplace(run.options.value(QStringLiteral("csv")));
+    if (run.options.isSet(QStringLiteral("record"))) recordFile.emplace(run.options.value(QStringLiteral("record")));
 
     const AxisFinding found = requireDrive(run.link(), axis);
     const int32_t mode = run.link().read(axis, RegMode);
+    stopIfInterrupted();
     Session& session = run.session.forRun(axis);
     TuningContext& context = session.context();
     context.DriveModel = found.model;
     context.LoopPeriodTicks = LoopPeriodTicks(loopCode(mode));
     context.InterpolPoints = InterpolPoints(interpolCode(mode));
     const ProfileFigureTexts figures = profileFigures(state, context.LoopPeriodTicks, context.InterpolPoints);
+    const ProfileFigureValues values = profileFigureValues(state, context.LoopPeriodTicks, context.InterpolPoints);
 
     // The session's profile run, as the window runs it: the peak errors
     // cleared, the feeds, the recording and its settle. Ctrl+C stops it as
@@ -128,6 +148,7 @@ void runProfile(CommandRun& run)
     while (!profileRun.waitFor(20))
         if (interrupted()) profileRun.stop();
     const bool ended = profileRun.endedByItself();
+    const ProfileMoveLog& moves = profileRun.moveLog();
 
     // The process ends (and the position is read) once the drive has
     // stopped; the motor trails its last commanded position by the following
@@ -140,31 +161,32 @@ void runProfile(CommandRun& run)
     if (ended && !recording && !interrupted())
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(SettleMs));
     const int32_t position = link.read(axis, RegPosition);
-    const ProfileMoveLog& moves = profileRun.moveLog();
 
     run.report.json.insert("axis", axis);
     run.report.json.insert("profile", run.args[1]);
-    const std::pair<const char*, const std::string*> rows[] = {{"distance", &figures.distance},
-                                                               {"time", &figures.time},
-                                                               {"velocity", &figures.velocity},
-                                                               {"acceleration", &figures.acceleration}};
+    const struct { const char* label; const std::string* text; const char* key; double value; } rows[] = {
+        {"distance", &figures.distance, "distance_steps", values.distance},
+        {"time", &figures.time, "time_s", values.time},
+        {"velocity", &figures.velocity, "velocity_steps_per_s", values.velocity},
+        {"acceleration", &figures.acceleration, "acceleration_steps_per_s2", values.acceleration}};
     QJsonObject figureJson;
-    for (const auto& [label, text] : rows) {
-        run.report.row(QLatin1String(label), QString::fromStdString(*text).trimmed());
-        figureJson.insert(QLatin1String(label), QString::fromStdString(*text).trimmed());
+    for (const auto& row : rows) {
+        run.report.row(QLatin1String(row.label), QString::fromStdString(*row.text).trimmed());
+        figureJson.insert(QLatin1String(row.key), row.value);
     }
     run.report.json.insert("figures", figureJson);
     const qint64 moveCount = qint64(moves.moves().size());
     run.report.row(QStringLiteral("moves"), QStringLiteral("%1 written, %2 steps in all").arg(moveCount).arg(moves.totalSteps()));
-    run.report.json.insert("moves", moveCount);
-    run.report.json.insert("steps", qint64(moves.totalSteps()));
+    run.report.json.insert("moves_written", moveCount);
+    run.report.json.insert("steps_written", qint64(moves.totalSteps()));
     run.report.row(QStringLiteral("position"), QStringLiteral("%1 counts").arg(position));
-    run.report.json.insert("position", position);
+    run.report.json.insert("position_counts", position);
     if (recording)
-        reportRecording(run, profileRun.record(), recordPath);
-    if (!csvPath.isEmpty()) {
-        writeOutputFile(csvPath, moves.csv());
-        run.report.row(QStringLiteral("csv"), csvPath);
+        reportRecording(run, profileRun.record(), recordFile);
+    if (csv) {
+        csv->write(moves.csv());
+        run.report.row(QStringLiteral("csv"), csv->path());
+        run.report.json.insert("csv", csv->path());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "CommandError.h"
 #include "Commands.h"
 #include "DriveOnAxis.h"
+#include "Interruption.h"
 #include "BoardWiring.h"
 #include "DriveRegisterMap.h"
 #include "SpiLink.h"
@@ -68,34 +69,36 @@ void runStatus(CommandRun& run)
     r.json.insert("revision", f.revision);
     r.row(QStringLiteral("drive"), findingText(f));
 
-    const struct { const char* key; int32_t reg; const char* unit; double scale; } readings[] = {
-        {"position", RegPosition, "counts", 1.0},
-        {"followingError", RegFollowingError, "counts", 1.0},
-        {"peakErrorCW", RegPeakErrorCW, "counts", 1.0},
-        {"peakErrorCCW", RegPeakErrorCCW, "counts", 1.0},
-        {"current", RegCurrent, "A", model.ampsPerCount},
-        {"peakCurrent", RegPeakCurrent, "A", model.ampsPerCount},
-        {"voltage", RegVoltage, "V", model.voltsPerCount},
-        {"peakVoltage", RegPeakVoltage, "V", model.voltsPerCount},
+    // Each reading in counts, and the current and voltage also scaled (null
+    // for a model without a known scale).
+    const struct { const char* label; const char* key; int32_t reg; const char* unit; double scale; } readings[] = {
+        {"position", "position", RegPosition, "counts", 1.0},
+        {"followingError", "following_error", RegFollowingError, "counts", 1.0},
+        {"peakErrorCW", "peak_error_cw", RegPeakErrorCW, "counts", 1.0},
+        {"peakErrorCCW", "peak_error_ccw", RegPeakErrorCCW, "counts", 1.0},
+        {"current", "current", RegCurrent, "A", model.ampsPerCount},
+        {"peakCurrent", "peak_current", RegPeakCurrent, "A", model.ampsPerCount},
+        {"voltage", "voltage", RegVoltage, "V", model.voltsPerCount},
+        {"peakVoltage", "peak_voltage", RegPeakVoltage, "V", model.voltsPerCount},
     };
     for (const auto& reading : readings) {
         const int32_t counts = link.read(axis, reading.reg);
+        const QString key = QLatin1String(reading.key);
         QString text = QStringLiteral("%1 counts").arg(counts);
+        r.json.insert(key + QStringLiteral("_counts"), counts);
         if (reading.scale != 1.0) {
             // Models without a known scale show counts only.
             if (reading.scale > 0.0) text = QStringLiteral("%1 %2 (%3 counts)").arg(counts * reading.scale, 0, 'f', 2).arg(reading.unit).arg(counts);
-            r.json.insert(QStringLiteral("%1Counts").arg(reading.key), counts);
-            r.json.insert(reading.key, reading.scale > 0.0 ? QJsonValue(counts * reading.scale) : QJsonValue());
-        } else {
-            r.json.insert(reading.key, counts);
+            r.json.insert(key + '_' + QString::fromLatin1(reading.unit).toLower(),
+                          reading.scale > 0.0 ? QJsonValue(counts * reading.scale) : QJsonValue());
         }
-        r.row(QString::fromLatin1(reading.key), text);
+        r.row(QString::fromLatin1(reading.label), text);
     }
 
     QJsonArray faultTexts;
     for (int bit = 0; bit < int(FaultConditionTexts.size()); ++bit)
         if (!(faults & (1 << bit))) faultTexts.append(fromView(FaultConditionTexts[size_t(bit)]).remove(','));
-    r.json.insert("faultFlags", faults);
+    r.json.insert("fault_flags", faults);
     r.json.insert("faults", faultTexts);
     QStringList faultWords;
     for (const auto& t : faultTexts) faultWords << t.toString();
@@ -104,9 +107,9 @@ void runStatus(CommandRun& run)
     const int32_t ticks = LoopPeriodTicks(loopCode(mode));
     const int32_t points = InterpolPoints(interpolCode(mode));
     const double effectiveMs = EffectiveLoopMs(ticks, points);
-    r.json.insert("loopTime", fromView(LoopTimeTexts[size_t(loopCode(mode))]));
-    r.json.insert("interpolation", fromView(InterpolTexts[size_t(interpolCode(mode))]));
-    r.json.insert("effectiveLoopMs", effectiveMs);
+    r.json.insert("loop_time_ms", EffectiveLoopMs(ticks, 1));
+    r.json.insert("interpolation_points", points);
+    r.json.insert("effective_loop_ms", effectiveMs);
     r.row(QStringLiteral("loop"), QStringLiteral("%1, %2: effective loop %3 ms")
                                       .arg(fromView(LoopTimeTexts[size_t(loopCode(mode))]),
                                            fromView(InterpolTexts[size_t(interpolCode(mode))]))
@@ -134,17 +137,11 @@ void runSet(CommandRun& run)
 {
     const int32_t axis = axisArgument(run.args[0]);
     const int32_t reg = registerArgument(run.args[1]);
-    const int32_t value = valueArgument(run.args[2]);
-    const auto range = settableRange(reg);
-    if (!range)
-        throw CommandError(ExitUsage, registerLabel(reg).toStdString() + " cannot be set; nothing was written");
-    if (value < range->min || value > range->max)
-        throw CommandError(ExitUsage, registerLabel(reg).toStdString() + " takes " + std::to_string(range->min) +
-                                          ".." + std::to_string(range->max) + ", not " + std::to_string(value) +
-                                          "; nothing was written");
+    const int32_t value = registerValueArgument(reg, run.args[2]);
     SpiLink& link = run.link();
     requireDrive(link, axis);
     const int32_t before = link.read(axis, reg);
+    stopIfInterrupted();
     link.write(axis, reg, value);
     const int32_t after = link.read(axis, reg);
     QJsonObject entry = registerJson(reg, after);

@@ -16,4 +16,12 @@ std::string Report::render(bool asJson) const
     return out.toStdString();
 }
 
+Report commandReport(const QString& command)
+{
+    Report report;
+    report.json.insert("schema", JsonSchemaVersion);
+    report.json.insert("command", command.isEmpty() ? QJsonValue() : QJsonValue(command));
+    return report;
+}
+
 } // namespace zephan::ctl

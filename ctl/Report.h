@@ -20,4 +20,12 @@ struct Report {
     std::string render(bool asJson) const;
 };
 
+// The version of the JSON objects' layout (docs/zephanctl.md): every object
+// carries it, with the command's name.
+inline constexpr int JsonSchemaVersion = 2;
+
+// An empty report for `command` ("scan", "params load"); a null name when
+// the command line named none.
+Report commandReport(const QString& command);
+
 } // namespace zephan::ctl

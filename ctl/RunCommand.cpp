@@ -4,16 +4,35 @@
 #include "CommandSession.h"
 #include "Interruption.h"
 #include "SpiLink.h"
+#include "WritesUntilInterrupted.h"
 
-#include <cstdio>
 #include <iostream>
 
 namespace zephan::ctl {
 
-int runCommand(const CtlInvocation& invocation, SpiLink& link)
+namespace {
+
+// `who` leads the line on stderr: "zephanctl: set: " once the command runs.
+void printFailure(const CtlInvocation& invocation, Report& report, const std::string& who, const std::string& error,
+                  int status)
+{
+    const std::string usage = invocation.command ? commandUsage(*invocation.command) : ctlUsageText();
+    report.json.insert("ok", false);
+    report.json.insert("error", QString::fromStdString(error));
+    // Its synopsis: the first line of the usage.
+    if (status == ExitUsage) report.json.insert("usage", QString::fromStdString(usage.substr(0, usage.find('\n'))));
+    if (invocation.json) std::cout << report.render(true) << std::flush;
+    std::cerr << who << error << "\n";
+    if (status == ExitUsage) std::cerr << usage;
+}
+
+} // namespace
+
+int runCommand(const CtlInvocation& invocation, SpiLink& port)
 {
     const CtlCommand& command = *invocation.command;
-    Report report;
+    WritesUntilInterrupted link(port);
+    Report report = commandReport(QString::fromLatin1(command.name));
     CommandSession session(link);
     CommandRun run{invocation.args, *invocation.commandOptions, session, report};
     int status = ExitDone;
@@ -25,19 +44,36 @@ int runCommand(const CtlInvocation& invocation, SpiLink& link)
         error = e.what();
     }
     const bool opened = session.opened();
-    session.close();
+    if (opened) {
+        session.close();
+        // A state the bench could not save: the command's work is lost.
+        if (const std::string failure = link.portCloseError(); !failure.empty() && status != ExitFailure) {
+            status = ExitFailure;
+            error = portFailure(failure);
+        }
+    }
     if (interrupted()) {
         status = ExitFailure;
-        error = "stopped by a signal" + std::string(opened ? "; the link is closed" : "");
+        // A wait the signal ended says which one.
+        if (error.find("by a signal") == std::string::npos)
+            error = "stopped by a signal" + std::string(opened ? "; the link is closed" : "");
     }
-
-    report.json.insert("command", QString::fromLatin1(command.name));
-    report.json.insert("ok", status == ExitDone);
-    if (!error.empty()) report.json.insert("error", QString::fromStdString(error));
-    std::cout << report.render(invocation.json) << std::flush;
-    if (!error.empty()) std::cerr << "zephanctl: " << command.name << ": " << error << "\n";
-    if (status == ExitUsage) std::cerr << commandUsage(command);
+    if (status == ExitDone) {
+        report.json.insert("ok", true);
+        std::cout << report.render(invocation.json) << std::flush;
+        return status;
+    }
+    // The rows found before the failure still show.
+    if (!invocation.json) std::cout << report.render(false) << std::flush;
+    printFailure(invocation, report, "zephanctl: " + std::string(command.name) + ": ", error, status);
     return status;
+}
+
+int reportCommandLineError(const CtlInvocation& invocation)
+{
+    Report report = commandReport(invocation.command ? QString::fromLatin1(invocation.command->name) : QString());
+    printFailure(invocation, report, "zephanctl: ", invocation.error, ExitUsage);
+    return ExitUsage;
 }
 
 } // namespace zephan::ctl

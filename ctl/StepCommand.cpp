@@ -16,6 +16,8 @@
 
 #include <QJsonValue>
 
+#include <optional>
+
 namespace zephan::ctl {
 
 namespace {
@@ -37,22 +39,25 @@ StepRecord captureRun(Session& session, StepRunSettings settings)
 void runStep(CommandRun& run)
 {
     const int32_t axis = axisArgument(run.args[0]);
-    const QString size = run.options.value(QStringLiteral("size"));
-    if (size.isEmpty()) throw CommandError(ExitUsage, "give the step size with --size");
-    const StepRunSettings settings = readStepRunSettings(
-        size.toStdString(), run.options.value(QStringLiteral("samples")).toStdString());
-    if (settings.stepSize == 0) throw CommandError(ExitUsage, "a step of 0 makes no move; nothing was run");
-    const QString csvPath = run.options.value(QStringLiteral("csv"));
+    const auto size = wholeOption(run.options, "size", -MaxStepMagnitude, MaxStepMagnitude);
+    if (!size) throw CommandError(ExitUsage, "give the step size with --size");
+    if (*size == 0) throw CommandError(ExitUsage, "a step of 0 makes no move; nothing was run");
+    const StepRunSettings settings{int16_t(*size), int16_t(*wholeOption(run.options, "samples", 1, MaxSampleCount))};
+    // Refused before the drive moves when it cannot be written.
+    std::optional<OutputFile> csv;
+    if (run.options.isSet(QStringLiteral("csv"))) csv.emplace(run.options.value(QStringLiteral("csv")));
 
     const AxisFinding drive = requireDrive(run.link(), axis);
+    stopIfInterrupted();
     Session& session = run.session.forRun(axis);
     session.context().DriveModel = drive.model;
     StepRecord record = captureRun(session, settings);
 
     run.report.json.insert("axis", axis);
-    run.report.json.insert("step", record.stepSize);
-    run.report.json.insert("samples", record.sampleCount());
-    run.report.json.insert("samplingTimeMs", qint64(record.samplingTimeMs));
+    run.report.json.insert("step_steps", record.stepSize);
+    run.report.json.insert("samples_requested", settings.sampleCount);
+    run.report.json.insert("samples_taken", record.sampleCount());
+    run.report.json.insert("sampling_time_ms", qint64(record.samplingTimeMs));
     run.report.row(QStringLiteral("step"), QStringLiteral("%1 steps on axis %2").arg(record.stepSize).arg(axis));
     run.report.row(QStringLiteral("samples"), QStringLiteral("%1 of %2 in %3 ms")
                                                   .arg(record.sampleCount()).arg(settings.sampleCount)
@@ -63,13 +68,14 @@ void runStep(CommandRun& run)
         const QString title = QString::fromLatin1(column.title.data(), qsizetype(column.title.size()));
         run.report.row(title, QString::fromStdString(metricCell(column, metrics, nullptr)));
         const std::optional<double> value = column.value(metrics);
-        figures.insert(title, value ? QJsonValue(*value) : QJsonValue());
+        figures.insert(QString::fromLatin1(column.key.data(), qsizetype(column.key.size())),
+                       value ? QJsonValue(*value) : QJsonValue());
     }
     run.report.json.insert("metrics", figures);
-    if (!csvPath.isEmpty()) {
-        writeOutputFile(csvPath, formatRunsCsv({&record}));
-        run.report.row(QStringLiteral("csv"), csvPath);
-        run.report.json.insert("csv", csvPath);
+    if (csv) {
+        csv->write(formatRunsCsv({&record}));
+        run.report.row(QStringLiteral("csv"), csv->path());
+        run.report.json.insert("csv", csv->path());
     }
     if (record.sampleCount() < settings.sampleCount) throw CommandError(ExitFailure, "sampling stopped before the end");
 }

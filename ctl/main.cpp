@@ -25,14 +25,12 @@ int main(int argc, char* argv[])
         std::cout << "zephanctl " ZEPHAN_VERSION "\n";
         return ExitDone;
     case CtlInvocation::Action::Error:
-        std::cerr << "zephanctl: " << invocation.error << "\n"
-                  << (invocation.command ? commandUsage(*invocation.command) : ctlUsageText());
-        return ExitUsage;
+        return reportCommandLineError(invocation);
     case CtlInvocation::Action::Run:
         break;
     }
     // The port driver reads it when the link opens.
-    if (invocation.kelvaport) setenv("KELVAPORT", invocation.kelvaport->c_str(), 1);
+    if (const auto setting = portSetting(invocation, std::getenv("KELVAPORT"))) setenv("KELVAPORT", setting->c_str(), 1);
 
     int qtArgc = 1;
     QCoreApplication app(qtArgc, argv);

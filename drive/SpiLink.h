@@ -18,6 +18,9 @@ public:
     // port driver's text naming the device, the reason and the fix); empty
     // when it opened, or when the link cannot tell.
     virtual std::string portOpenError() const { return {}; }
+    // What failed as the port closed at the last close (the bench's state
+    // not saved); empty when all went well, or when the link cannot tell.
+    virtual std::string portCloseError() const { return {}; }
 };
 
 } // namespace zephan

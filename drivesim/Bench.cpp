@@ -34,14 +34,17 @@ std::unique_ptr<Bench> Bench::create(std::string_view optionsText, SimClock& clo
         if (!trace) return nullptr;
     }
     std::optional<BenchMemory> memory;
+    std::unique_ptr<BenchStateLock> lock;
     if (!options->statePath.empty()) {
-        memory = loadBenchState(options->statePath, error);
+        lock = BenchStateLock::take(options->statePath, options->waitForState, error);
+        if (lock) memory = loadBenchState(options->statePath, error);
         if (!memory) {
             error = "virtual drive bench: " + error;
             return nullptr;
         }
     }
     auto bench = std::make_unique<Bench>(*options, clock, std::move(trace));
+    bench->stateLock_ = std::move(lock);
     if (memory) bench->restore(*memory);
     return bench;
 }
@@ -58,8 +61,7 @@ void Bench::saveState()
     for (int i = 0; i < AxisCount; ++i)
         if (drives_[i]) memory_[i] = drives_[i]->memory();
     std::string error;
-    if (!saveBenchState(statePath_, memory_, error))
-        std::fprintf(stderr, "virtual drive bench: %s\n", error.c_str());
+    if (!saveBenchState(statePath_, memory_, error)) closeError_ = "virtual drive bench: " + error;
 }
 
 int64_t Bench::tick()

@@ -13,6 +13,7 @@
 #include "BoardWiring.h"
 #include "BenchOptions.h"
 #include "BenchState.h"
+#include "BenchStateLock.h"
 #include "Clock.h"
 #include "Drive.h"
 #include "FaultPlan.h"
@@ -43,6 +44,8 @@ public:
     // Writes the health counters to the trace and the drives' memory to the
     // state file; the destructor does it when nobody did.
     void close();
+    // Why the state could not be saved at close; empty when it was.
+    const std::string& closeError() const { return closeError_; }
 
     // Called with every finished frame, after the trace has it.
     void setFrameObserver(std::function<void(const SpiFrame&)> observer) { observer_ = std::move(observer); }
@@ -79,6 +82,8 @@ private:
     uint8_t control_ = ControlAtPowerUp;
     bool closed_ = false;
     std::string statePath_;
+    std::unique_ptr<BenchStateLock> stateLock_; // held until the state is saved
+    std::string closeError_;
     BenchMemory memory_; // as loaded; kept for the axes without a drive now
 };
 

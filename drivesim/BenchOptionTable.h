@@ -23,7 +23,10 @@ inline constexpr BenchOptionInfo BenchOptionTable[] = {
     {"miso", false, "miso=high|low", "the level of the data-in line when no drive drives it (default high)"},
     {"trace", false, "trace=PATH", "append a line per frame to PATH"},
     {"state", false, "state=PATH",
-     "keep each drive's working registers, EEPROM and position in PATH: loaded at open, written at close"},
+     "keep each drive's working registers, EEPROM and position in PATH: loaded at open, written at close; "
+     "one process at a time (a lock on PATH.lock while the port is open)"},
+    {"wait", false, "wait=yes|no",
+     "when another process holds the state: wait until it closes its port (yes), or refuse at once (no, default)"},
     {"minhalf", false, "minhalf=US",
      "the drive's shortest clock half period in microseconds (default 5; 0 switches the check off)"},
     {"maxgap", false, "maxgap=US",

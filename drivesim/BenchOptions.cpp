@@ -1,9 +1,9 @@
 #include "BenchOptions.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "BenchOptionTable.h"
+#include "StrictNumber.h"
 
 namespace drivesim {
 
@@ -17,12 +17,13 @@ std::string_view trimmed(std::string_view s)
     return s;
 }
 
-// A whole decimal number in min..max, nothing else.
+// A whole number in min..max, read as every number of the command lines is.
 bool number(std::string_view s, int64_t min, int64_t max, int64_t& out)
 {
-    if (s.empty()) return false;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size() && out >= min && out <= max;
+    std::string unused;
+    const auto value = zephan::readWholeNumber({}, s, min, max, unused);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 // The garbled drive answers like a 6301 whose model code comes out slipped.
@@ -132,6 +133,11 @@ std::optional<BenchOptions> parseBenchOptions(std::string_view text, std::string
                 why = "state needs a file path";
             else
                 options.statePath = std::string(value);
+        } else if (key == "wait") {
+            if (value == "yes" || value == "no")
+                options.waitForState = value == "yes";
+            else
+                why = "expected wait=yes or wait=no";
         } else if (key == "minhalf") {
             int64_t us = 0;
             if (number(value, 0, 1000, us))

@@ -10,18 +10,30 @@ namespace zephan {
 
 ParameterSetResult loadParameterFile(const QString& path)
 {
-    const QString shown = QFileInfo(path).fileName();
-    if (!QFileInfo::exists(path)) return {std::nullopt, QStringLiteral("The file %1 does not exist.").arg(path)};
+    if (!QFileInfo::exists(path)) return {std::nullopt, missingFileMessage(path)};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("The file %1 cannot be read: %2.").arg(path, file.errorString())};
+    if (!file.open(QIODevice::ReadOnly)) return {std::nullopt, unreadableFileMessage(path, file.errorString())};
     // One byte over the cap tells a huge file (or a device that never ends) apart.
     const QByteArray json = file.read(ParameterFileMaxBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, QStringLiteral("The file %1 cannot be read: %2.").arg(path, file.errorString())};
+    if (file.error() != QFileDevice::NoError) return {std::nullopt, unreadableFileMessage(path, file.errorString())};
+    return parameterSetFromFile(path, json);
+}
+
+ParameterSetResult parameterSetFromFile(const QString& path, const QByteArray& json)
+{
     ParameterSetResult result = parseParameterJson(json);
-    if (!result.set) result.error = QStringLiteral("%1: %2").arg(shown, result.error);
+    if (!result.set) result.error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), result.error);
     return result;
+}
+
+QString missingFileMessage(const QString& path)
+{
+    return QStringLiteral("The file %1 does not exist.").arg(path);
+}
+
+QString unreadableFileMessage(const QString& path, const QString& reason)
+{
+    return QStringLiteral("The file %1 cannot be read: %2.").arg(path, reason);
 }
 
 std::optional<QString> saveParameterFile(const QString& path, const ParameterSet& set)

@@ -10,6 +10,11 @@ namespace zephan {
 
 // The set in the file at `path`, or a message that names the file and the fault.
 ParameterSetResult loadParameterFile(const QString& path);
+// The same for a reader of its own: the set in `json` as read from `path`, and
+// the messages for a file that is missing or cannot be read.
+ParameterSetResult parameterSetFromFile(const QString& path, const QByteArray& json);
+QString missingFileMessage(const QString& path);
+QString unreadableFileMessage(const QString& path, const QString& reason);
 // Writes `set` to `path` through a temporary file, so that a failed save
 // leaves an older file as it was. Returns the message of a failure.
 std::optional<QString> saveParameterFile(const QString& path, const ParameterSet& set);

@@ -11,6 +11,14 @@ bool isPortRegister(int32_t address)
 }
 } // namespace
 
+std::string PortRegisters::detach()
+{
+    if (!backend_) return {};
+    std::string error = backend_->close();
+    backend_.reset();
+    return error;
+}
+
 int32_t PortRegisters::read(int32_t address)
 {
     if (!backend_ || !isPortRegister(address))

@@ -12,7 +12,8 @@ namespace kelvaport {
 class PortRegisters {
 public:
     void attach(std::unique_ptr<PortBackend> backend) { backend_ = std::move(backend); }
-    void detach() { backend_.reset(); }
+    // The backend's closing message (see PortBackend::close).
+    std::string detach();
     bool attached() const { return backend_ != nullptr; }
 
     int32_t read(int32_t address);

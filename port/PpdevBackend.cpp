@@ -10,15 +10,25 @@
 
 namespace kelvaport {
 
+namespace {
+
+// The fix names the program that opened the port, whichever it is.
+std::string failure(std::string_view action, const std::string& device, int error)
+{
+    return portOpenFailureText(action, device, error, program_invocation_short_name);
+}
+
+} // namespace
+
 std::unique_ptr<PpdevBackend> PpdevBackend::open(const std::string& device, std::string& error)
 {
     const int fd = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        error = portOpenFailureText("open", device, errno);
+        error = failure("open", device, errno);
         return nullptr;
     }
     if (::ioctl(fd, PPCLAIM) != 0) {
-        error = portOpenFailureText("claim", device, errno);
+        error = failure("claim", device, errno);
         ::close(fd);
         return nullptr;
     }

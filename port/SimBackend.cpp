@@ -41,6 +41,12 @@ public:
         finishAccess(start);
     }
 
+    std::string close() override
+    {
+        bench_->close();
+        return bench_->closeError().empty() ? std::string() : "kelvaport: " + bench_->closeError();
+    }
+
 private:
     int64_t startAccess() { return bench_->portAccessNs() > 0 ? clock_.nowNs() : 0; }
     void finishAccess(int64_t start)

@@ -18,7 +18,19 @@
 namespace {
 
 kelvaport::PortRegisters registers;
-std::string lastOpenError; // empty after an open that succeeded
+std::string lastOpenError;  // empty after an open that succeeded
+std::string lastCloseError; // empty after a close that went well
+
+// `text` into `buffer` cut to `size` bytes with its NUL; its full length.
+int32_t copyOut(const std::string& text, char* buffer, int32_t size)
+{
+    if (buffer && size > 0) {
+        const size_t copied = std::min(text.size(), static_cast<size_t>(size) - 1);
+        std::memcpy(buffer, text.data(), copied);
+        buffer[copied] = '\0';
+    }
+    return static_cast<int32_t>(text.size());
+}
 
 std::unique_ptr<kelvaport::PortBackend> openBackend(const kelvaport::PortSetting& setting,
                                                     std::string& error)
@@ -46,7 +58,8 @@ KELVAPORT_EXPORT int32_t OpenPortDriver(void)
 
 KELVAPORT_EXPORT void ClosePortDriver(void)
 {
-    registers.detach();
+    lastCloseError = registers.detach();
+    if (!lastCloseError.empty()) std::fprintf(stderr, "%s\n", lastCloseError.c_str());
 }
 
 // Linux reaches the port through the device file; there is no privileged
@@ -65,10 +78,10 @@ KELVAPORT_EXPORT void WritePort(int32_t address, int32_t value)
 
 KELVAPORT_EXPORT int32_t PortOpenError(char* buffer, int32_t size)
 {
-    if (buffer && size > 0) {
-        const size_t copied = std::min(lastOpenError.size(), static_cast<size_t>(size) - 1);
-        std::memcpy(buffer, lastOpenError.data(), copied);
-        buffer[copied] = '\0';
-    }
-    return static_cast<int32_t>(lastOpenError.size());
+    return copyOut(lastOpenError, buffer, size);
+}
+
+KELVAPORT_EXPORT int32_t PortCloseError(char* buffer, int32_t size)
+{
+    return copyOut(lastCloseError, buffer, size);
 }

@@ -19,6 +19,9 @@ void WritePort(int32_t address, int32_t value);
 // open succeeded (or none was made). A program binds it by name, so an older
 // driver without it still serves.
 int32_t PortOpenError(char* buffer, int32_t size);
+// The same for the last ClosePortDriver: what could not be finished, such
+// as the virtual bench's state that could not be saved; 0 when all went well.
+int32_t PortCloseError(char* buffer, int32_t size);
 
 #ifdef __cplusplus
 }

@@ -25,7 +25,7 @@ std::string infoForm(double value)
     return text;
 }
 
-ProfileFigureTexts profileFigures(const ProfileState& state, int32_t loopPeriodTicks, int32_t interpolPoints)
+ProfileFigureValues profileFigureValues(const ProfileState& state, int32_t loopPeriodTicks, int32_t interpolPoints)
 {
     constexpr double T = LoopTickSeconds;
     const auto distance = static_cast<int64_t>(state.StepsPerLoop) * state.ProfileCycles;
@@ -35,11 +35,17 @@ ProfileFigureTexts profileFigures(const ProfileState& state, int32_t loopPeriodT
     const double velocity = effectiveLoopSeconds != 0.0 ? state.StepsPerLoop / effectiveLoopSeconds : 0.0;
     const double acceleration = loopSeconds != 0.0 ? state.AccelPerLoop / loopSeconds : 0.0;
 
+    return {static_cast<double>(distance), time, velocity, acceleration};
+}
+
+ProfileFigureTexts profileFigures(const ProfileState& state, int32_t loopPeriodTicks, int32_t interpolPoints)
+{
+    const ProfileFigureValues f = profileFigureValues(state, loopPeriodTicks, interpolPoints);
     return {
-        "Distance : " + infoForm(static_cast<double>(distance)) + "  steps",
-        "Time : " + infoForm(time) + "  sec.",
-        "Velocity  : " + infoForm(velocity) + "  steps / sec.",
-        "Acceleration  : " + infoForm(acceleration),
+        "Distance : " + infoForm(f.distance) + "  steps",
+        "Time : " + infoForm(f.time) + "  sec.",
+        "Velocity  : " + infoForm(f.velocity) + "  steps / sec.",
+        "Acceleration  : " + infoForm(f.acceleration),
     };
 }
 

@@ -20,9 +20,19 @@ struct ProfileFigureTexts {
     std::string acceleration;
 };
 
+// The figures as numbers.
+struct ProfileFigureValues {
+    double distance;     // steps
+    double time;         // s
+    double velocity;     // steps / s
+    double acceleration; // steps / s^2
+};
+
 // Distance, time, velocity and acceleration of the profile at the drive's
 // loop timing. Velocity and acceleration read 0 while the timing is unknown
 // (LoopPeriodTicks or InterpolPoints 0, before a drive was identified).
+ProfileFigureValues profileFigureValues(const ProfileState& state, int32_t loopPeriodTicks, int32_t interpolPoints);
+// The same in the window's texts.
 ProfileFigureTexts profileFigures(const ProfileState& state, int32_t loopPeriodTicks, int32_t interpolPoints);
 
 } // namespace zephan

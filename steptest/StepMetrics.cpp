@@ -119,15 +119,15 @@ StepMetrics computeStepMetrics(const StepRecord& r, const SettlingBand& band)
 }
 
 const std::array<MetricColumn, 9> MetricColumns = {{
-    {"Rise ms", 3, "none", [](const StepMetrics& m) { return m.riseTimeMs; }},
-    {"Peak ms", 3, "no overshoot", [](const StepMetrics& m) { return m.peakTimeMs; }},
-    {"Overshoot", 0, {}, [](const StepMetrics& m) { return std::optional(m.overshootCounts); }},
-    {"Overshoot %", 1, {}, [](const StepMetrics& m) { return std::optional(m.overshootPercent); }},
-    {"Settling ms", 3, "not settled", [](const StepMetrics& m) { return m.settlingTimeMs; }},
-    {"Steady error", 1, {}, [](const StepMetrics& m) { return std::optional(m.steadyStateError); }},
-    {"Peak after 0", 0, "never crossed", [](const StepMetrics& m) { return m.peakErrorAfterCrossing; }},
-    {"RMS after 0", 1, "never crossed", [](const StepMetrics& m) { return m.rmsErrorAfterCrossing; }},
-    {"Crossings", 0, {}, [](const StepMetrics& m) { return std::optional(double(m.zeroCrossings)); }},
+    {"Rise ms", "rise_ms", 3, "none", [](const StepMetrics& m) { return m.riseTimeMs; }},
+    {"Peak ms", "peak_ms", 3, "no overshoot", [](const StepMetrics& m) { return m.peakTimeMs; }},
+    {"Overshoot", "overshoot_counts", 0, {}, [](const StepMetrics& m) { return std::optional(m.overshootCounts); }},
+    {"Overshoot %", "overshoot_pct", 1, {}, [](const StepMetrics& m) { return std::optional(m.overshootPercent); }},
+    {"Settling ms", "settling_ms", 3, "not settled", [](const StepMetrics& m) { return m.settlingTimeMs; }},
+    {"Steady error", "steady_error_counts", 1, {}, [](const StepMetrics& m) { return std::optional(m.steadyStateError); }},
+    {"Peak after 0", "peak_after_crossing_counts", 0, "never crossed", [](const StepMetrics& m) { return m.peakErrorAfterCrossing; }},
+    {"RMS after 0", "rms_after_crossing_counts", 1, "never crossed", [](const StepMetrics& m) { return m.rmsErrorAfterCrossing; }},
+    {"Crossings", "crossings", 0, {}, [](const StepMetrics& m) { return std::optional(double(m.zeroCrossings)); }},
 }};
 
 std::string metricCell(const MetricColumn& column, const StepMetrics& run, const StepMetrics* baseline)

@@ -36,6 +36,7 @@ StepMetrics computeStepMetrics(const StepRecord& record, const SettlingBand& ban
 // value of a run, absent where the run has none.
 struct MetricColumn {
     std::string_view title;
+    std::string_view key; // for scripts: snake_case with the unit ("rise_ms")
     int decimals;
     std::string_view absentText;
     std::optional<double> (*value)(const StepMetrics&);

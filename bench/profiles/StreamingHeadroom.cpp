@@ -42,9 +42,7 @@ Result measure(int loopCodeValue, int interpolCodeValue, int accessNs, int measu
     StreamOnBench bench(loopCodeValue, interpolCodeValue, accessNs, dir, "stream");
     KelvaSpiLibrary& link = bench.link();
 
-    TuningContext context;
-    context.CurrentAxis = Axis;
-    SpiProfileDrive drive(context, link);
+    SpiProfileDrive drive(Axis, link);
     ProfileState state;
     state.ProfileCycles = INT32_MAX;
     state.StepsPerLoop = 1;

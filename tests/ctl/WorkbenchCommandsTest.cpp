@@ -99,7 +99,8 @@ TEST_F(WorkbenchCommands, StepPrintsTheFiguresOfTheRunItWrites)
     const CtlResult r = run({}, {"--json", "step", "4", "--size", "200", "--samples", "300", "--csv", csv});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QJsonObject o = jsonOf(r);
-    EXPECT_EQ(o["samples"].toInt(), 300);
+    EXPECT_EQ(o["samples_requested"].toInt(), 300);
+    EXPECT_EQ(o["samples_taken"].toInt(), 300);
 
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -115,7 +116,7 @@ TEST_F(WorkbenchCommands, StepPrintsTheFiguresOfTheRunItWrites)
     const QJsonObject printed = o["metrics"].toObject();
     ASSERT_EQ(printed.size(), qsizetype(MetricColumns.size()));
     for (const MetricColumn& column : MetricColumns) {
-        const QJsonValue value = printed[QString::fromLatin1(column.title.data(), qsizetype(column.title.size()))];
+        const QJsonValue value = printed[QString::fromLatin1(column.key.data(), qsizetype(column.key.size()))];
         const std::optional<double> expected = column.value(metrics);
         ASSERT_EQ(value.isNull(), !expected.has_value()) << column.title;
         if (expected) {
@@ -152,10 +153,10 @@ TEST_F(WorkbenchCommands, RectangularProfileWritesItsMovesAndEnds)
     const CtlResult r = run({}, {"--json", "profile", "4", "rect", "--cycles", "30", "--steps", "10", "--csv", csv});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QJsonObject o = jsonOf(r);
-    EXPECT_EQ(o["moves"].toInt(), 30);
-    EXPECT_EQ(o["steps"].toInt(), 300);
-    EXPECT_TRUE(o["figures"].toObject()["distance"].toString().contains("300"));
-    EXPECT_NEAR(o["position"].toInt(), 300, 30);
+    EXPECT_EQ(o["moves_written"].toInt(), 30);
+    EXPECT_EQ(o["steps_written"].toInt(), 300);
+    EXPECT_EQ(o["figures"].toObject()["distance_steps"].toDouble(), 300.0);
+    EXPECT_NEAR(o["position_counts"].toInt(), 300, 30);
 
     const std::vector<Write> w = writes();
     ASSERT_GE(w.size(), 2u);
@@ -189,21 +190,21 @@ TEST_F(WorkbenchCommands, ProfileRecordsTheFollowingErrorByPhase)
     EXPECT_EQ(names, (QStringList{"ramp up", "cruise", "ramp down", "settle"}));
     const QJsonObject settle = o["phases"].toArray().last().toObject();
     EXPECT_GT(settle["samples"].toInt(), 0) << "the settle is read for 300 ms";
-    EXPECT_GE(settle["toMs"].toDouble() - settle["fromMs"].toDouble(), 300.0);
-    EXPECT_GT(o["samples"].toInt(), 0);
+    EXPECT_GE(settle["to_ms"].toDouble() - settle["from_ms"].toDouble(), 300.0);
+    EXPECT_GT(o["samples_taken"].toInt(), 0);
     int errorReads = 0;
     for (const TraceEntry& e : readBenchTrace(tracePath().toStdString()))
         errorReads += e.kind == 'R' && e.reg == RegFollowingError;
-    EXPECT_EQ(errorReads, o["samples"].toInt()) << "every read is a sample";
+    EXPECT_EQ(errorReads, o["samples_taken"].toInt()) << "every read is a sample";
     QFile f(record);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');
     EXPECT_EQ(lines.first(), "time_ms,move_steps,following_error,position");
-    EXPECT_GT(lines.size(), 60 + o["samples"].toInt()) << "a row per move and per sample";
+    EXPECT_GT(lines.size(), 60 + o["samples_taken"].toInt()) << "a row per move and per sample";
 
     QFile::remove(tracePath());
     const QJsonObject plain = jsonOf(run({}, {"--json", "profile", "4", "rect", "--cycles", "30", "--no-record"}));
-    EXPECT_EQ(plain["moves"].toInt(), 30);
+    EXPECT_EQ(plain["moves_written"].toInt(), 30);
     EXPECT_FALSE(plain.contains("phases"));
     for (const TraceEntry& e : readBenchTrace(tracePath().toStdString()))
         EXPECT_TRUE(e.kind != 'R' || e.reg != RegFollowingError) << "no error read without the recording";

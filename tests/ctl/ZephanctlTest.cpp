@@ -93,12 +93,16 @@ TEST_F(Zephanctl, RefusesBadCommandLinesBeforeTheBenchOpens)
     EXPECT_TRUE(runZephanctl({"--help"}).out.contains("save-eeprom AXIS [--yes]"));
 }
 
-TEST_F(Zephanctl, APortThatCannotOpenIsAFailure)
+// The cause, not "no drive": in the JSON error too, with the fix for this program.
+TEST_F(Zephanctl, APortThatCannotOpenIsAFailureWithItsCause)
 {
-    const CtlResult r = runZephanctl({"--port", dir.filePath("no-such-port"), "scan"});
+    const CtlResult r = runZephanctl({"--json", "--port", dir.filePath("no-such-port"), "scan"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.err.contains("no-such-port")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("no drive found")) << r.err.toStdString();
+    const QString error = QJsonDocument::fromJson(r.out.toUtf8()).object()["error"].toString();
+    EXPECT_TRUE(error.startsWith("cannot open the parallel port " + dir.filePath("no-such-port") + ": No such file"))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains("zephanctl --port DEVICE")) << error.toStdString();
+    EXPECT_FALSE(error.contains("no drive")) << error.toStdString();
 }
 
 // Kp set and saved in one process, changed again, and the drive reset in a
@@ -152,7 +156,7 @@ TEST_F(Zephanctl, JsonIsOneObjectPerCommand)
     EXPECT_EQ(regs[1].toObject()["number"].toInt(), RegKi);
 
     const QJsonObject status = QJsonDocument::fromJson(run({}, {"--json", "status", "1"}).out.toUtf8()).object();
-    EXPECT_NEAR(status["voltage"].toDouble(), 48.0, 0.5) << "model 6302 runs on 48 V";
+    EXPECT_NEAR(status["voltage_v"].toDouble(), 48.0, 0.5) << "model 6302 runs on 48 V";
     EXPECT_TRUE(status["faults"].toArray().isEmpty());
 }
 

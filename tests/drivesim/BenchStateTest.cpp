@@ -102,4 +102,23 @@ TEST_F(BenchState, ADamagedFileIsRefusedWithOneLine)
     }
 }
 
+
+// One bench at a time on a state: the next is refused with the holder's
+// process id, and opens once the first has closed and saved.
+TEST_F(BenchState, OneBenchAtATimeHoldsTheState)
+{
+    auto first = open();
+    first->drive(4)->write(RegKp, 250);
+    std::string error;
+    EXPECT_FALSE(Bench::create("state=" + path, clock, error));
+    EXPECT_NE(error.find("the bench state is in use by process " + std::to_string(::getpid())), std::string::npos)
+        << error;
+    first.reset();
+    EXPECT_EQ(open()->drive(4)->read(RegKp), 250u) << "the second takes up what the first saved";
+
+    error.clear();
+    EXPECT_FALSE(Bench::create("state=" + (dir / "no-such-folder" / "drives.state").string(), clock, error));
+    EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
+}
+
 } // namespace

@@ -28,7 +28,7 @@ TEST(PortOpenFailure, NamesDeviceReasonAndTheFixThatFits)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::strerror(c.error));
-        const std::string text = kelvaport::portOpenFailureText("claim", "/dev/parport1", c.error);
+        const std::string text = kelvaport::portOpenFailureText("claim", "/dev/parport1", c.error, "zephan");
         EXPECT_EQ(text.rfind("kelvaport: cannot claim the parallel port /dev/parport1: ", 0), 0u) << text;
         EXPECT_NE(text.find(std::strerror(c.error)), std::string::npos) << text;
         EXPECT_NE(text.find(c.fix), std::string::npos) << text;
@@ -36,6 +36,15 @@ TEST(PortOpenFailure, NamesDeviceReasonAndTheFixThatFits)
         EXPECT_NE(text.find("To try without hardware: zephan --simulate"), std::string::npos) << text;
         EXPECT_EQ(text.find('\n'), std::string::npos) << text;
     }
+}
+
+// The fix and the way without hardware name the program that runs.
+TEST(PortOpenFailure, NamesTheProgramThatRuns)
+{
+    const std::string text = kelvaport::portOpenFailureText("open", "/dev/parport0", ENOENT, "zephanctl");
+    EXPECT_NE(text.find("another port with zephanctl --port DEVICE."), std::string::npos) << text;
+    EXPECT_NE(text.find("To try without hardware: zephanctl --simulate"), std::string::npos) << text;
+    EXPECT_EQ(text.find("zephan "), std::string::npos) << text;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -20,8 +21,10 @@ TEST(PpdevBackend, UnusableDeviceGivesOneClearLineAndAReleasedPort)
     const Case cases[] = {
         {"/dev/does-not-exist", "No such file or directory", "sudo modprobe ppdev"},
         // Opens, but is no port to claim.
-        {"/dev/null", "Inappropriate ioctl for device", "name the parallel port device with zephan --port"},
+        {"/dev/null", "Inappropriate ioctl for device", "name the parallel port device with"},
     };
+    // The fix names the program that runs: here, this test.
+    const std::string program = program_invocation_short_name;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
         setenv("KELVAPORT", c.device, 1);
@@ -33,7 +36,8 @@ TEST(PpdevBackend, UnusableDeviceGivesOneClearLineAndAReleasedPort)
         EXPECT_NE(message.find(c.device), std::string::npos) << message;
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         EXPECT_NE(message.find(c.fix), std::string::npos) << message;
-        EXPECT_NE(message.find("zephan --simulate"), std::string::npos) << message;
+        EXPECT_NE(message.find(program + " --port DEVICE"), std::string::npos) << message;
+        EXPECT_NE(message.find(program + " --simulate"), std::string::npos) << message;
 
         // The same text, for the program to show in its window.
         const int32_t length = PortOpenError(nullptr, 0);

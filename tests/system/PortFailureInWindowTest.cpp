@@ -47,8 +47,9 @@ TEST(PortFailureInWindow, TheWindowNamesTheDeviceTheReasonAndTheFix)
         ASSERT_EQ(bench.prompt.seen.size(), 1u);
         const std::string& notice = bench.prompt.seen.front();
         EXPECT_EQ(notice.rfind("Parallel port: ", 0), 0u) << notice;
+        // The fix names the program that runs: in the program zephan, here this test.
         for (const std::string& part : {PortShim::device().toStdString(), reason, std::string(f.fix),
-                                       std::string("zephan --simulate")})
+                                       std::string(program_invocation_short_name) + " --simulate"})
             EXPECT_NE(notice.find(part), std::string::npos) << part << " missing in: " << notice;
         for (const TraceEntry& line : shim.trace())
             EXPECT_NE(line.kind, 'W') << "a write reached the bench";

@@ -1,0 +1,28 @@
+#pragma once
+// The link as the commands see it: once a signal came, a write goes nowhere,
+// whatever the command was doing (its opening reads, a capture on a worker,
+// a write order half done). A frame already on the wire still completes.
+#include "Interruption.h"
+#include "SpiLink.h"
+
+namespace zephan::ctl {
+
+class WritesUntilInterrupted final : public SpiLink {
+public:
+    explicit WritesUntilInterrupted(SpiLink& link) : link_(link) {}
+
+    void open() override { link_.open(); }
+    void close() override { link_.close(); }
+    int32_t read(int32_t axis, int32_t reg) override { return link_.read(axis, reg); }
+    void write(int32_t axis, int32_t reg, int32_t value) override
+    {
+        if (!interrupted()) link_.write(axis, reg, value);
+    }
+    std::string portOpenError() const override { return link_.portOpenError(); }
+    std::string portCloseError() const override { return link_.portCloseError(); }
+
+private:
+    SpiLink& link_;
+};
+
+} // namespace zephan::ctl

@@ -1,0 +1,316 @@
+// zephanctl as a careful script writer tries it: numbers that are not quite
+// numbers, outputs that cannot be written or are no plain files, signals at
+// each stage and two processes on one bench state. The bench's trace tells
+// what reached the drives.
+#include "CtlBench.h"
+#include "DriveRegisterMap.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace zephan::test {
+namespace {
+
+class Hardening : public Zephanctl {
+protected:
+    QString file(const char* name) const { return dir.filePath(QLatin1String(name)); }
+    QString state() const { return QStringLiteral("state=") + statePath(); }
+
+    // A FIFO in the test's folder.
+    QString fifo(const char* name) const
+    {
+        const QString path = file(name);
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        return path;
+    }
+
+    // zephanctl started and left running, on a bench tracing here; its
+    // stdout to `output` when given.
+    std::unique_ptr<QProcess> start(const QString& bench, const QStringList& args, const QString& output = {}) const
+    {
+        auto process = std::make_unique<QProcess>();
+        if (!output.isEmpty()) process->setStandardOutputFile(output);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("KELVAPORT"));
+        process->setProcessEnvironment(env);
+        process->setStandardInputFile(QProcess::nullDevice());
+        QString options = QStringLiteral("trace=") + tracePath();
+        if (!bench.isEmpty()) options += ',' + bench;
+        process->start(QStringLiteral(ZEPHANCTL_EXE), QStringList{QStringLiteral("--simulate=") + options} + args);
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+
+    static CtlResult finish(QProcess& process)
+    {
+        CtlResult result;
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) return result;
+        result.status = process.exitCode();
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    // Waits (10 s at most) until the trace holds a read of `reg`.
+    bool waitForRead(int32_t reg) const
+    {
+        for (int i = 0; i < 1000; ++i) {
+            for (const TraceEntry& e : readBenchTrace(tracePath().toStdString()))
+                if (e.kind == 'R' && e.reg == reg) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+};
+
+// Each refused line writes nothing and says why, with the range it takes.
+TEST_F(Hardening, NumbersAreDecimalOrHexadecimalAndNothingElse)
+{
+    const std::vector<Write> none;
+    const struct {
+        QStringList args;
+        int status;
+        const char* err;
+        std::vector<Write> writes;
+    } cases[] = {
+        {{"set", "4", "kp", "0100"}, 0, "", {{RegKp, 100}}},
+        {{"set", "4", "kp", "08"}, 0, "", {{RegKp, 8}}},
+        {{"set", "4", "kp", "0x40"}, 0, "", {{RegKp, 64}}},
+        {{"set", "4", "kp", "0b101"}, 2, "'0b101' is not a whole number: Kp (34) takes 0..32767", none},
+        {{"set", "4", "kp", " 5"}, 2, "not a whole number", none},
+        {{"set", "4", "kp", "1e3"}, 2, "not a whole number", none},
+        {{"set", "4", "kp", "-5"}, 2, "Kp (34) takes 0..32767, not -5", none},
+        {{"set", "4", "kp", "99999999999999999999999"}, 2, "takes 0..32767, not 99999999999999999999999", none},
+        {{"set", "-1", "kp", "5"}, 2, "no axis '-1': axes are 1 to 4", none},
+        {{"set", "04", "0x22", "7"}, 0, "", {{RegKp, 7}}},
+        {{"step", "4", "--size", "12abc"}, 2, "'12abc' is not a whole number: --size takes -16383..16383", none},
+        {{"step", "4", "--size", "1e3"}, 2, "not a whole number", none},
+        {{"step", "4", "--size", "20000"}, 2, "--size takes -16383..16383, not 20000", none},
+        {{"step", "4", "--size", "200", "--samples", "abc"}, 2, "--samples takes 1..30001", none},
+        {{"step", "4", "--size", "200", "--samples", "0"}, 2, "--samples takes 1..30001, not 0", none},
+        {{"profile", "4", "rect", "--cycles", "abc"}, 2, "not a whole number", none},
+        {{"profile", "4", "rect", "--cycles", "1e12"}, 2, "not a whole number", none},
+        {{"profile", "4", "rect", "--cycles", "1000000000000"}, 2, "--cycles takes 0..2147483647", none},
+        {{"profile", "4", "sine", "--cycles", "-5"}, 2, "or --forever for such a sine", none},
+        {{"profile", "4", "rect", "--cycles", "-5", "--forever"}, 2, "--forever runs a sine", none},
+        {{"profile", "4", "rect", "--steps", "99999"}, 2, "--steps takes -32767..32767, not 99999", none},
+        {{"profile", "4", "trap", "--accel", "1e3"}, 2, "'1e3' is not a number: --accel takes 0..32767", none},
+        {{"profile", "4", "trap", "--accel", "-0.5"}, 2, "--accel takes 0..32767, not -0.5", none},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(tracePath());
+        const CtlResult r = run({}, c.args);
+        const std::string what = c.args.join(' ').toStdString();
+        EXPECT_EQ(r.status, c.status) << what << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.err))) << what << ": " << r.err.toStdString();
+        EXPECT_EQ(writes(), c.writes) << what;
+    }
+}
+
+// An output that cannot be written is refused before the drive moves; a
+// file that is no regular file is never replaced by one.
+TEST_F(Hardening, OutputsAreCheckedFirstAndNeverReplaceWhatIsNoRegularFile)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const struct { QStringList args; const char* err; } refused[] = {
+        {{"step", "4", "--size", "200", "--csv", file("no/such/dir/run.csv")}, "could not write"},
+        {{"step", "4", "--size", "200", "--csv", file("folder")}, "it is a folder"},
+        {{"profile", "4", "rect", "--cycles", "30", "--record", file("no/such/dir/r.csv")}, "could not write"},
+        {{"profile", "4", "rect", "--cycles", "30", "--csv", file("folder")}, "it is a folder"},
+        {{"params", "save", "4", file("no/such/dir/p.json")}, "could not write"},
+    };
+    for (const auto& c : refused) {
+        QFile::remove(tracePath());
+        const CtlResult r = run({}, c.args);
+        EXPECT_EQ(r.status, 1) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.err))) << r.err.toStdString();
+        EXPECT_TRUE(readBenchTrace(tracePath().toStdString()).empty()) << "the port never opened";
+    }
+
+    // A symbolic link keeps pointing at its file, which gets the run.
+    QFile target(file("target.csv"));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write(QByteArray(100000, '~')); // longer than the run: no tail may stay
+    target.close();
+    ASSERT_TRUE(QFile::link(file("target.csv"), file("link.csv")));
+    ASSERT_EQ(run({}, {"step", "4", "--size", "200", "--samples", "50", "--csv", file("link.csv")}).status, 0);
+    EXPECT_TRUE(QFileInfo(file("link.csv")).isSymLink());
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    const QByteArray written = target.readAll();
+    EXPECT_FALSE(written.contains('~'));
+    EXPECT_GT(written.count('\n'), 50);
+
+    // The program's own stdout named as a file: the run, then the report,
+    // both in the file the caller opened, which stays the same file.
+    const QString out = file("out.txt");
+    QFile(out).open(QIODevice::WriteOnly);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(out).constData(), &before), 0);
+    auto toStdout = start({}, {"step", "4", "--size", "200", "--samples", "20", "--csv", "/proc/self/fd/1"}, out);
+    EXPECT_EQ(finish(*toStdout).status, 0);
+    struct stat afterwards {};
+    ASSERT_EQ(::stat(QFile::encodeName(out).constData(), &afterwards), 0);
+    EXPECT_EQ(afterwards.st_ino, before.st_ino);
+    QFile outFile(out);
+    ASSERT_TRUE(outFile.open(QIODevice::ReadOnly));
+    const QByteArray both = outFile.readAll();
+    EXPECT_GT(both.count('\n'), 20 + 9) << both.toStdString();
+    EXPECT_TRUE(both.startsWith("# Zephan step response runs")) << both.toStdString();
+    EXPECT_LT(both.indexOf("run,time_ms,error"), both.indexOf("Rise ms")) << "the run first, then the report";
+
+    // A FIFO stays a FIFO and its reader gets the moves.
+    const QString pipe = fifo("moves.fifo");
+    QByteArray received;
+    std::thread reader([&] {
+        QFile in(pipe);
+        if (in.open(QIODevice::ReadOnly)) received = in.readAll();
+    });
+    const CtlResult r = run({}, {"profile", "4", "rect", "--cycles", "30", "--no-record", "--csv", pipe});
+    reader.join();
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(received.count('\n'), 31) << "a header and one row per move";
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &after), 0);
+    EXPECT_TRUE(S_ISFIFO(after.st_mode));
+}
+
+// A device node is written through, never replaced: a copy of /dev/null and
+// one of /dev/full made here (only root may make them).
+TEST_F(Hardening, DevicesAreWrittenThrough)
+{
+    const QString null = file("null"), full = file("full");
+    if (::mknod(QFile::encodeName(null).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
+        ::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "making device nodes needs root";
+    const CtlResult toNull = run({}, {"params", "save", "4", null});
+    EXPECT_EQ(toNull.status, 0) << toNull.err.toStdString();
+    const CtlResult toFull = run({}, {"params", "save", "4", full});
+    EXPECT_EQ(toFull.status, 1);
+    EXPECT_TRUE(toFull.err.contains("No space left on device")) << toFull.err.toStdString();
+    for (const QString& node : {null, full}) {
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(node).constData(), &after), 0);
+        EXPECT_TRUE(S_ISCHR(after.st_mode)) << node.toStdString();
+    }
+}
+
+// A signal during the opening reads of a slow port: the write that would
+// follow never comes, the status is 1 and the reason says so.
+TEST_F(Hardening, AfterASignalNothingIsWritten)
+{
+    const QString saved = file("axis4.json");
+    ASSERT_EQ(run(state(), {"params", "save", "4", saved}).status, 0);
+    ASSERT_EQ(run(state(), {"set", "4", "kp", "250"}).status, 0);
+    ASSERT_EQ(run(state(), {"set", "4", "ki", "3"}).status, 0);
+    const QString slow = state() + QStringLiteral(",access=500000");
+    const struct { QStringList args; int signal; } cases[] = {
+        {{"set", "4", "kp", "300"}, SIGINT},
+        {{"step", "4", "--size", "200"}, SIGTERM},
+        {{"params", "load", "4", saved, "--yes"}, SIGINT},
+        {{"save-eeprom", "4", "--yes"}, SIGTERM},
+        {{"reset-errors", "4"}, SIGINT},
+        {{"profile", "4", "rect", "--cycles", "30"}, SIGINT},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.args.join(' ').toStdString();
+        QFile::remove(tracePath());
+        const auto process = start(slow, c.args);
+        ASSERT_TRUE(waitForRead(RegModel)) << what;
+        ::kill(pid_t(process->processId()), c.signal);
+        const CtlResult r = finish(*process);
+        EXPECT_EQ(r.status, 1) << what;
+        EXPECT_TRUE(r.err.contains("stopped by a signal")) << what << ": " << r.err.toStdString();
+        EXPECT_EQ(writes(), std::vector<Write>{}) << what;
+    }
+    EXPECT_TRUE(run(state(), {"get", "4", "kp"}).out.simplified().contains("Kp (34) 250")) << "the state is kept";
+}
+
+// Waits for input or for a reader end at a signal, before the port opens.
+TEST_F(Hardening, ASignalEndsAWaitForAFile)
+{
+    const struct { QStringList args; const char* err; } cases[] = {
+        {{"params", "load", "4", fifo("in.fifo"), "--yes"}, "stopped by a signal while waiting for"},
+        {{"step", "4", "--size", "200", "--csv", fifo("out.fifo")}, "stopped by a signal while waiting for a reader"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(tracePath());
+        const auto process = start({}, c.args);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(pid_t(process->processId()), SIGINT);
+        const CtlResult r = finish(*process);
+        EXPECT_EQ(r.status, 1) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.err))) << r.err.toStdString();
+        EXPECT_TRUE(readBenchTrace(tracePath().toStdString()).empty()) << "the port never opened";
+    }
+}
+
+// One process at a time on a state: a second is refused at once with the
+// holder named, or waits with --wait, and nothing is lost either way.
+TEST_F(Hardening, TwoProcessesOnOneState)
+{
+    const QString longRun = QStringLiteral("300");
+    auto profile = start(state(), {"profile", "4", "rect", "--cycles", longRun, "--no-record"});
+    ASSERT_TRUE(waitForRead(RegModel));
+    const CtlResult refused = runZephanctl({"--simulate=" + state(), "--json", "set", "4", "kp", "250"});
+    EXPECT_EQ(refused.status, 1);
+    const QString error = QJsonDocument::fromJson(refused.out.toUtf8()).object()["error"].toString();
+    EXPECT_TRUE(error.contains(QStringLiteral("the bench state is in use by process %1").arg(profile->processId())))
+        << error.toStdString();
+    const CtlResult waited = runZephanctl({"--simulate=" + state(), "--wait", "set", "4", "kp", "250"});
+    EXPECT_EQ(waited.status, 0) << waited.err.toStdString();
+    EXPECT_EQ(finish(*profile).status, 0);
+    EXPECT_TRUE(runZephanctl({"--simulate=" + state(), "get", "4", "kp"}).out.simplified().contains("Kp (34) 250"))
+        << "the set that waited is not lost when the profile ends";
+
+    // Six at once, each waiting its turn: every one done, the file whole.
+    std::vector<std::unique_ptr<QProcess>> sets;
+    for (int i = 0; i < 6; ++i) sets.push_back(start(state() + QStringLiteral(",wait=yes"), {"set", "4", "ki", QString::number(i + 1)}));
+    for (auto& p : sets) EXPECT_EQ(finish(*p).status, 0);
+    const CtlResult after = runZephanctl({"--simulate=" + state(), "get", "4", "ki"});
+    EXPECT_EQ(after.status, 0) << after.err.toStdString();
+
+    // A holder that never lets go: --wait waits until a signal ends it.
+    const int holder = ::open(QFile::encodeName(statePath() + ".lock").constData(), O_RDWR);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    QFile::remove(tracePath());
+    auto waiting = start(state() + QStringLiteral(",wait=yes"), {"set", "4", "kp", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(pid_t(waiting->processId()), SIGINT);
+    const CtlResult stopped = finish(*waiting);
+    ::close(holder);
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_TRUE(stopped.err.contains("stopped while waiting")) << stopped.err.toStdString();
+    EXPECT_EQ(writes(), std::vector<Write>{});
+
+    // A state that could not be saved fails before anything is done.
+    const CtlResult nowhere = run(QStringLiteral("state=") + file("no/such/dir/s"), {"set", "4", "kp", "5"});
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_TRUE(nowhere.err.contains("no/such/dir/s")) << nowhere.err.toStdString();
+
+    // One that cannot be saved at the end (a folder took its name during
+    // the run) fails the command: what it set is lost.
+    auto setting = start(state() + QStringLiteral(",access=500000"), {"--json", "set", "4", "kp", "77"});
+    ASSERT_TRUE(waitForRead(RegModel));
+    ASSERT_TRUE(QFile::remove(statePath()));
+    ASSERT_TRUE(QDir().mkpath(statePath() + QStringLiteral("/taken")));
+    const CtlResult unsaved = finish(*setting);
+    EXPECT_EQ(unsaved.status, 1);
+    const QString why = QJsonDocument::fromJson(unsaved.out.toUtf8()).object()["error"].toString();
+    EXPECT_TRUE(why.contains("cannot replace the state file " + statePath())) << why.toStdString();
+}
+
+} // namespace
+} // namespace zephan::test
