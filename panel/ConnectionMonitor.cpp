@@ -13,10 +13,9 @@ ConnectionMonitor::ConnectionMonitor(Session& session, PanelView& view) : sessio
 {
 }
 
-void ConnectionMonitor::poll()
+void ConnectionMonitor::poll(SpiLink& link)
 {
     TuningContext& context = session_.context();
-    SpiLink& link = session_.link();
     const int32_t axis = context.CurrentAxis;
     context.DriveModel = link.read(axis, RegModel);
 
@@ -26,8 +25,8 @@ void ConnectionMonitor::poll()
         lostDrive(QLatin1String(DriveNotFoundText));
         break;
     case ModelClass::KnownModel:
-        if (context.ReloadPending) reload();
-        showLiveStatus();
+        if (context.ReloadPending) reload(link);
+        showLiveStatus(link);
         break;
     case ModelClass::Unrecognised:
         ++commsErrorCount_;
@@ -49,18 +48,17 @@ void ConnectionMonitor::lostDrive(const QString& statusLine)
     view_.clearDriveControls();
 }
 
-void ConnectionMonitor::reload()
+void ConnectionMonitor::reload(SpiLink& link)
 {
     TuningContext& context = session_.context();
-    SpiLink& link = session_.link();
     const int32_t axis = context.CurrentAxis;
     view_.setStatusLine(QString());
     view_.setStatusFrameShown(true);
     const int32_t revision = link.read(axis, RegRevision);
     view_.setStatusFrameCaption(driveCaption(context.DriveModel, revision));
     // Both write nothing back: ReloadPending is still set.
-    view_.reloadEditors();
-    view_.loadDriveControls();
+    view_.reloadEditors(link);
+    view_.loadDriveControls(link);
     const DriveModelInfo* model = findDriveModel(context.DriveModel);
     context.VoltsPerCount = model->voltsPerCount;
     context.AmpsPerCount = model->ampsPerCount;
@@ -68,10 +66,9 @@ void ConnectionMonitor::reload()
     session_.setPollInterval(PollIntervalConnectedMs);
 }
 
-void ConnectionMonitor::showLiveStatus()
+void ConnectionMonitor::showLiveStatus(SpiLink& link)
 {
     TuningContext& context = session_.context();
-    SpiLink& link = session_.link();
     const int32_t axis = context.CurrentAxis;
     const double amps = context.AmpsPerCount;
     const double volts = context.VoltsPerCount;

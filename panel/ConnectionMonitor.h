@@ -7,6 +7,7 @@ namespace zephan {
 
 class PanelView;
 class Session;
+class SpiLink;
 
 // The poll of the selected axis and the status display it drives. Each tick
 // reads the model register and classes it: no drive, a known model (reload
@@ -17,15 +18,16 @@ class ConnectionMonitor {
 public:
     ConnectionMonitor(Session& session, PanelView& view);
 
-    void poll();
+    // One tick, reading through `link`: the tick's Poll lease.
+    void poll(SpiLink& link);
     void showLoopInfo();
 
     int32_t commsErrorCount() const { return commsErrorCount_; }
 
 private:
     void lostDrive(const QString& statusLine);
-    void reload();
-    void showLiveStatus();
+    void reload(SpiLink& link);
+    void showLiveStatus(SpiLink& link);
 
     Session& session_;
     PanelView& view_;

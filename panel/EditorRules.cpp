@@ -1,8 +1,7 @@
 #include "EditorRules.h"
 
 #include "LeadingNumber.h"
-#include "SpiLink.h"
-#include "TuningContext.h"
+#include "RegisterWrite.h"
 
 namespace zephan {
 
@@ -24,12 +23,10 @@ void runTextRule(const ParameterRow& row, EditorRowControls& controls)
     controls.setBarValue(verdict.barValue);     // nothing happens when it stands there
 }
 
-void runBarRule(const ParameterRow& row, EditorRowControls& controls, int32_t value,
-                const TuningContext& context, SpiLink& link)
+void runBarRule(const ParameterRow& row, EditorRowControls& controls, int32_t value, RegisterWrite& write)
 {
     controls.setText(std::to_string(value));
-    if (!context.ReloadPending)
-        link.write(context.CurrentAxis, row.reg, value);
+    write.writeRegister(row.reg, value);
 }
 
 } // namespace zephan

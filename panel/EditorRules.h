@@ -12,8 +12,7 @@
 
 namespace zephan {
 
-class SpiLink;
-struct TuningContext;
+class RegisterWrite;
 
 // What the text rule makes of a text: the text to put in its place (none when
 // the text stays as typed) and the value the scroll bar must show.
@@ -47,8 +46,8 @@ public:
 void runTextRule(const ParameterRow& row, EditorRowControls& controls);
 
 // Run on every change of the row's scroll bar to value: the text follows, and
-// unless a reload is pending the value goes to the row's register.
-void runBarRule(const ParameterRow& row, EditorRowControls& controls, int32_t value,
-                const TuningContext& context, SpiLink& link);
+// the value goes to the row's register through `write` (which holds it back
+// while a reload is pending).
+void runBarRule(const ParameterRow& row, EditorRowControls& controls, int32_t value, RegisterWrite& write);
 
 } // namespace zephan

@@ -79,8 +79,7 @@ EepromRegistersFrame::EepromRegistersFrame(Session& session, UserPrompt& prompt,
     grid->setVerticalSpacing(2);
     int line = 0;
     for (const ParameterRow& row : ParameterRows) {
-        auto editor = std::make_unique<ParameterEditorRow>(row, rowName(row.reg), session_.context(),
-                                                           session_.link(), this);
+        auto editor = std::make_unique<ParameterEditorRow>(row, rowName(row.reg), session_, this);
         editor->editField()->setFixedSize(EditWidth, RowHeight);
         editor->scrollBar()->setFixedHeight(RowHeight - 2);
         editor->scrollBar()->setMinimumWidth(BarMinWidth);
@@ -91,9 +90,6 @@ EepromRegistersFrame::EepromRegistersFrame(Session& session, UserPrompt& prompt,
         grid->addWidget(editor->label(), line, 0);
         grid->addWidget(editor->editField(), line, 1);
         grid->addWidget(editor->scrollBar(), line, 2);
-        // The row's own rule has written the new value by now.
-        connect(editor->scrollBar(), &QScrollBar::valueChanged, this,
-                [this, reg = row.reg] { noteWrite(reg); });
         ++line;
         rows_.push_back(std::move(editor));
     }
@@ -123,7 +119,6 @@ EepromRegistersFrame::EepromRegistersFrame(Session& session, UserPrompt& prompt,
     layout->addLayout(grid, 1);
 
     connect(mode_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        noteWrite(RegMode);
         const int shown = picks_.pickMode(index);
         if (shown != index) {
             // Setting back after a No is not a pick of its own: the drive
@@ -132,14 +127,9 @@ EepromRegistersFrame::EepromRegistersFrame(Session& session, UserPrompt& prompt,
             mode_->setCurrentIndex(shown);
         }
     });
-    connect(loopTime_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        noteWrite(RegMode);
-        picks_.pickLoopTime(index);
-    });
-    connect(interpol_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        noteWrite(RegMode);
-        picks_.pickInterpolation(index);
-    });
+    connect(loopTime_, &QComboBox::currentIndexChanged, this, [this](int index) { picks_.pickLoopTime(index); });
+    connect(interpol_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { picks_.pickInterpolation(index); });
 }
 
 EepromRegistersFrame::~EepromRegistersFrame() = default;
@@ -150,10 +140,8 @@ QCheckBox* EepromRegistersFrame::makeBitBox(const RegisterBit& bit, const QStrin
     box->setObjectName(name);
     ignoreWheelUntilFocused(box);
     box->setToolTip(registerBitTooltip(bit));
-    connect(box, &QCheckBox::toggled, this, [this, bit](bool checked) {
-        noteWrite(bit.reg);
-        applyRegisterBit(bit, checked, session_.context(), session_.link());
-    });
+    connect(box, &QCheckBox::toggled, this,
+            [this, bit](bool checked) { applyRegisterBit(bit, checked, session_.context(), session_); });
     return box;
 }
 
@@ -172,13 +160,6 @@ QComboBox* EepromRegistersFrame::makeSelector(const std::array<std::string_view,
     return selector;
 }
 
-// Every control of the frame writes its register unless a reload is pending
-// (the frame is being filled or blanked).
-void EepromRegistersFrame::noteWrite(int32_t reg)
-{
-    if (!session_.reloadPending()) session_.unsaved().noteWritten(reg);
-}
-
 ParameterEditorRow& EepromRegistersFrame::rowOf(int32_t reg) const
 {
     for (const auto& row : rows_)
@@ -186,15 +167,14 @@ ParameterEditorRow& EepromRegistersFrame::rowOf(int32_t reg) const
     Q_UNREACHABLE();
 }
 
-void EepromRegistersFrame::reloadEditors()
+void EepromRegistersFrame::reloadEditors(SpiLink& link)
 {
     for (const auto& row : rows_)
-        row->showRegisterValue(session_.link().read(session_.axis(), row->row().reg));
+        row->showRegisterValue(link.read(session_.axis(), row->row().reg));
 }
 
-void EepromRegistersFrame::loadDriveControls()
+void EepromRegistersFrame::loadDriveControls(SpiLink& link)
 {
-    SpiLink& link = session_.link();
     TuningContext& context = session_.context();
     const int32_t reg21 = link.read(context.CurrentAxis, RegMode);
     context.ConfigShadow = link.read(context.CurrentAxis, RegConfig);

@@ -2,9 +2,10 @@
 // The "EEPROM registers" frame of the main window: eight editor rows for the
 // servo parameters, eleven check boxes for bits of the configuration and
 // command registers, and three selectors for the fields of the mode register.
-// Every change the user makes goes to the drive at once; nothing is written
-// or asked while a reload is pending. The poll fills and blanks the frame
-// through the three public procedures.
+// Every change the user makes goes to the drive at once, through the
+// session's write path; nothing is written or asked while a reload is
+// pending. The poll fills the frame under its lease and blanks it through the
+// three public procedures.
 #include "DriveRegisterMap.h"
 #include "ModeRegisterPicks.h"
 #include "TuningSnapshot.h"
@@ -23,6 +24,7 @@ namespace zephan {
 
 class ParameterEditorRow;
 class Session;
+class SpiLink;
 class UserPrompt;
 
 class EepromRegistersFrame : public QGroupBox {
@@ -32,12 +34,13 @@ public:
                          QWidget* parent = nullptr);
     ~EepromRegistersFrame() override;
 
-    // Reads registers 34, 36, 38, 25, 27, 26, 19, 46 in turn, each right
-    // before its own scroll bar is set to the value's magnitude.
-    void reloadEditors();
-    // Reads registers 21, 22 and 28; sets the shadows, the selectors and the
-    // check boxes from them.
-    void loadDriveControls();
+    // Reads registers 34, 36, 38, 25, 27, 26, 19, 46 through `link` (the
+    // poll's lease) in turn, each right before its own scroll bar is set to
+    // the value's magnitude.
+    void reloadEditors(SpiLink& link);
+    // Reads registers 21, 22 and 28 through `link`; sets the shadows, the
+    // selectors and the check boxes from them.
+    void loadDriveControls(SpiLink& link);
     // Selectors to no selection, editors to "0", check boxes unchecked.
     void clearDriveControls();
     // The gains and current limits in force as the editors know them (what
@@ -61,7 +64,6 @@ private:
     QComboBox* loopTime_ = nullptr;
 
     ParameterEditorRow& rowOf(int32_t reg) const;
-    void noteWrite(int32_t reg);
     QCheckBox* makeBitBox(const RegisterBit& bit, const QString& name);
     template <size_t N>
     QComboBox* makeSelector(const std::array<std::string_view, N>& texts, const QString& name,

@@ -20,7 +20,7 @@ void MaintenanceCommands::resetDrive()
     const Lease lease = session_.acquire(Client, LeaseKind::Handler);
     if (!lease) return;
     session_.setPollInterval(PollIntervalSlowMs);
-    orderDriveReset(session_.link(), session_.axis(), session_.context().ComndShadow);
+    orderDriveReset(lease.link(), session_.axis(), session_.context().ComndShadow);
     session_.unsaved().forget();
     session_.requestReload();
 }
@@ -29,7 +29,7 @@ void MaintenanceCommands::resetEncoder()
 {
     const Lease lease = session_.acquire(Client, LeaseKind::Handler);
     if (!lease) return;
-    session_.link().write(session_.axis(), RegEncoderReset, 0);
+    lease.link().write(session_.axis(), RegEncoderReset, 0);
 }
 
 void MaintenanceCommands::resetErrors()
@@ -38,7 +38,7 @@ void MaintenanceCommands::resetErrors()
     if (!lease) return;
     TuningContext& context = session_.context();
     session_.setPollInterval(PollIntervalSlowMs);
-    context.LastStatus = orderErrorReset(session_.link(), context.CurrentAxis, context.ComndShadow, context.LastStatus);
+    context.LastStatus = orderErrorReset(lease.link(), context.CurrentAxis, context.ComndShadow, context.LastStatus);
     session_.requestReload();
 }
 
@@ -48,7 +48,7 @@ void MaintenanceCommands::restoreDefaults()
     if (!lease) return;
     if (!prompt_.askOkCancel(QStringLiteral("Are you sure?"), QStringLiteral("Factory defaults"))) return;
     session_.setPollInterval(PollIntervalSlowMs);
-    orderFactoryDefaults(session_.link(), session_.axis(), session_.context().ComndShadow);
+    orderFactoryDefaults(lease.link(), session_.axis(), session_.context().ComndShadow);
     session_.unsaved().forget();
     session_.requestReload();
 }
@@ -63,7 +63,7 @@ void MaintenanceCommands::saveEeprom()
     }
     if (!prompt_.askOkCancel(QStringLiteral("Are you sure?"), QStringLiteral("EEPROM Save"))) return;
     session_.setPollInterval(PollIntervalSlowMs);
-    orderEepromSave(session_.link(), session_.axis());
+    orderEepromSave(lease.link(), session_.axis());
     session_.unsaved().forget();
     session_.requestReload();
     // The link reports nothing: "Saved" means the order went to a drive

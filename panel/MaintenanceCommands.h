@@ -9,8 +9,9 @@ class UserPrompt;
 // None of them reads the drive. All but Reset Encoder slow the poll and ask
 // the session for a reload, so the next poll identifies the drive and reloads
 // the panel; a question answered with anything but OK leaves everything
-// untouched. Each holds the link for its whole length, questions included,
-// so no poll tick falls between its question and its writes.
+// untouched. Each holds the lease for its whole length, questions included:
+// a poll tick that falls in a question is skipped, none comes between the
+// question and the writes.
 class MaintenanceCommands {
 public:
     MaintenanceCommands(Session& session, UserPrompt& prompt);

@@ -25,12 +25,11 @@ int ModeRegisterPicks::pickMode(int entry)
         return entry;
     const Lease lease = session_.acquire(QStringLiteral("mode pick"), LeaseKind::Handler);
     if (!lease) return entry;
-    SpiLink& link = session_.link();
-    const int32_t reg21 = link.read(session_.axis(), RegMode);
+    const int32_t reg21 = lease.link().read(session_.axis(), RegMode);
     int shown = entry;
     if (entry == SlaveEntry && !prompt_.askYesNo(QStringLiteral("Is there a one Master?"), QStringLiteral("Slave mode")))
         shown = 0;
-    link.write(session_.axis(), RegMode, withModeBits(reg21, ModeEntryBits[shown]));
+    session_.writeRegister(RegMode, withModeBits(reg21, ModeEntryBits[shown])); // under this lease
     return shown;
 }
 
@@ -50,11 +49,7 @@ void ModeRegisterPicks::pickTimingField(int entry, const std::function<void()>& 
     if (entry < 0 || entry >= FieldEntries)
         return;
     bringContextAlong();
-    if (!session_.reloadPending()) {
-        SpiLink& link = session_.link();
-        const int32_t reg21 = link.read(session_.axis(), RegMode);
-        link.write(session_.axis(), RegMode, withCode(reg21, entry));
-    }
+    session_.changeRegister(RegMode, [&](int32_t reg21) { return withCode(reg21, entry); });
     showLoopInfo();
 }
 

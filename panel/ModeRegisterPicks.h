@@ -1,11 +1,12 @@
 #pragma once
 // What a pick in one of the three selectors of register 21 does: the mode,
 // the servo loop time and the SPI interpolation. Each pick reads register 21
-// afresh, changes its own field and writes the register back, so the other
-// two fields keep what the drive holds. While a reload is pending nothing is
-// read, written or asked: the loop time and interpolation selectors then only
-// bring LoopPeriodTicks and InterpolPoints along with the entry shown. A mode
-// pick holds the link from its read to its write, question included.
+// afresh, changes its own field and writes the register back through the
+// session's write path, under one lease, so the other two fields keep what
+// the drive holds. While a reload is pending nothing is read, written or
+// asked: the loop time and interpolation selectors then only bring
+// LoopPeriodTicks and InterpolPoints along with the entry shown. A mode pick
+// holds its lease from its read to its write, question included.
 #include <cstdint>
 #include <functional>
 
@@ -31,7 +32,7 @@ private:
     std::function<void()> showLoopInfo_;
 
     // A loop time or interpolation pick: the context follows `entry`, and
-    // unless a reload is pending `withCode` puts it into register 21.
+    // the session's write path lets `withCode` put it into register 21.
     void pickTimingField(int entry, const std::function<void()>& bringContextAlong,
                          int32_t (*withCode)(int32_t reg21, int32_t code));
     void showLoopInfo();

@@ -5,6 +5,8 @@
 
 namespace zephan {
 
+class SpiLink;
+
 // The labels of the status frame.
 enum class StatusLabel {
     Position,       // lblDRO
@@ -30,8 +32,9 @@ public:
     virtual void setStatusFrameCaption(const QString& caption) = 0;
     virtual void setStatusLine(const QString& text) = 0;     // lblStatus
     virtual void setStatusText(StatusLabel label, const QString& text) = 0;
-    virtual void reloadEditors() = 0;       // reads each editor's register, sets its bar
-    virtual void loadDriveControls() = 0;   // reads 21, 22, 28 into selectors and check boxes
+    // Both read through `link`, the poll tick's lease.
+    virtual void reloadEditors(SpiLink& link) = 0;     // reads each editor's register, sets its bar
+    virtual void loadDriveControls(SpiLink& link) = 0; // reads 21, 22, 28 into selectors and check boxes
     virtual void clearDriveControls() = 0;
 };
 

@@ -9,9 +9,9 @@
 
 namespace zephan {
 
-ParameterEditorRow::ParameterEditorRow(const ParameterRow& row, const QString& name, TuningContext& context,
-                                       SpiLink& link, QWidget* parent)
-    : row_(row), context_(context), link_(link),
+ParameterEditorRow::ParameterEditorRow(const ParameterRow& row, const QString& name, RegisterWrite& write,
+                                       QWidget* parent)
+    : row_(row), write_(write),
       label_(new QLabel(QString::fromUtf8(row.caption.data(), static_cast<qsizetype>(row.caption.size())), parent)),
       edit_(new QLineEdit(QStringLiteral("0"), parent)),
       bar_(new QScrollBar(Qt::Horizontal, parent))
@@ -27,7 +27,7 @@ ParameterEditorRow::ParameterEditorRow(const ParameterRow& row, const QString& n
     QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] { onTextChanged(); });
     QObject::connect(edit_, &QLineEdit::editingFinished, edit_, [this] { commitTypedText(); });
     QObject::connect(bar_, &QScrollBar::valueChanged, bar_,
-                     [this](int value) { runBarRule(row_, *this, value, context_, link_); });
+                     [this](int value) { runBarRule(row_, *this, value, write_); });
 }
 
 ParameterEditorRow::~ParameterEditorRow()

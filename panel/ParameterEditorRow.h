@@ -14,14 +14,13 @@ class QWidget;
 
 namespace zephan {
 
-class SpiLink;
-struct TuningContext;
+class RegisterWrite;
 
 class ParameterEditorRow final : private EditorRowControls {
 public:
     // name is the role in the control names: "Kp" gives EditFieldKp and ScrollBarKp.
-    ParameterEditorRow(const ParameterRow& row, const QString& name, TuningContext& context, SpiLink& link,
-                       QWidget* parent);
+    // The row's values go to the drive through `write`.
+    ParameterEditorRow(const ParameterRow& row, const QString& name, RegisterWrite& write, QWidget* parent);
     // The widgets outlive the row (their parent deletes them later), and a
     // box losing the focus as it goes would still report to the row.
     ~ParameterEditorRow() override;
@@ -53,8 +52,7 @@ private:
     void setBarValue(int32_t value) override;
 
     ParameterRow row_;
-    TuningContext& context_;
-    SpiLink& link_;
+    RegisterWrite& write_;
     QLabel* label_;
     QLineEdit* edit_;
     QScrollBar* bar_;

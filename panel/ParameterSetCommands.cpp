@@ -46,7 +46,7 @@ bool ParameterSetCommands::runWithLink(const QString& title, const std::function
                       true);
         return false;
     }
-    transfer(session_.link());
+    transfer(lease.link());
     return true;
 }
 

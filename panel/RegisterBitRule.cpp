@@ -1,17 +1,16 @@
 #include "RegisterBitRule.h"
 
-#include "SpiLink.h"
+#include "RegisterWrite.h"
 #include "TuningContext.h"
 
 namespace zephan {
 
-void applyRegisterBit(const RegisterBit& bit, bool checked, TuningContext& context, SpiLink& link)
+void applyRegisterBit(const RegisterBit& bit, bool checked, TuningContext& context, RegisterWrite& write)
 {
-    if (context.ReloadPending)
-        return;
     int32_t& shadow = bit.reg == RegConfig ? context.ConfigShadow : context.ComndShadow;
-    shadow = checked ? (shadow | bit.mask) : (shadow & ~bit.mask);
-    link.write(context.CurrentAxis, bit.reg, shadow);
+    const int32_t changed = checked ? (shadow | bit.mask) : (shadow & ~bit.mask);
+    if (write.writeRegister(bit.reg, changed))
+        shadow = changed;
 }
 
 } // namespace zephan

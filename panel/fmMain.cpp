@@ -4,7 +4,6 @@
 #include "FaultText.h"
 #include "ParameterSetMenu.h"
 #include "Session.h"
-#include "SpiLink.h"
 #include "StatusTexts.h"
 #include "UserPrompt.h"
 #include "WriteGainsOnEnterSetting.h"
@@ -335,15 +334,16 @@ void fmMain::load()
     session_.open();
     // Once, over the window as soon as it shows: the port stays unusable
     // (every axis reads as no drive) until the program starts again.
-    const QString portError = QString::fromStdString(session_.link().portOpenError());
+    const QString portError = QString::fromStdString(session_.portOpenError());
     if (!portError.isEmpty())
         QTimer::singleShot(0, this, [this, portError] { prompt_.notify(portError, QStringLiteral("Parallel port")); });
 }
 
 void fmMain::poll()
 {
+    if (session_.leased()) return; // skipped, not refused: the next tick keeps the beat
     const Lease lease = session_.acquire(QStringLiteral("poll"), LeaseKind::Poll);
-    if (lease) monitor_.poll();
+    if (lease) monitor_.poll(lease.link());
 }
 
 void fmMain::ResetDrive() { commands_.resetDrive(); }
@@ -445,8 +445,8 @@ void fmMain::setStatusText(StatusLabel label, const QString& text)
     statusLabels_[static_cast<size_t>(label)]->setText(text);
 }
 
-void fmMain::reloadEditors() { frame2_->reloadEditors(); }
-void fmMain::loadDriveControls() { frame2_->loadDriveControls(); }
+void fmMain::reloadEditors(SpiLink& link) { frame2_->reloadEditors(link); }
+void fmMain::loadDriveControls(SpiLink& link) { frame2_->loadDriveControls(link); }
 void fmMain::clearDriveControls() { frame2_->clearDriveControls(); }
 
 } // namespace zephan

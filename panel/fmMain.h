@@ -38,8 +38,9 @@ public:
     fmMain(Session& session, UserPrompt* prompt = nullptr, QWidget* parent = nullptr);
     ~fmMain() override;
 
-    // The poll, Timer1's tick: one tick under the Poll lease (none while
-    // another client holds the link).
+    // The poll, Timer1's tick: one tick under the Poll lease. While another
+    // client holds the link the tick is skipped quietly; the next one comes
+    // on the timer's beat.
     void poll();
     void ResetDrive();
     void ShowLoopInfo();
@@ -61,8 +62,8 @@ private:
     void setStatusFrameCaption(const QString& caption) override;
     void setStatusLine(const QString& text) override;
     void setStatusText(StatusLabel label, const QString& text) override;
-    void reloadEditors() override;
-    void loadDriveControls() override;
+    void reloadEditors(SpiLink& link) override;
+    void loadDriveControls(SpiLink& link) override;
     void clearDriveControls() override;
 
     void fixWindowSize();

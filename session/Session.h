@@ -12,6 +12,7 @@
 #include "Lease.h"
 #include "LeaseGuardedLink.h"
 #include "PollIntervals.h"
+#include "RegisterWrite.h"
 #include "TuningContext.h"
 #include "UnsavedChanges.h"
 
@@ -29,7 +30,7 @@ class SpiLink;
 
 enum class InterfaceModel { PX4N, PX4I, PX7N };
 
-class Session : public QObject {
+class Session : public QObject, public RegisterWrite {
     Q_OBJECT
 public:
     static constexpr int32_t StartAxis = 4;
@@ -77,7 +78,7 @@ public:
     // pending; under the caller's Handler lease when this thread holds one (a
     // handler with its question), else under a Handler lease of its own; the
     // register is noted as unsaved. False when nothing was written.
-    bool writeRegister(int32_t reg, int32_t value);
+    bool writeRegister(int32_t reg, int32_t value) override;
     // Read, change and write back one register under one lease, as above.
     bool changeRegister(int32_t reg, const std::function<int32_t(int32_t)>& change);
 

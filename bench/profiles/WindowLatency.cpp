@@ -43,7 +43,10 @@ int main(int argc, char** argv)
         StreamOnBench bench(loop, points, 0, dir.path(), record ? "recorded" : "alone");
         Session session(bench.link());
         session.context().CurrentAxis = Axis;
-        session.context().DriveModel = bench.link().read(Axis, RegModel); // as the main window's poll finds it
+        {
+            const Lease poll = session.acquire("poll", LeaseKind::Poll); // as the main window's poll finds it
+            session.context().DriveModel = poll.link().read(Axis, RegModel);
+        }
         session.context().LoopPeriodTicks = LoopPeriodTicks(loop);
         session.context().InterpolPoints = InterpolPoints(points);
         ProfileMemory memory;

@@ -1,16 +1,16 @@
 // Fuzz target: any text typed or pasted into any editor row. The number
 // reader never fails, the text rule reaches a fixed point at once, the bar
-// stays within 0..max, and every write goes to the row's register with a
-// value in range, at most once per edit and never while a reload is pending.
+// stays within 0..max, and every change of the bar goes to the write path
+// once, for the row's register with a value in range, whether the path takes
+// it or holds it back (as the session does while a reload is pending).
 //
-// Input: one byte choosing the row (low three bits), whether a reload is
-// pending (bit 7) and whether pieces are typed key by key (bit 6); then
-// texts separated by NUL bytes, each one edit.
+// Input: one byte choosing the row (low three bits), whether the write path
+// holds values back (bit 7) and whether pieces are typed key by key (bit 6);
+// then texts separated by NUL bytes, each one edit.
 #include "DriveRegisterMap.h"
 #include "EditorRules.h"
 #include "LeadingNumber.h"
-#include "SpiLink.h"
-#include "TuningContext.h"
+#include "RegisterWrite.h"
 
 #include <cmath>
 #include <cstdio>
@@ -33,22 +33,21 @@ void check(bool holds, const char* what, std::string_view text)
     if (!holds) fail(what, text);
 }
 
-class CountingLink final : public SpiLink {
+class CountingWrite final : public RegisterWrite {
 public:
     int32_t reg = 0, max = 0;
-    int writes = 0;
+    bool holdsBack = false;
+    int writes = 0; // offered, taken or not
     int32_t lastValue = -1;
     std::string text; // the edit under way, for the messages
 
-    void open() override {}
-    void close() override {}
-    int32_t read(int32_t, int32_t) override { return 0; }
-    void write(int32_t, int32_t r, int32_t value) override
+    bool writeRegister(int32_t r, int32_t value) override
     {
         check(r == reg, "write to another register", text);
         check(value >= 0 && value <= max, "write out of range", text);
         ++writes;
         lastValue = value;
+        return !holdsBack;
     }
 };
 
@@ -56,7 +55,7 @@ public:
 // nothing; a real change runs the matching rule at once, nested.
 class Row final : public EditorRowControls {
 public:
-    Row(const ParameterRow& row, TuningContext& context, CountingLink& link) : row_(row), context_(context), link_(link) {}
+    Row(const ParameterRow& row, CountingWrite& write) : row_(row), write_(write) {}
 
     std::string text() const override { return text_; }
     void setText(const std::string& text) override
@@ -73,7 +72,7 @@ public:
         if (value == bar_) return;
         bar_ = value;
         Nesting n(depth_, text_);
-        runBarRule(row_, *this, value, context_, link_);
+        runBarRule(row_, *this, value, write_);
     }
 
 private:
@@ -84,8 +83,7 @@ private:
     };
 
     const ParameterRow& row_;
-    TuningContext& context_;
-    CountingLink& link_;
+    CountingWrite& write_;
     std::string text_ = "0";
     int32_t bar_ = 0;
     int depth_ = 0;
@@ -123,14 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
     const ParameterRow& row = ParameterRows[data[0] % ParameterRows.size()];
-    TuningContext context;
-    context.CurrentAxis = 4;
-    context.ReloadPending = (data[0] & 0x80) != 0;
     const bool typed = (data[0] & 0x40) != 0;
-    CountingLink link;
-    link.reg = row.reg;
-    link.max = row.max;
-    Row controls(row, context, link);
+    CountingWrite write;
+    write.reg = row.reg;
+    write.max = row.max;
+    write.holdsBack = (data[0] & 0x80) != 0;
+    Row controls(row, write);
 
     const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     size_t start = 0;
@@ -140,19 +136,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         start = end + 1;
         checkPlainRules(piece, row);
 
-        link.text = std::string(piece);
-        link.writes = 0;
+        write.text = std::string(piece);
+        write.writes = 0;
         const int32_t before = controls.barValue();
         if (typed) {
             for (char c : piece) controls.setText(controls.text() + c);
         } else {
             controls.setText(std::string(piece));
-            check(link.writes <= 1, "one edit wrote more than once", piece);
-            if (!context.ReloadPending)
-                check((link.writes == 1) == (controls.barValue() != before), "a write without a change", piece);
+            check(write.writes <= 1, "one edit wrote more than once", piece);
+            check((write.writes == 1) == (controls.barValue() != before), "a write without a change", piece);
         }
-        if (context.ReloadPending) check(link.writes == 0, "a write while a reload is pending", piece);
-        if (link.writes > 0) check(link.lastValue == controls.barValue(), "the last write is not the bar", piece);
+        if (write.writes > 0) check(write.lastValue == controls.barValue(), "the last write is not the bar", piece);
 
         // Text and bar agree, and the text needs no rewriting.
         const TextVerdict settled = judgeEditorText(controls.text(), row.max);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ public:
     };
     std::deque<bool> answers; // true: OK/Yes
     std::vector<Shown> shown;
+    std::function<void()> whileAsking; // runs while a question is open, as a message box's event loop would
 
     bool askOkCancel(const QString& text, const QString& title) override { return ask('Q', text, title); }
     bool askYesNo(const QString& text, const QString& title) override { return ask('Y', text, title); }
@@ -33,6 +35,7 @@ private:
     bool ask(char kind, const QString& text, const QString& title)
     {
         shown.push_back({kind, text, title});
+        if (whileAsking) whileAsking();
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << text.toStdString();
             return false;

@@ -12,9 +12,9 @@ protected:
     // The bar placed as a reload would, with nothing written.
     void loadBar(int32_t reg, int value)
     {
-        context.ReloadPending = true;
+        session.requestReload();
         bar(roleOf(reg))->setValue(value);
-        context.ReloadPending = false;
+        session.reloadDone();
         link.forget();
     }
     std::vector<RecordingLink::Write> writesTo(int32_t reg, std::vector<int32_t> values) const
@@ -100,7 +100,7 @@ TEST_F(EditorRowWidgets, MouseOnTheArrowAndTheTrackSteps)
 
 TEST_F(EditorRowWidgets, NothingIsWrittenWhileAReloadIsPending)
 {
-    context.ReloadPending = true;
+    session.requestReload();
     QLineEdit* kd = edit("Kd");
     kd->selectAll();
     QTest::keyClicks(kd, "40000");
@@ -119,9 +119,9 @@ TEST_F(EditorRowWidgets, ReloadReadsEachRegisterRightBeforeItsBarAndShowsMagnitu
                          [this, &row](int v) { link.note("bar" + std::to_string(row.reg) + "=" + std::to_string(v)); });
     link.registers = {{RegKp, -100}, {RegKi, 120},   {RegKd, -32768},   {RegKdi, 200},
                       {RegILim, 5},  {RegIFall, 2},  {RegStepMul, 1},   {RegCnt16Off, 1000}};
-    context.ReloadPending = true;
+    session.requestReload();
 
-    frame->reloadEditors();
+    reloadEditors();
 
     EXPECT_EQ(link.log, (std::vector<std::string>{"R34", "bar34=100", "R36", "bar36=120", "R38", "bar38=32767",
                                                   "R25", "bar25=15", "R27", "bar27=5", "R26", "bar26=2",
@@ -140,7 +140,7 @@ TEST_F(EditorRowWidgets, ClearSetsTextsToZeroInOrderAndWritesNothing)
     for (const ParameterRow& row : ParameterRows)
         QObject::connect(edit(roleOf(row.reg)), &QLineEdit::textChanged, frame.get(),
                          [this, &row] { link.note(roleOf(row.reg).toStdString()); });
-    context.ReloadPending = true;
+    session.requestReload();
 
     frame->clearDriveControls();
 

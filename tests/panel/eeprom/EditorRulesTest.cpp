@@ -1,8 +1,9 @@
-// The editor rules without any widget, over in-memory controls.
+// The editor rules without any widget, over in-memory controls that write
+// through a session (never opened) over a recording link.
 #include "EditorCases.h"
 #include "FakeDrive.h"
 #include "MemoryRow.h"
-#include "TuningContext.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,14 @@ class PlainEditorRules : public ::testing::TestWithParam<TypedTextCase> {};
 TEST_P(PlainEditorRules, TextShowsAndWritesWhatTheRulesSay)
 {
     const TypedTextCase& c = GetParam();
-    TuningContext context;
-    context.CurrentAxis = 3;
     RecordingLink link;
-    MemoryRow row(parameterRow(c.reg), context, link);
+    Session session(link);
+    session.context().CurrentAxis = 3;
+    MemoryRow row(parameterRow(c.reg), session);
 
-    context.ReloadPending = true; // the bar is loaded, not written
+    session.requestReload(); // the bar is loaded, not written
     row.setBarValue(c.barBefore);
-    context.ReloadPending = false;
+    session.reloadDone();
     ASSERT_TRUE(link.writes.empty());
 
     row.edit(c.text);
@@ -47,9 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlainEditorRules, ::testing::ValuesIn(typedTextC
 
 TEST(PlainEditorRulesTyping, EveryKeystrokeThatChangesTheValueWrites)
 {
-    TuningContext context;
     RecordingLink link;
-    MemoryRow kp(parameterRow(RegKp), context, link);
+    Session session(link);
+    MemoryRow kp(parameterRow(RegKp), session);
 
     kp.edit("2"); // typed over the selected "0"
     kp.typeKeys("50");
@@ -64,10 +65,10 @@ TEST(PlainEditorRulesTyping, EveryKeystrokeThatChangesTheValueWrites)
 
 TEST(PlainEditorRulesTyping, NothingIsWrittenWhileAReloadIsPending)
 {
-    TuningContext context;
-    context.ReloadPending = true;
     RecordingLink link;
-    MemoryRow ki(parameterRow(RegKi), context, link);
+    Session session(link);
+    session.requestReload();
+    MemoryRow ki(parameterRow(RegKi), session);
 
     ki.edit("120");
     ki.setBarValue(125);

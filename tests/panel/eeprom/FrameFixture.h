@@ -1,7 +1,8 @@
 #pragma once
-// A frame over a recording link and a scripted prompt; ShowLoopInfo calls and
-// the frame's own notifications can be noted into the link's log so that
-// their order against the register accesses shows.
+// A frame over a session (never opened) on a recording link and a scripted
+// prompt; ShowLoopInfo calls and the frame's own notifications can be noted
+// into the link's log so that their order against the register accesses
+// shows.
 #include "EepromRegistersFrame.h"
 #include "FakeDrive.h"
 #include "NamedChild.h"
@@ -44,14 +45,26 @@ protected:
     QCheckBox* box(const QString& name) const { return control<QCheckBox>(name); }
     QComboBox* selector(const QString& name) const { return control<QComboBox>(name); }
 
+    // The frame's reads as the poll makes them: under a Poll lease.
+    void reloadEditors()
+    {
+        const Lease poll = session.acquire("poll", LeaseKind::Poll);
+        frame->reloadEditors(poll.link());
+    }
+    void loadDriveControls()
+    {
+        const Lease poll = session.acquire("poll", LeaseKind::Poll);
+        frame->loadDriveControls(poll.link());
+    }
+
     // Fills the frame as the poll's reload does, then lets the user act.
     void reloadFrom(std::map<int32_t, int32_t> registers)
     {
         link.registers = std::move(registers);
-        context.ReloadPending = true;
-        frame->reloadEditors();
-        frame->loadDriveControls();
-        context.ReloadPending = false;
+        session.requestReload();
+        reloadEditors();
+        loadDriveControls();
+        session.reloadDone();
         link.forget();
         showLoopInfoCalls = 0;
     }

@@ -1,10 +1,11 @@
 #pragma once
 // An editor row without widgets: a text and a bar value that notify only on
-// a real change and run the rules nested, as Qt's synchronous signals do. A
-// bar value outside 0..max fails the test instead of being clamped, so the
-// rules themselves must keep it in range.
+// a real change and run the rules nested, as Qt's synchronous signals do;
+// its values go to the given write path. A bar value outside 0..max fails the
+// test instead of being clamped, so the rules themselves must keep it in range.
 #include "DriveRegisterMap.h"
 #include "EditorRules.h"
+#include "RegisterWrite.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@ namespace zephan::test {
 
 class MemoryRow final : public EditorRowControls {
 public:
-    MemoryRow(const ParameterRow& row, TuningContext& context, SpiLink& link)
-        : row_(row), context_(context), link_(link)
-    {
-    }
+    MemoryRow(const ParameterRow& row, RegisterWrite& write) : row_(row), write_(write) {}
 
     // One edit of the user: the whole text replaced at once.
     void edit(const std::string& text) { setText(text); }
@@ -45,13 +43,12 @@ public:
         }
         if (value == bar_) return;
         bar_ = value;
-        runBarRule(row_, *this, value, context_, link_);
+        runBarRule(row_, *this, value, write_);
     }
 
 private:
     const ParameterRow& row_;
-    TuningContext& context_;
-    SpiLink& link_;
+    RegisterWrite& write_;
     std::string text_ = "0";
     int32_t bar_ = 0;
 };

@@ -56,10 +56,10 @@ void expectTextMatchesBar(const std::string& text, int32_t bar, const ParameterR
 TEST(RandomTexts, PlainRulesNeverWriteOutOfRange)
 {
     TextGenerator gen(20261215);
-    TuningContext context;
     RecordingLink link;
+    Session session(link);
     for (const ParameterRow& row : ParameterRows) {
-        MemoryRow memory(row, context, link);
+        MemoryRow memory(row, session);
         for (int i = 0; i < 3000; ++i) {
             const std::string text = gen.next();
             const int32_t before = memory.barValue();

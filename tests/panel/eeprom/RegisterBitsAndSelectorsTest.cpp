@@ -52,14 +52,14 @@ TEST_F(RegisterBits, ABoxDoesNotReadItsRegister)
 TEST_F(RegisterBits, ABoxClickedWhileAReloadIsPendingChangesNothing)
 {
     reloadFrom(Drive);
-    context.ReloadPending = true;
+    session.requestReload();
     box("CheckBoxConfigB7")->click();
     box("CheckBoxComndB6")->click();
     EXPECT_TRUE(link.log.empty());
     EXPECT_EQ(context.ConfigShadow, 28);
     EXPECT_EQ(context.ComndShadow, 0);
 
-    frame->loadDriveControls(); // the next reload shows the drive again
+    loadDriveControls(); // the next reload shows the drive again
     EXPECT_FALSE(box("CheckBoxConfigB7")->isChecked());
     EXPECT_FALSE(box("CheckBoxComndB6")->isChecked());
 }
@@ -130,7 +130,7 @@ TEST_F(FrameFixture, APickByKeyboardWrites)
 TEST_F(FrameFixture, PicksWhileAReloadIsPendingOnlyFollowTheEntryShown)
 {
     reloadFrom(Drive);
-    context.ReloadPending = true;
+    session.requestReload();
     selector("PopupMenuMode")->setCurrentIndex(2); // no question
     selector("PopupMenuServoLoopTime")->setCurrentIndex(7);
     selector("PopupMenuSPIinterpol")->setCurrentIndex(0);
@@ -149,9 +149,9 @@ TEST_F(FrameFixture, LoadSetsShadowsSelectorsAndBoxesInOrderWithoutWriting)
     for (const QString& name : boxes)
         QObject::connect(box(name), &QCheckBox::toggled, frame.get(), [this, name] { link.note(name.toStdString()); });
     link.registers = {{RegMode, 26}, {RegConfig, 0xFF}, {RegComnd, 0xFF}};
-    context.ReloadPending = true;
+    session.requestReload();
 
-    frame->loadDriveControls();
+    loadDriveControls();
 
     Log expected = {"R21", "R22", "R28", "ShowLoopInfo", "ShowLoopInfo"};
     for (const QString& name : boxes)
@@ -180,7 +180,7 @@ TEST_F(FrameFixture, LoadShowsTheModeOfEachCode)
 TEST_F(FrameFixture, ClearBlanksEverythingAndWritesNothing)
 {
     reloadFrom({{RegMode, 0xFF}, {RegConfig, 0xFF}, {RegComnd, 0xE0}, {RegKp, 100}});
-    context.ReloadPending = true;
+    session.requestReload();
 
     frame->clearDriveControls();
 
@@ -195,7 +195,7 @@ TEST_F(FrameFixture, ClearBlanksEverythingAndWritesNothing)
     EXPECT_EQ(context.ConfigShadow, 0xFF);
     EXPECT_EQ(context.ComndShadow, 0xE0);
 
-    context.ReloadPending = false; // removing a selection by hand runs nothing either
+    session.reloadDone(); // removing a selection by hand runs nothing either
     selector("PopupMenuMode")->setCurrentIndex(-1);
     EXPECT_TRUE(link.log.empty());
 }

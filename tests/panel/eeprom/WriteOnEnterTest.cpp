@@ -95,7 +95,7 @@ TEST_F(WriteOnEnter, OnTheBarsAndTheWindowsOwnFillingWorkAsAlways)
     EXPECT_EQ(edit("Kp")->text(), "125");
 
     link.forget();
-    context.ReloadPending = true;
+    session.requestReload();
     frame->clearDriveControls();
     EXPECT_EQ(bar("Kp")->value(), 0);
     reloadFrom({{RegKp, 400}});

@@ -4,6 +4,7 @@
 #include "SpiLink.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@ class FakeLink : public SpiLink {
 public:
     std::map<std::pair<int32_t, int32_t>, int32_t> registers; // (axis, reg) -> value, default 0
     std::vector<LinkCall> calls;
+    std::function<void(const LinkCall&)> onCall; // runs inside each read and write, as the wire takes its time
 
     void set(int32_t axis, int32_t reg, int32_t value) { registers[{axis, reg}] = value; }
 
@@ -31,12 +33,12 @@ public:
     {
         const auto it = registers.find({axis, reg});
         const int32_t value = it == registers.end() ? 0 : it->second;
-        calls.push_back({'R', axis, reg, value});
+        record({'R', axis, reg, value});
         return value;
     }
     void write(int32_t axis, int32_t reg, int32_t value) override
     {
-        calls.push_back({'W', axis, reg, value});
+        record({'W', axis, reg, value});
         registers[{axis, reg}] = value;
     }
 
@@ -59,6 +61,13 @@ public:
         for (const auto& c : calls)
             if (c.kind == 'W') w.push_back(c);
         return w;
+    }
+
+private:
+    void record(const LinkCall& call)
+    {
+        calls.push_back(call);
+        if (onCall) onCall(call);
     }
 };
 

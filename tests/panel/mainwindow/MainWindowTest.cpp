@@ -286,6 +286,7 @@ TEST(MainWindow, ShowsTheLiveReadsOfARun)
     p.connect();
     p.link.set(4, 72, -5);
     p.link.set(4, 40, 9);
+    const Lease run = p.session.acquire("run", LeaseKind::Run);
     for (int call = 1; call <= 16; ++call) {
         p.link.calls.clear();
         p.session.refreshOnRun();
@@ -304,6 +305,7 @@ TEST(MainWindow, ShowsThePeakErrorsClearedByARun)
     Panel p;
     p.link.set(4, 42, 77);
     p.connect();
+    const Lease run = p.session.acquire("run", LeaseKind::Run);
     p.session.clearPeakErrors();
     EXPECT_EQ(p.link.calls, (std::vector<LinkCall>{{'W', 4, 42, 0}, {'W', 4, 44, 0}}));
     EXPECT_EQ(p.text("lblStatus2"), "Peak Error CW   = 000000");
