@@ -53,7 +53,6 @@ public:
     // Transactions refused for want of the lease (none in a sound program).
     int refusedTransactions() const { return guarded_.refusals(); }
     LeaseGuardedLink& leaseGuard() { return guarded_; }
-    SpiLink& link() { return guarded_; } // TEMPORARY until the panel goes through its lease
 
     int32_t axis() const { return context_.CurrentAxis; }
     void setAxis(int32_t axis);
