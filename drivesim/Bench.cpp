@@ -13,7 +13,7 @@ Bench::Bench(const BenchOptions& options, SimClock& clock, std::unique_ptr<Frame
       portAccessNs_(options.portAccessNs), statePath_(options.statePath)
 {
     for (int i = 0; i < AxisCount; ++i) {
-        if (options.axes[i]) drives_[i] = std::make_unique<Drive>(*options.axes[i], openNs_);
+        if (options.axes[i]) drives_[i] = std::make_unique<Drive>(*options.axes[i], openNs_, options.plants[i]);
         slaves_[i].emplace(i + 1, drives_[i].get(), idleHigh_, options.minHalfPeriodNs);
         if (options.faults[i].any()) faults_[i].emplace(options.faults[i]);
     }
@@ -26,7 +26,7 @@ Bench::~Bench()
 
 std::unique_ptr<Bench> Bench::create(std::string_view optionsText, SimClock& clock, std::string& error)
 {
-    const auto options = parseBenchOptions(optionsText, error);
+    auto options = parseBenchOptions(optionsText, error);
     if (!options) return nullptr;
     std::unique_ptr<FrameTrace> trace;
     if (!options->tracePath.empty()) {
@@ -41,6 +41,9 @@ std::unique_ptr<Bench> Bench::create(std::string_view optionsText, SimClock& clo
             return nullptr;
         }
     }
+    // A plant named in this text holds; an axis it leaves alone turns the saved one.
+    for (int i = 0; memory && i < AxisCount; ++i)
+        if ((*memory)[i] && !options->plantGiven[i]) options->plants[i] = (*memory)[i]->plant;
     auto bench = std::make_unique<Bench>(*options, clock, std::move(trace));
     if (memory) bench->restore(*memory);
     return bench;

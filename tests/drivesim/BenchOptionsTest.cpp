@@ -72,7 +72,9 @@ TEST(BenchOptions, MalformedTextsAreRefusedNamingTheOption)
         {"axis2=6301/", "bad option 'axis2=6301/': the revision after '/' must be a number 0..255"},
         {"miso=up", "bad option 'miso=up': expected miso=high or miso=low"},
         {"trace=", "bad option 'trace=': trace needs a file path"},
-        {"speed=9", "bad option 'speed=9': unknown option (known: axis1..4, miso, trace, state, minhalf, maxgap, access, unplug1..4, garble1..4, reset1..4)"},
+        {"speed=9", "bad option 'speed=9': unknown option (known: axis1..4, miso, trace, state, minhalf, maxgap, access, unplug1..4, garble1..4, reset1..4, "
+                    "plant, load_inertia, viscous, coulomb, stiction, gravity, coupling_hz, coupling_damping, encoder_on, "
+                    "backlash, counts_per_turn, supply_v)"},
         {"maxgap=-1", "bad option 'maxgap=-1': expected maxgap=MICROSECONDS, 0..1000000"},
         {"access=1us", "bad option 'access=1us': expected access=NANOSECONDS, 0..1000000"},
         {"access=1000001", "bad option 'access=1000001': expected access=NANOSECONDS, 0..1000000"},
