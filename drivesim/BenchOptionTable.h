@@ -55,7 +55,7 @@ inline constexpr BenchOptionInfo BenchOptionTable[] = {
     {"gravity", BenchOptionScope::Plant, "gravity=NM",
      "a constant torque pulling the load towards negative counts, in N m (default 0)"},
     {"coupling_hz", BenchOptionScope::Plant, "coupling_hz=HZ",
-     "a compliant coupling between motor and load, resonating at HZ (1..2000; default 0: rigid)"},
+     "a compliant coupling between motor and load, resonating at HZ (1..1000; default 0: rigid)"},
     {"coupling_damping", BenchOptionScope::Plant, "coupling_damping=RATIO",
      "the damping ratio of that resonance (0..1, default 0)"},
     {"encoder_on", BenchOptionScope::Plant, "encoder_on=motor|load", "where the encoder sits (default motor)"},

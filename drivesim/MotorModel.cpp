@@ -12,11 +12,11 @@ namespace {
 // spring, so the gap's two sides meet without bouncing.
 constexpr double ContactHz = 1000.0;
 constexpr double ContactDamping = 0.7;
-// The two-body step: a tenth of a radian of the fastest motion per step
-// (the frequency comes out within 0.05 %), and no damping rate above a
-// fifth per step.
-constexpr double PhasePerStep = 0.1;
-constexpr double DecayPerStep = 0.2;
+// The two-body step: at most 0.4 radian of the coupling's oscillation per
+// step. Semi-implicit Euler then stays stable for every damping ratio up to
+// 1 and gives the resonance within 0.7 % ((w h)^2 / 24); 60 Hz on the
+// 125 us step comes out within 0.01 %.
+constexpr double PhasePerStep = 0.4;
 
 } // namespace
 
@@ -39,11 +39,8 @@ MotorModel::MotorModel(const Plant& plant, const MotorConstants& motor)
 {
     maxSubstep_ = 0.0;
     if (!plant.twoBodies()) return;
-    const double jm = motor.rotorInertia, jl = plant.loadInertia;
-    const double w = std::sqrt(coupling_.stiffness * (1.0 / jm + 1.0 / jl));
-    const double electrical = motor.torqueConstant * motor.torqueConstant / motor.windingResistance;
-    const double fastestDecay = std::max({(electrical + coupling_.damping) / jm, (plant.viscous + coupling_.damping) / jl});
-    maxSubstep_ = std::min(PhasePerStep / w, DecayPerStep / fastestDecay);
+    const double w = std::sqrt(coupling_.stiffness * (1.0 / motor.rotorInertia + 1.0 / plant.loadInertia));
+    maxSubstep_ = PhasePerStep / w;
 }
 
 double MotorModel::windingCurrent(double volts, double currentLimit, bool driven)
@@ -97,7 +94,9 @@ void MotorModel::stepRigid(double dt)
 }
 
 // Semi-implicit Euler: speeds from the torques, then angles from the new
-// speeds, which keeps the coupling's oscillation from growing.
+// speeds, which keeps the coupling's oscillation from growing. The load's
+// viscous friction is taken implicitly, so no figure of it can make the
+// step unstable.
 void MotorModel::stepTwoBodies(double dt)
 {
     // Twist beyond the backlash gap; inside the gap nothing is transmitted,
@@ -111,7 +110,8 @@ void MotorModel::stepTwoBodies(double dt)
         if (half > 0.0 && transmitted * engaged < 0.0) transmitted = 0.0;
     }
     speed_ += (k_.torqueConstant * current_ - transmitted) / k_.rotorInertia * dt;
-    loadSpeed_ = withFriction(loadSpeed_, transmitted - plant_.viscous * loadSpeed_ - plant_.gravity, plant_.loadInertia, dt);
+    loadSpeed_ = withFriction(loadSpeed_, transmitted - plant_.gravity, plant_.loadInertia, dt) /
+                 (1.0 + plant_.viscous * dt / plant_.loadInertia);
     angle_ += speed_ * dt;
     loadAngle_ += loadSpeed_ * dt;
 }

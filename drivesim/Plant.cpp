@@ -125,9 +125,9 @@ bool setPlantOption(Plant& plant, std::string_view name, std::string_view value,
     if (name == "stiction") return set(plant.stiction, 0.0, 10.0, "N m, 0..10");
     if (name == "gravity") return set(plant.gravity, -10.0, 10.0, "N m, -10..10");
     if (name == "coupling_hz") {
-        if (!set(plant.couplingHz, 0.0, 2000.0, "HZ, 0 (rigid) or 1..2000")) return false;
+        if (!set(plant.couplingHz, 0.0, 1000.0, "HZ, 0 (rigid) or 1..1000")) return false;
         if (plant.couplingHz == 0.0 || plant.couplingHz >= 1.0) return true;
-        why = "expected coupling_hz=HZ, 0 (rigid) or 1..2000";
+        why = "expected coupling_hz=HZ, 0 (rigid) or 1..1000";
         return false;
     }
     if (name == "coupling_damping") return set(plant.couplingDamping, 0.0, 1.0, "RATIO, 0..1");
