@@ -98,7 +98,7 @@ std::vector<Complex> linearSensitivity(const LoopSetup& setup, const std::vector
     return s;
 }
 
-std::complex<double> measuredSensitivity(const LoopSetup& setup, double hz, double amplitude)
+MeasuredResponse measuredSensitivity(const LoopSetup& setup, double hz, double amplitude)
 {
     Plant plant = setup.plant;
     plant.supplyVolts = supplyVolts(setup);
@@ -118,6 +118,7 @@ std::complex<double> measuredSensitivity(const LoopSetup& setup, double hz, doub
     // error ~ a sin + b cos + offset, by least squares.
     Matrix basis(fit, 3);
     Vector error(fit);
+    bool limited = false;
     for (int64_t k = 1; k <= settle + fit; ++k) {
         const double phase = w * double(k) * t;
         drive.setCommanded(std::llround(amplitude * std::sin(phase)));
@@ -126,10 +127,11 @@ std::complex<double> measuredSensitivity(const LoopSetup& setup, double hz, doub
         const int64_t row = k - settle - 1;
         basis.row(row) << std::sin(phase), std::cos(phase), 1.0;
         error(row) = double(drive.followingError());
+        limited = limited || drive.motor().limiting();
     }
     const Vector x = basis.colPivHouseholderQr().solve(error);
     // With r = A sin and e = a sin + b cos, E/R = (a + j b) / A.
-    return Complex(x(0), x(1)) / amplitude;
+    return {Complex(x(0), x(1)) / amplitude, limited};
 }
 
 } // namespace drivesim

@@ -31,7 +31,12 @@ std::vector<std::complex<double>> linearSensitivity(const LoopSetup& setup, cons
 // S at `hz` as the bench produces it: a sine of `amplitude` counts fed as the
 // commanded position into the servo loop, loop by loop on a virtual clock;
 // after the start has died away, the error's amplitude and phase fitted over
-// whole periods.
-std::complex<double> measuredSensitivity(const LoopSetup& setup, double hz, double amplitude);
+// whole periods. `currentLimited` tells that the current met its limit
+// while fitting: the loop was not linear then.
+struct MeasuredResponse {
+    std::complex<double> s;
+    bool currentLimited = false;
+};
+MeasuredResponse measuredSensitivity(const LoopSetup& setup, double hz, double amplitude);
 
 } // namespace drivesim
