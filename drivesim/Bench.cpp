@@ -24,29 +24,48 @@ Bench::~Bench()
     close();
 }
 
-std::unique_ptr<Bench> Bench::create(std::string_view optionsText, SimClock& clock, std::string& error)
+bool Bench::resolve(std::string_view optionsText, BenchOptions& options, std::optional<BenchMemory>& memory,
+                    std::string& error)
 {
-    auto options = parseBenchOptions(optionsText, error);
-    if (!options) return nullptr;
-    std::unique_ptr<FrameTrace> trace;
-    if (!options->tracePath.empty()) {
-        trace = FrameTrace::open(options->tracePath, error);
-        if (!trace) return nullptr;
-    }
-    std::optional<BenchMemory> memory;
-    if (!options->statePath.empty()) {
-        memory = loadBenchState(options->statePath, error);
+    auto parsed = parseBenchOptions(optionsText, error);
+    if (!parsed) return false;
+    options = *parsed;
+    if (!options.statePath.empty()) {
+        memory = loadBenchState(options.statePath, error);
         if (!memory) {
             error = "virtual drive bench: " + error;
-            return nullptr;
+            return false;
         }
     }
     // A plant named in this text holds; an axis it leaves alone turns the saved one.
     for (int i = 0; memory && i < AxisCount; ++i)
-        if ((*memory)[i] && !options->plantGiven[i]) options->plants[i] = (*memory)[i]->plant;
-    auto bench = std::make_unique<Bench>(*options, clock, std::move(trace));
+        if ((*memory)[i] && !options.plantGiven[i]) options.plants[i] = (*memory)[i]->plant;
+    return true;
+}
+
+std::unique_ptr<Bench> Bench::create(std::string_view optionsText, SimClock& clock, std::string& error)
+{
+    BenchOptions options;
+    std::optional<BenchMemory> memory;
+    if (!resolve(optionsText, options, memory, error)) return nullptr;
+    std::unique_ptr<FrameTrace> trace;
+    if (!options.tracePath.empty()) {
+        trace = FrameTrace::open(options.tracePath, error);
+        if (!trace) return nullptr;
+    }
+    auto bench = std::make_unique<Bench>(options, clock, std::move(trace));
     if (memory) bench->restore(*memory);
     return bench;
+}
+
+std::string Bench::describeAxisPlant(std::string_view optionsText, int axis)
+{
+    BenchOptions options;
+    std::optional<BenchMemory> memory;
+    std::string error;
+    if (axis < 1 || axis > AxisCount || !resolve(optionsText, options, memory, error) || !options.axes[size_t(axis - 1)])
+        return {};
+    return describePlant(options.plants[size_t(axis - 1)]);
 }
 
 void Bench::restore(const BenchMemory& memory)

@@ -29,7 +29,7 @@ inline constexpr BenchOptionInfo BenchOptionTable[] = {
     {"miso", BenchOptionScope::Bench, "miso=high|low", "the level of the data-in line when no drive drives it (default high)"},
     {"trace", BenchOptionScope::Bench, "trace=PATH", "append a line per frame to PATH"},
     {"state", BenchOptionScope::Bench, "state=PATH",
-     "keep each drive's working registers, EEPROM and position in PATH: loaded at open, written at close"},
+     "keep each drive's working registers, EEPROM, position and plant in PATH: loaded at open, written at close"},
     {"minhalf", BenchOptionScope::Bench, "minhalf=US",
      "the drive's shortest clock half period in microseconds (default 5; 0 switches the check off)"},
     {"maxgap", BenchOptionScope::Bench, "maxgap=US",

@@ -84,6 +84,14 @@ TEST_F(BenchState, DrivesKeepTheirPlants)
     bench.reset();
     EXPECT_EQ(describePlant(open(",axis2.plant=motor")->drive(4)->plant()), "table");
     EXPECT_EQ(describePlant(open()->drive(2)->plant()), "motor only");
+
+    // What a title or a listing shows, from the options alone.
+    EXPECT_EQ(Bench::describeAxisPlant("state=" + path, 4), "table");
+    EXPECT_EQ(Bench::describeAxisPlant("state=" + path + ",axis4.plant=leadscrew", 4), "leadscrew");
+    EXPECT_EQ(Bench::describeAxisPlant("state=" + path, 2), "motor only");
+    EXPECT_EQ(Bench::describeAxisPlant("state=" + path, 3), "") << "no drive on axis 3";
+    EXPECT_EQ(Bench::describeAxisPlant("plant=crane", 4), "") << "options that do not open";
+    EXPECT_EQ(Bench::describeAxisPlant("", 4), "motor only");
 }
 
 TEST_F(BenchState, AMissingFileGivesTheDefaultBench)
