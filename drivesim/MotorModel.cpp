@@ -35,6 +35,8 @@ MotorModel::MotorModel(const Plant& plant, const MotorConstants& motor)
     : k_(motor),
       plant_(plant),
       coupling_(coupling(plant, motor)),
+      twoBodies_(plant.twoBodies()),
+      breakaway_(plant.breakaway()),
       backlashRadians_(plant.backlash * 2.0 * std::numbers::pi / plant.countsPerTurn)
 {
     maxSubstep_ = 0.0;
@@ -61,7 +63,7 @@ double MotorModel::windingCurrent(double volts, double currentLimit, bool driven
 void MotorModel::step(double volts, double currentLimit, bool driven, double dt)
 {
     limiting_ = false;
-    if (!plant_.twoBodies()) {
+    if (!twoBodies_) {
         current_ = windingCurrent(volts, currentLimit, driven);
         stepRigid(dt);
         return;
@@ -76,7 +78,7 @@ void MotorModel::step(double volts, double currentLimit, bool driven, double dt)
 
 double MotorModel::withFriction(double speed, double torque, double inertia, double dt) const
 {
-    if (speed == 0.0 && std::abs(torque) <= plant_.breakaway())
+    if (speed == 0.0 && std::abs(torque) <= breakaway_)
         return 0.0; // static friction holds the shaft
     const double direction = speed != 0.0 ? std::copysign(1.0, speed) : std::copysign(1.0, torque);
     const double next = speed + (torque - direction * plant_.coulomb) / inertia * dt;
@@ -123,7 +125,7 @@ double MotorModel::motorCount() const
 
 double MotorModel::loadCount() const
 {
-    return (plant_.twoBodies() ? loadAngle_ : angle_) * plant_.countsPerTurn / (2.0 * std::numbers::pi);
+    return (twoBodies_ ? loadAngle_ : angle_) * plant_.countsPerTurn / (2.0 * std::numbers::pi);
 }
 
 double MotorModel::encoderCount() const

@@ -43,6 +43,8 @@ private:
     MotorConstants k_;
     Plant plant_;
     Coupling coupling_;
+    bool twoBodies_;
+    double breakaway_;
     double backlashRadians_;
     double maxSubstep_; // s, for the two-body plant
     double angle_ = 0.0;
