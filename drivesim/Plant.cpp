@@ -79,6 +79,13 @@ std::string shortest(double v)
 
 constexpr std::string_view KgM2 = "kgm2";
 
+std::optional<Plant> namedPlant(std::string_view name)
+{
+    for (const NamedPlant& n : NamedPlants)
+        if (n.name == name) return n.plant;
+    return std::nullopt;
+}
+
 } // namespace
 
 bool isPlantOption(std::string_view name)
@@ -88,12 +95,6 @@ bool isPlantOption(std::string_view name)
     return false;
 }
 
-std::optional<Plant> namedPlant(std::string_view name)
-{
-    for (const NamedPlant& n : NamedPlants)
-        if (n.name == name) return n.plant;
-    return std::nullopt;
-}
 
 bool setPlantOption(Plant& plant, std::string_view name, std::string_view value, std::string& why)
 {

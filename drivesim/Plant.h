@@ -40,9 +40,6 @@ struct Plant {
 bool setPlantOption(Plant& plant, std::string_view name, std::string_view value, std::string& why);
 bool isPlantOption(std::string_view name);
 
-// The named sets, by their option value ("leadscrew"); none for another.
-std::optional<Plant> namedPlant(std::string_view name);
-
 // The reason a plant cannot be built (a coupling without a load, stiction
 // below Coulomb); empty when it can.
 std::string plantProblem(const Plant& plant);

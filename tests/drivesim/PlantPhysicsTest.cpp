@@ -59,7 +59,7 @@ struct PlantOnBench {
 // less its best parabola crosses zero twice per period of coupling_hz.
 TEST(PlantPhysics, CoupledSystemRingsAtTheSetFrequency)
 {
-    for (double hz : {40.0, 60.0, 150.0}) {
+    for (double hz : {40.0, 60.0, 150.0, 400.0, 1000.0}) {
         SCOPED_TRACE(hz);
         PlantOnBench b(6302, "load_inertia=4,coulomb=0,viscous=0,coupling_damping=0,counts_per_turn=200000,coupling_hz=" +
                                  std::to_string(hz));
