@@ -100,6 +100,7 @@ std::vector<Complex> linearSensitivity(const LoopSetup& setup, const std::vector
 
 MeasuredResponse measuredSensitivity(const LoopSetup& setup, double hz, double amplitude)
 {
+    if (!(hz > 0.0) || !(amplitude > 0.0)) return {Complex(std::nan(""), std::nan("")), false};
     Plant plant = setup.plant;
     plant.supplyVolts = supplyVolts(setup);
     Drive drive({setup.model, 1, false}, 0, plant);

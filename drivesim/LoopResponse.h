@@ -32,7 +32,8 @@ std::vector<std::complex<double>> linearSensitivity(const LoopSetup& setup, cons
 // commanded position into the servo loop, loop by loop on a virtual clock;
 // after the start has died away, the error's amplitude and phase fitted over
 // whole periods. `currentLimited` tells that the current met its limit
-// while fitting: the loop was not linear then.
+// while fitting: the loop was not linear then. A frequency or amplitude
+// that is not above 0 gives NaN.
 struct MeasuredResponse {
     std::complex<double> s;
     bool currentLimited = false;

@@ -75,6 +75,7 @@ TEST(LoopResponse, LinearModelLimits)
     const auto s = linearSensitivity(factory, {0.01, 450.0});
     EXPECT_LT(std::abs(s[0]), 0.01);
     EXPECT_NEAR(std::abs(s[1]), 1.0, 0.2);
+    EXPECT_TRUE(std::isnan(measuredSensitivity(factory, 0.0, 100.0).s.real())) << "no period to fit";
     const LoopSetup open{6301, gains(0, 0, 0, 0), plantOf("plant=leadscrew")};
     for (const auto v : linearSensitivity(open, {1.0, 60.0, 300.0}))
         EXPECT_NEAR(std::abs(v - 1.0), 0.0, 1e-12);
