@@ -13,7 +13,7 @@ Bench::Bench(const BenchOptions& options, SimClock& clock, std::unique_ptr<Frame
       portAccessNs_(options.portAccessNs), statePath_(options.statePath)
 {
     for (int i = 0; i < AxisCount; ++i) {
-        if (options.axes[i]) drives_[i] = std::make_unique<Drive>(*options.axes[i], openNs_);
+        if (options.axes[i]) drives_[i] = std::make_unique<Drive>(*options.axes[i], openNs_, options.plants[i]);
         slaves_[i].emplace(i + 1, drives_[i].get(), idleHigh_, options.minHalfPeriodNs);
         if (options.faults[i].any()) faults_[i].emplace(options.faults[i]);
     }
@@ -24,29 +24,55 @@ Bench::~Bench()
     close();
 }
 
-std::unique_ptr<Bench> Bench::create(std::string_view optionsText, SimClock& clock, std::string& error)
+bool Bench::resolve(std::string_view optionsText, BenchOptions& options, std::optional<BenchMemory>& memory,
+                    std::string& error, std::unique_ptr<BenchStateLock>* lock)
 {
-    const auto options = parseBenchOptions(optionsText, error);
-    if (!options) return nullptr;
-    std::unique_ptr<FrameTrace> trace;
-    if (!options->tracePath.empty()) {
-        trace = FrameTrace::open(options->tracePath, error);
-        if (!trace) return nullptr;
-    }
-    std::optional<BenchMemory> memory;
-    std::unique_ptr<BenchStateLock> lock;
-    if (!options->statePath.empty()) {
-        lock = BenchStateLock::take(options->statePath, options->waitForState, error);
-        if (lock) memory = loadBenchState(options->statePath, error);
+    auto parsed = parseBenchOptions(optionsText, error);
+    if (!parsed) return false;
+    options = *parsed;
+    if (!options.statePath.empty()) {
+        // One process at a time holds the state, from the open to its save.
+        if (lock) {
+            *lock = BenchStateLock::take(options.statePath, options.waitForState, error);
+            if (!*lock) return false;
+        }
+        memory = loadBenchState(options.statePath, error);
         if (!memory) {
             error = "virtual drive bench: " + error;
-            return nullptr;
+            return false;
         }
     }
-    auto bench = std::make_unique<Bench>(*options, clock, std::move(trace));
+    // A plant named in this text holds; an axis it leaves alone turns the saved one.
+    for (int i = 0; memory && i < AxisCount; ++i)
+        if ((*memory)[i] && !options.plantGiven[i]) options.plants[i] = (*memory)[i]->plant;
+    return true;
+}
+
+std::unique_ptr<Bench> Bench::create(std::string_view optionsText, SimClock& clock, std::string& error)
+{
+    BenchOptions options;
+    std::optional<BenchMemory> memory;
+    std::unique_ptr<BenchStateLock> lock;
+    if (!resolve(optionsText, options, memory, error, &lock)) return nullptr;
+    std::unique_ptr<FrameTrace> trace;
+    if (!options.tracePath.empty()) {
+        trace = FrameTrace::open(options.tracePath, error);
+        if (!trace) return nullptr;
+    }
+    auto bench = std::make_unique<Bench>(options, clock, std::move(trace));
     bench->stateLock_ = std::move(lock);
     if (memory) bench->restore(*memory);
     return bench;
+}
+
+std::string Bench::describeAxisPlant(std::string_view optionsText, int axis)
+{
+    BenchOptions options;
+    std::optional<BenchMemory> memory;
+    std::string error;
+    if (axis < 1 || axis > AxisCount || !resolve(optionsText, options, memory, error) || !options.axes[size_t(axis - 1)])
+        return {};
+    return describePlant(options.plants[size_t(axis - 1)]);
 }
 
 void Bench::restore(const BenchMemory& memory)

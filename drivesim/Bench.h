@@ -35,6 +35,12 @@ public:
     // one-line `error` when any of them fails.
     static std::unique_ptr<Bench> create(std::string_view optionsText, SimClock& clock, std::string& error);
 
+    // What the drive on `axis` turns with these options (the saved plant
+    // where a state file has one and the text names none), in a few words
+    // for a title or a listing: "motor only", "leadscrew", ... Empty for an
+    // axis without a drive, or options that do not open.
+    static std::string describeAxisPlant(std::string_view optionsText, int axis);
+
     uint8_t readData();
     uint8_t readStatus();
     uint8_t readControl();
@@ -61,6 +67,11 @@ public:
     static constexpr uint8_t DataAtPowerUp = 0xFF;
 
 private:
+    // The options of `optionsText` and the memory of their state file (none
+    // without one), the saved plants taken up where the text names none;
+    // with `lock`, the state file's lock is taken before it is read.
+    static bool resolve(std::string_view optionsText, BenchOptions& options, std::optional<BenchMemory>& memory,
+                        std::string& error, std::unique_ptr<BenchStateLock>* lock = nullptr);
     int64_t tick(); // advances every drive to now and returns now
     void finish(const std::optional<SpiFrame>& frame);
     void applyFaults(int64_t now);

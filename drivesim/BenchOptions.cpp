@@ -1,6 +1,8 @@
 #include "BenchOptions.h"
 
 #include <algorithm>
+#include <charconv>
+#include <vector>
 
 #include "BenchOptionTable.h"
 #include "StrictNumber.h"
@@ -63,21 +65,63 @@ AxisKey axisKey(std::string_view key)
 {
     for (const BenchOptionInfo& option : BenchOptionTable) {
         const std::string_view name = option.name;
-        if (!option.perAxis || key.size() != name.size() + 1 || !key.starts_with(name)) continue;
+        if (option.scope != BenchOptionScope::Axis || key.size() != name.size() + 1 || !key.starts_with(name)) continue;
         const int axis = key.back() - '0';
         return {name, axis >= 1 && axis <= AxisCount ? axis : 0};
     }
     return {{}, 0};
 }
 
+std::string plantOptionNames()
+{
+    std::string names;
+    for (const BenchOptionInfo& option : BenchOptionTable)
+        if (option.scope == BenchOptionScope::Plant) names += (names.empty() ? "" : ", ") + std::string(option.name);
+    return names;
+}
+
 std::string knownNames()
 {
     std::string names;
     for (const BenchOptionInfo& option : BenchOptionTable) {
-        const std::string name = std::string(option.name) + (option.perAxis ? "1..4" : "");
+        const std::string name = std::string(option.name) + (option.scope == BenchOptionScope::Axis ? "1..4" : "");
         if (names.find(name) == std::string::npos) names += (names.empty() ? "" : ", ") + name;
     }
     return names;
+}
+
+// A plant option as given: for every axis (axis 0) or for one.
+struct PlantAssignment {
+    int axis;
+    std::string_view name;
+    std::string_view value;
+};
+
+// Per axis: the named set (its own before the common one), then the common
+// single options, then its own, each in the order given.
+bool resolvePlants(const std::vector<PlantAssignment>& given, BenchOptions& options, std::string& error)
+{
+    for (int axis = 1; axis <= AxisCount; ++axis) {
+        Plant plant;
+        std::string why;
+        const auto apply = [&](bool named, int from) {
+            for (const PlantAssignment& a : given)
+                if (a.axis == from && (a.name == "plant") == named) setPlantOption(plant, a.name, a.value, why);
+        };
+        const bool ownSet = std::any_of(given.begin(), given.end(),
+                                        [&](const PlantAssignment& a) { return a.axis == axis && a.name == "plant"; });
+        apply(true, ownSet ? axis : 0);
+        apply(false, 0);
+        apply(false, axis);
+        options.plantGiven[size_t(axis - 1)] = std::any_of(
+            given.begin(), given.end(), [&](const PlantAssignment& a) { return a.axis == 0 || a.axis == axis; });
+        if (const std::string problem = plantProblem(plant); !problem.empty() && options.axes[size_t(axis - 1)]) {
+            error = "virtual drive bench: the plant on axis " + std::to_string(axis) + ": " + problem;
+            return false;
+        }
+        options.plants[size_t(axis - 1)] = plant;
+    }
+    return true;
 }
 
 } // namespace
@@ -95,6 +139,7 @@ std::optional<BenchOptions> parseBenchOptions(std::string_view text, std::string
 {
     BenchOptions options = BenchOptions::defaults();
     if (trimmed(text).empty()) return options;
+    std::vector<PlantAssignment> plants;
 
     while (true) {
         const auto comma = text.find(',');
@@ -104,8 +149,19 @@ std::optional<BenchOptions> parseBenchOptions(std::string_view text, std::string
         const std::string_view value = eq == std::string_view::npos ? std::string_view{} : trimmed(item.substr(eq + 1));
         std::string why;
 
+        const auto dot = key.find('.');
         if (eq == std::string_view::npos) {
             why = "expected NAME=VALUE";
+        } else if (dot != std::string_view::npos || isPlantOption(key)) {
+            const std::string_view name = dot == std::string_view::npos ? key : key.substr(dot + 1);
+            const auto [prefix, axis] = axisKey(key.substr(0, dot == std::string_view::npos ? 0 : dot));
+            Plant scratch;
+            if (dot != std::string_view::npos && (prefix != "axis" || axis == 0))
+                why = "expected axisN.NAME=VALUE with N 1 to 4";
+            else if (!isPlantOption(name))
+                why = "no such plant option (known: " + plantOptionNames() + ")";
+            else if (setPlantOption(scratch, name, value, why))
+                plants.push_back({axis, name, value});
         } else if (const auto [name, axis] = axisKey(key); !name.empty()) {
             AxisFaults& faults = options.faults[size_t(std::max(axis, 1) - 1)];
             if (axis == 0)
@@ -164,6 +220,13 @@ std::optional<BenchOptions> parseBenchOptions(std::string_view text, std::string
         if (comma == std::string_view::npos) break;
         text.remove_prefix(comma + 1);
     }
+    for (const PlantAssignment& a : plants) {
+        if (a.axis != 0 && !options.axes[size_t(a.axis - 1)]) {
+            error = "virtual drive bench: a plant option on axis " + std::to_string(a.axis) + ", which has no drive";
+            return std::nullopt;
+        }
+    }
+    if (!resolvePlants(plants, options, error)) return std::nullopt;
     for (int i = 0; i < AxisCount; ++i) {
         if (options.faults[i].any() && !options.axes[i]) {
             error = "virtual drive bench: a fault on axis " + std::to_string(i + 1) + ", which has no drive";

@@ -10,6 +10,7 @@
 #include "BoardWiring.h"
 #include "Drive.h"
 #include "FaultPlan.h"
+#include "Plant.h"
 
 namespace drivesim {
 
@@ -25,6 +26,9 @@ struct BenchOptions {
     int64_t maxGapNs = 0; // 0: the bench follows the clock through every pause
     int64_t portAccessNs = 0; // how long each port access takes behind the port driver (a bus's pace)
     std::array<AxisFaults, AxisCount> faults;
+    std::array<Plant, AxisCount> plants;
+    // The text named a plant option for the axis: it holds over a state file's.
+    std::array<bool, AxisCount> plantGiven{};
 
     // Axis 1 model 6302 rev 2, axis 2 model 6303 rev 1, axis 3 empty,
     // axis 4 model 6301 rev 3; data-in idles high; no trace.

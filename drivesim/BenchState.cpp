@@ -39,6 +39,18 @@ bool readParameters(std::istream& in, const char* label, DriveParameters& p)
     return true;
 }
 
+// The plant as option words, name=value, to the end of the line.
+bool readPlant(std::istream& in, Plant& plant)
+{
+    std::string word, why;
+    while (in >> word) {
+        const auto eq = word.find('=');
+        if (eq == std::string::npos || !setPlantOption(plant, word.substr(0, eq), std::string_view(word).substr(eq + 1), why))
+            return false;
+    }
+    return plantProblem(plant).empty();
+}
+
 bool readAxis(const std::string& line, BenchMemory& memory)
 {
     std::istringstream in(line);
@@ -49,8 +61,8 @@ bool readAxis(const std::string& line, BenchMemory& memory)
         return false;
     if (axis < 1 || axis > AxisCount || memory[size_t(axis - 1)]) return false;
     if (!readParameters(in, "working", m.working) || !readParameters(in, "eeprom", m.eeprom)) return false;
-    std::string rest;
-    if (in >> rest) return false;
+    std::string word;
+    if (in >> word && (word != "plant" || !readPlant(in, m.plant))) return false;
     memory[size_t(axis - 1)] = m;
     return true;
 }
@@ -93,6 +105,7 @@ bool saveBenchState(const std::string& path, const BenchMemory& memory, std::str
             out << "axis " << axis << " position " << m->position;
             writeParameters(out, "working", m->working);
             writeParameters(out, "eeprom", m->eeprom);
+            if (const std::string plant = plantText(m->plant); !plant.empty()) out << " plant " << plant;
             out << '\n';
         }
         out.flush();

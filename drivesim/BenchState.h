@@ -1,8 +1,9 @@
 #pragma once
 // The bench's memory between processes (option state=PATH): each drive's
-// working registers, EEPROM image and position, one text line per axis:
+// working registers, EEPROM image, position and plant, one text line per
+// axis (the plant only when it is not the motor alone):
 //   zephan-bench-state 1
-//   axis 4 position 1200 working 34=100 36=0 ... eeprom 34=100 36=0 ...
+//   axis 4 position 1200 working 34=100 36=0 ... eeprom 34=100 36=0 ... plant load_inertia=1.5e-05kgm2 ...
 #include <array>
 #include <optional>
 #include <string>

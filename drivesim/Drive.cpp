@@ -24,22 +24,21 @@ const DriveModelInfo& scalesOf(int32_t model)
     return info && info->voltsPerCount > 0 ? *info : DriveModels.front();
 }
 
-double ratedSupply(int32_t model) { return model == 6302 ? 48.0 : 24.0; }
-
 uint16_t saturate16(int64_t v) { return uint16_t(std::clamp<int64_t>(v, -32768, 32767)); }
 uint16_t magnitude16(int64_t v) { return uint16_t(std::min<int64_t>(v < 0 ? -v : v, 32767)); }
 
 } // namespace
 
-Drive::Drive(const DriveIdentity& identity, int64_t nowNs, const MotorConstants& motor)
+Drive::Drive(const DriveIdentity& identity, int64_t nowNs, const Plant& plant)
     : identity_(identity),
       voltsPerCount_(scalesOf(identity.model).voltsPerCount),
       ampsPerCount_(scalesOf(identity.model).ampsPerCount),
-      ratedVolts_(ratedSupply(identity.model)),
-      supplyVolts_(ratedVolts_),
+      ratedVolts_(ratedSupplyVolts(identity.model)),
+      supplyVolts_(plant.supplyVolts.value_or(ratedVolts_)),
+      plant_(plant),
       eeprom_(DriveParameters::factoryDefaults()),
       params_(eeprom_),
-      motor_(motor),
+      motor_(plant),
       now_(nowNs),
       nextLoop_(nowNs),
       lastMotion_(nowNs)

@@ -8,6 +8,7 @@
 #include "DriveRegisterMap.h"
 #include "MotorModel.h"
 #include "MoveBuffer.h"
+#include "Plant.h"
 #include "ServoLoop.h"
 
 namespace drivesim {
@@ -17,6 +18,7 @@ struct DriveMemory {
     DriveParameters working;
     DriveParameters eeprom;
     int64_t position = 0;
+    Plant plant; // what the drive turns: a bench option the state file keeps
 };
 
 struct DriveIdentity {
@@ -37,7 +39,10 @@ public:
     // The current held at its limit this long is an over-current condition.
     static constexpr int64_t OverCurrentAfterNs = 500'000'000;
 
-    Drive(const DriveIdentity& identity, int64_t nowNs, const MotorConstants& motor = {});
+    Drive(const DriveIdentity& identity, int64_t nowNs, const Plant& plant = {});
+
+    // The supply a drive of this model runs on unless the plant sets one.
+    static double ratedSupplyVolts(int32_t model) { return model == 6302 ? 48.0 : 24.0; }
 
     // Runs the servo loops that are due by `nowNs`.
     void advanceTo(int64_t nowNs);
@@ -56,11 +61,19 @@ public:
     void write(int32_t reg, uint32_t bits);
 
     int64_t position() const;
-    DriveMemory memory() const { return {params_, eeprom_, position()}; }
-    // Takes up `memory` standing still: the commanded position is the
-    // restored one, so no error jumps.
+    DriveMemory memory() const { return {params_, eeprom_, position(), plant_}; }
+    // Takes up `memory`'s registers and position standing still: the
+    // commanded position is the restored one, so no error jumps. The plant
+    // is the one the drive was built with.
     void restore(const DriveMemory& memory);
     int64_t commandedPosition() const { return servo_.commanded(); }
+    // Sets the commanded position for the next servo loop, past the move
+    // buffer: a test signal fed straight into the position loop.
+    void setCommanded(int64_t position) { servo_.shiftCommanded(position - servo_.commanded()); }
+    // The following error of the last servo loop, unsaturated.
+    int64_t followingError() const { return servo_.error(); }
+    const Plant& plant() const { return plant_; }
+    const MotorModel& motor() const { return motor_; }
     const DriveParameters& parameters() const { return params_; }
     const MoveBuffer& moveBuffer() const { return buffer_; }
     bool engaged() const;
@@ -80,6 +93,7 @@ private:
     double ampsPerCount_;
     double ratedVolts_;
     double supplyVolts_;
+    Plant plant_;
 
     DriveParameters eeprom_;
     DriveParameters params_;

@@ -1,21 +1,16 @@
 #pragma once
-// A small permanent-magnet DC servo motor with its encoder, driven by a PWM
-// power stage with a current limit. Equations and figures: MODEL.md.
+// A small permanent-magnet DC servo motor driven by a PWM power stage with a
+// current limit, turning its plant: a load rigidly on the shaft, or a second
+// body behind a compliant coupling and backlash, with friction and gravity on
+// the load, and the encoder on the motor or the load. Equations and figures:
+// MODEL.md.
+#include "Plant.h"
 
 namespace drivesim {
 
-struct MotorConstants {
-    double inertia = 5.0e-6;          // kg m^2, rotor and a small load
-    double viscousFriction = 1.0e-6;  // N m s / rad
-    double coulombFriction = 6.0e-4;  // N m
-    double torqueConstant = 0.05;     // N m / A, equal to the back-EMF constant in V s / rad
-    double windingResistance = 5.0;   // ohm
-    double countsPerTurn = 2000.0;    // encoder, four edges per line
-};
-
 class MotorModel {
 public:
-    explicit MotorModel(const MotorConstants& constants = {}) : k_(constants) {}
+    explicit MotorModel(const Plant& plant = {}, const MotorConstants& motor = {});
 
     // Advances by dt seconds with the power stage asking for `volts` at the
     // winding, the current held within +-currentLimit amperes. With
@@ -24,13 +19,38 @@ public:
 
     double current() const { return current_; }     // A, signed
     bool limiting() const { return limiting_; }     // true while the limit cut the current
-    double speed() const { return speed_; }         // rad / s
+    double speed() const { return speed_; }         // rad / s, the motor's
     double encoderCount() const;                    // counts, not rounded
+    double motorCount() const;                      // the motor's angle in encoder counts
+    double loadCount() const;                       // the load's angle in encoder counts
+
+    // The coupling's stiffness (N m / rad) and damping (N m s / rad) for the
+    // plant's resonance; zero for a rigid plant.
+    struct Coupling {
+        double stiffness = 0.0;
+        double damping = 0.0;
+    };
+    static Coupling coupling(const Plant& plant, const MotorConstants& motor);
 
 private:
+    double windingCurrent(double volts, double currentLimit, bool driven);
+    void stepRigid(double dt);
+    void stepTwoBodies(double dt);
+    // The load's speed after dt under `torque` (all but friction), friction
+    // holding it below breakaway and braking it to a stop, never reversing it.
+    double withFriction(double speed, double torque, double inertia, double dt) const;
+
     MotorConstants k_;
+    Plant plant_;
+    Coupling coupling_;
+    bool twoBodies_;
+    double breakaway_;
+    double backlashRadians_;
+    double maxSubstep_; // s, for the two-body plant
     double angle_ = 0.0;
     double speed_ = 0.0;
+    double loadAngle_ = 0.0;
+    double loadSpeed_ = 0.0;
     double current_ = 0.0;
     bool limiting_ = false;
 };

@@ -1,11 +1,15 @@
 // Speed of the virtual drive bench: the cost of one port access through the
 // port driver with KELVAPORT=sim (goal: under 0.3 us, far inside the 6 us
 // half bit), and simulated servo loops per second of real time (goal: at
-// least 800 000, a hundred times an 8 kHz loop).
+// least 800 000, a hundred times an 8 kHz loop), on the motor alone and on
+// plants up to the stiffest coupling (goal: the drive's time at least 1000
+// times real time).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 
+#include "BenchOptions.h"
 #include "Drive.h"
 #include "DriveRegisterMap.h"
 #include "kelvaport.h"
@@ -53,11 +57,17 @@ void PortAccessOnSimBackend(benchmark::State& state)
 BENCHMARK(PortAccessOnSimBackend)->Unit(benchmark::kMicrosecond);
 
 // A drive on its fastest loop (125 us, one point) streaming moves: each
-// iteration simulates one second of drive time.
-void ServoLoopsPerSecond(benchmark::State& state)
+// iteration simulates one second of drive time. `plant`: bench options.
+void ServoLoopsPerSecond(benchmark::State& state, const char* plant)
 {
     constexpr int64_t Second = 1'000'000'000;
-    drivesim::Drive drive({6301, 1, false}, 0);
+    std::string error;
+    const auto options = drivesim::parseBenchOptions(plant, error);
+    if (!options) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    drivesim::Drive drive({6301, 1, false}, 0, options->plants[3]);
     drive.write(zephan::RegMode, 0);
     int64_t now = 0, loops = 0;
     for (auto _ : state) {
@@ -71,8 +81,14 @@ void ServoLoopsPerSecond(benchmark::State& state)
     }
     state.SetItemsProcessed(loops);
     state.counters["loops_per_s"] = benchmark::Counter(double(loops), benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] =
+        benchmark::Counter(double(loops * drive.loopPeriodNs()) * 1e-9, benchmark::Counter::kIsRate);
 }
-BENCHMARK(ServoLoopsPerSecond)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ServoLoopsPerSecond, motor, "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ServoLoopsPerSecond, leadscrew, "plant=leadscrew")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ServoLoopsPerSecond, backlash, "plant=table,backlash=4")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ServoLoopsPerSecond, stiffest, "load_inertia=1,coupling_hz=1000,coupling_damping=1")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

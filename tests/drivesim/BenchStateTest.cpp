@@ -70,6 +70,30 @@ TEST_F(BenchState, DrivesKeepWorkingRegistersEepromAndPositionAcrossBenches)
     EXPECT_EQ(bench->drive(2)->read(RegKp), 100u) << "untouched drives keep the factory values";
 }
 
+// The plant goes with the drive: a later bench that names no plant option
+// for an axis turns the saved plant; one that names any replaces it.
+TEST_F(BenchState, DrivesKeepTheirPlants)
+{
+    open(",axis4.plant=leadscrew,axis4.backlash=2.5,axis4.supply_v=30,axis1.gravity=0.001");
+    EXPECT_EQ(describePlant(open()->drive(4)->plant()), "load 3x, coupling 60 Hz, backlash 2.5, friction, 30 V");
+    EXPECT_EQ(open()->drive(1)->plant().gravity, 0.001);
+    EXPECT_EQ(open()->drive(2)->plant(), Plant{});
+
+    auto bench = open(",plant=table");
+    for (int axis : {1, 2, 4}) EXPECT_EQ(describePlant(bench->drive(axis)->plant()), "table") << axis;
+    bench.reset();
+    EXPECT_EQ(describePlant(open(",axis2.plant=motor")->drive(4)->plant()), "table");
+    EXPECT_EQ(describePlant(open()->drive(2)->plant()), "motor only");
+
+    // What a title or a listing shows, from the options alone.
+    EXPECT_EQ(Bench::describeAxisPlant("state=" + path, 4), "table");
+    EXPECT_EQ(Bench::describeAxisPlant("state=" + path + ",axis4.plant=leadscrew", 4), "leadscrew");
+    EXPECT_EQ(Bench::describeAxisPlant("state=" + path, 2), "motor only");
+    EXPECT_EQ(Bench::describeAxisPlant("state=" + path, 3), "") << "no drive on axis 3";
+    EXPECT_EQ(Bench::describeAxisPlant("plant=crane", 4), "") << "options that do not open";
+    EXPECT_EQ(Bench::describeAxisPlant("", 4), "motor only");
+}
+
 TEST_F(BenchState, AMissingFileGivesTheDefaultBench)
 {
     auto bench = open();
@@ -91,6 +115,8 @@ TEST_F(BenchState, ADamagedFileIsRefusedWithOneLine)
         header + "\n" + line + "\n" + line + "\n",                   // an axis twice
         header + "\naxis 9" + line.substr(6) + "\n",                 // no such axis
         header + "\n" + line + " 99=1\n",                            // trailing words
+        header + "\n" + line + " plant coupling_hz=60\n",            // a plant that cannot be
+        header + "\n" + line + " plant viscous=-1\n",                // a bad figure
     };
     for (const std::string& text : cases) {
         writeFile(text);

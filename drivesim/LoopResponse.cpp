@@ -1,0 +1,138 @@
+#include "LoopResponse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <Eigen/Dense>
+#include <unsupported/Eigen/MatrixFunctions>
+
+#include "Drive.h"
+#include "DriveRegisterMap.h"
+#include "MotorModel.h"
+#include "ServoLoop.h"
+
+namespace drivesim {
+
+namespace {
+
+using Matrix = Eigen::MatrixXd;
+using Vector = Eigen::VectorXd;
+using Complex = std::complex<double>;
+
+// Voltage at the winding to encoder counts, as a continuous state model
+// x' = A x + b v, counts = c x.
+struct Continuous {
+    Matrix a;
+    Vector b;
+    Eigen::RowVectorXd c;
+};
+
+Continuous plantModel(const Plant& plant)
+{
+    const MotorConstants k;
+    const double electrical = k.torqueConstant * k.torqueConstant / k.windingResistance; // back-EMF damping
+    const double drive = k.torqueConstant / k.windingResistance;                         // N m per volt
+    const double counts = plant.countsPerTurn / (2.0 * std::numbers::pi);
+    Continuous m;
+    if (!plant.twoBodies()) { // state: angle, speed
+        const double j = k.rotorInertia + plant.loadInertia;
+        m.a = Matrix{{0.0, 1.0}, {0.0, -(plant.viscous + electrical) / j}};
+        m.b = Vector{{0.0, drive / j}};
+        m.c = Eigen::RowVectorXd{{counts, 0.0}};
+        return m;
+    }
+    // state: motor angle, motor speed, load angle, load speed; the backlash
+    // taken as closed.
+    const auto [stiffness, damping] = MotorModel::coupling(plant, k);
+    const double jm = k.rotorInertia, jl = plant.loadInertia;
+    m.a = Matrix{{0.0, 1.0, 0.0, 0.0},
+                 {-stiffness / jm, -(electrical + damping) / jm, stiffness / jm, damping / jm},
+                 {0.0, 0.0, 0.0, 1.0},
+                 {stiffness / jl, damping / jl, -stiffness / jl, -(damping + plant.viscous) / jl}};
+    m.b = Vector{{0.0, drive / jm, 0.0, 0.0}};
+    m.c = plant.encoderOnLoad ? Eigen::RowVectorXd{{0.0, 0.0, counts, 0.0}} : Eigen::RowVectorXd{{counts, 0.0, 0.0, 0.0}};
+    return m;
+}
+
+double loopSeconds(const DriveParameters& p)
+{
+    return zephan::LoopPeriodTicks(zephan::loopCode(p.mode)) * zephan::LoopTickSeconds;
+}
+
+double supplyVolts(const LoopSetup& setup)
+{
+    return setup.plant.supplyVolts.value_or(Drive::ratedSupplyVolts(setup.model));
+}
+
+} // namespace
+
+std::vector<Complex> linearSensitivity(const LoopSetup& setup, const std::vector<double>& hz)
+{
+    const Continuous m = plantModel(setup.plant);
+    const double t = loopSeconds(setup.parameters);
+    // The voltage is held over one loop: x(k+1) = F x(k) + g v(k), from the
+    // exponential of [[A, b], [0, 0]] T.
+    const auto n = m.a.rows();
+    Matrix augmented = Matrix::Zero(n + 1, n + 1);
+    augmented.topLeftCorner(n, n) = m.a * t;
+    augmented.topRightCorner(n, 1) = m.b * t;
+    const Matrix held = augmented.exp();
+    const Eigen::MatrixXcd f = held.topLeftCorner(n, n).cast<Complex>();
+    const Eigen::VectorXcd g = held.topRightCorner(n, 1).cast<Complex>();
+    const Eigen::RowVectorXcd c = m.c.cast<Complex>();
+
+    const DriveParameters& p = setup.parameters;
+    const int span = std::min<int>(p.kdIndex, 15) + 1;
+    const double volts = supplyVolts(setup) / ServoLoop::OutputFullScale;
+    std::vector<Complex> s;
+    for (double f0 : hz) {
+        const Complex z = std::polar(1.0, 2.0 * std::numbers::pi * f0 * t);
+        // counts(z) / volts(z): the position read at a loop answers the
+        // voltages of the loops before it.
+        const Complex plant = c * (z * Eigen::MatrixXcd::Identity(n, n) - f).partialPivLu().solve(g);
+        Complex pid = double(p.kp) + double(p.kd) * (1.0 - std::pow(z, -span));
+        if (p.ki != 0) pid += double(p.ki) / (1.0 - 1.0 / z);
+        s.push_back(1.0 / (1.0 + pid * volts * plant));
+    }
+    return s;
+}
+
+MeasuredResponse measuredSensitivity(const LoopSetup& setup, double hz, double amplitude)
+{
+    if (!(hz > 0.0) || !(amplitude > 0.0)) return {Complex(std::nan(""), std::nan("")), false};
+    Plant plant = setup.plant;
+    plant.supplyVolts = supplyVolts(setup);
+    Drive drive({setup.model, 1, false}, 0, plant);
+    drive.restore({setup.parameters, setup.parameters, 0, plant});
+    const int64_t period = drive.loopPeriodNs();
+    const double t = double(period) * 1e-9;
+    const double w = 2.0 * std::numbers::pi * hz;
+
+    // Half a second (and at least three periods) for the start to die away,
+    // then whole periods over at least half a second to fit.
+    const auto loopsFor = [&](double seconds) { return int64_t(std::ceil(seconds / t)); };
+    const double cycle = 1.0 / hz;
+    const int64_t settle = loopsFor(std::max(0.5, 3.0 * cycle));
+    const int64_t fit = loopsFor(std::ceil(std::max(0.5, 10.0 * cycle) / cycle) * cycle);
+
+    // error ~ a sin + b cos + offset, by least squares.
+    Matrix basis(fit, 3);
+    Vector error(fit);
+    bool limited = false;
+    for (int64_t k = 1; k <= settle + fit; ++k) {
+        const double phase = w * double(k) * t;
+        drive.setCommanded(std::llround(amplitude * std::sin(phase)));
+        drive.advanceTo(k * period);
+        if (k <= settle) continue;
+        const int64_t row = k - settle - 1;
+        basis.row(row) << std::sin(phase), std::cos(phase), 1.0;
+        error(row) = double(drive.followingError());
+        limited = limited || drive.motor().limiting();
+    }
+    const Vector x = basis.colPivHouseholderQr().solve(error);
+    // With r = A sin and e = a sin + b cos, E/R = (a + j b) / A.
+    return {Complex(x(0), x(1)) / amplitude, limited};
+}
+
+} // namespace drivesim
