@@ -11,6 +11,8 @@ namespace zephan::freqresp {
 namespace {
 // A move carries at most this share of the largest move the register takes.
 constexpr double MoveHeadroom = 0.5;
+// The |S| peak of a loop with fair margins (about 3.5 dB).
+constexpr double ExpectedPeakSensitivity = 1.5;
 } // namespace
 
 double expectedSensitivity(double hz, std::vector<KnownSensitivity> known)
@@ -24,8 +26,14 @@ double expectedSensitivity(double hz, std::vector<KnownSensitivity> known)
     };
     if (hz <= known.front().hz) return known.front().magnitude * std::pow(hz / known.front().hz, std::clamp(slope(known[0], known[1]), 0.0, 2.0));
     if (hz >= known.back().hz) {
+        // Past the crossover |S| levels off: a rise carried on from below the
+        // peak would shrink the sine far too much, so it stops at the largest
+        // |S| seen (and at least a moderate peak).
         const auto& last = known.back();
-        return last.magnitude * std::pow(hz / last.hz, std::clamp(slope(known[known.size() - 2], last), 0.0, 2.0));
+        double largest = ExpectedPeakSensitivity;
+        for (const auto& k : known) largest = std::max(largest, k.magnitude);
+        const double carried = last.magnitude * std::pow(hz / last.hz, std::clamp(slope(known[known.size() - 2], last), 0.0, 2.0));
+        return std::min(carried, std::max(largest, last.magnitude));
     }
     const auto above = std::lower_bound(known.begin(), known.end(), hz, [](const auto& k, double f) { return k.hz < f; });
     const auto& a = *(above - 1);
@@ -37,7 +45,11 @@ PointAmplitude pointAmplitude(double hz, const std::vector<KnownSensitivity>& kn
 {
     const double largestMove = MoveHeadroom * MoveStepsLimit / (2.0 * std::numbers::pi * hz * effectiveLoopMs * 1e-3);
     const double limit = std::min(settings.travelLimitSteps, largestMove);
-    const double s = expectedSensitivity(hz, known);
+    // The drive ramps between the moves' ends, which keeps about sinc^2(f Teff)
+    // of the sine at f (half of it at 100 Hz and 4 ms).
+    const double x = std::numbers::pi * hz * effectiveLoopMs * 1e-3;
+    const double ramped = std::pow(std::sin(x) / x, 2.0);
+    const double s = expectedSensitivity(hz, known) * ramped;
     const double wanted = s > 0 ? settings.targetErrorCounts / (s * countsPerStep) : limit;
     if (wanted >= limit) return {limit, true};
     return {std::max(1.0, wanted), false};

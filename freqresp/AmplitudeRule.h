@@ -20,8 +20,9 @@ struct PointAmplitude {
 
 // |S| expected at `hz`: between two known points interpolated on log-log
 // axes; beyond them carried on with the slope of the nearest two, held to
-// 0..2 (|S| of a loop with an integrating plant rises at most as f^2). The
-// travel limit's worth when nothing is known yet.
+// 0..2 (|S| of a loop with an integrating plant rises at most as f^2), and
+// above them no higher than the largest |S| known (at least 1.5). 0 when
+// nothing is known yet (the travel limit's worth).
 double expectedSensitivity(double hz, std::vector<KnownSensitivity> known);
 
 PointAmplitude pointAmplitude(double hz, const std::vector<KnownSensitivity>& known, const SweepSettings& settings,

@@ -35,10 +35,11 @@ public:
     double effectiveLoopS() const { return loopS_; }
     // When point `index` (in append order) starts, from the first take.
     double pointStartS(size_t index) const { return starts_.at(index); }
+    // When the last queued point ends (earlier after a stop).
+    double endS() const { return starts_.empty() ? 0.0 : starts_.back() + spans_.back(); }
 
 private:
     double targetSteps(double timeS) const;
-    double endS() const { return starts_.empty() ? 0.0 : starts_.back() + spans_.back(); }
 
     double loopS_;
     std::vector<ExcitationPoint> points_;
