@@ -1,8 +1,10 @@
 #pragma once
 // A known discrete closed loop for the tests, written out here on its own:
-// the drive's PID law (MODEL.md) around a double integrator K / s^2 held
-// over each servo loop, linear (no clamps, no encoder rounding). Its
-// response in closed form and a loop-by-loop simulation of it.
+// the drive's PID law (MODEL.md) around a plant K / (s (s + a)) held over
+// each servo loop (a = 0: a double integrator; a = 100/s: the bench's
+// motor), linear (no clamps, no encoder rounding). Its response in closed
+// form (the textbook zero-order-hold transforms) and a loop-by-loop
+// simulation of it (the plant integrated numerically).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,6 +18,7 @@ using Cplx = std::complex<double>;
 
 struct KnownLoop {
     double plantGain = 636620.0; // counts / (V s^2): a 2000-count motor of 5e-6 kg m^2, 0.05 N m/A, 5 ohm
+    double pole = 0.0;           // 1/s: back-EMF and friction, 100.2 for that motor
     double servoS = 1e-3;
     int points = 4;
     int kp = 100, ki = 0, kd = 100, kdIndex = 3;
@@ -28,11 +31,15 @@ struct KnownLoop {
         const Cplx d = delay(hz);
         return supply / 98304.0 * (double(kp) + double(ki) / (1.0 - d) + double(kd) * (1.0 - std::pow(d, kdIndex + 1)));
     }
-    // Zero-order hold of K / s^2: K T^2 (z + 1) / (2 (z - 1)^2).
+    // Zero-order hold of K / s^2: K T^2 (z + 1) / (2 (z - 1)^2); of
+    // K / (s (s + a)): K / a^2 ((aT - 1 + b) z + (1 - b - aT b)) / ((z - 1)(z - b)), b = e^-aT.
     Cplx plant(double hz) const
     {
         const Cplx z = 1.0 / delay(hz);
-        return plantGain * servoS * servoS * (z + 1.0) / (2.0 * (z - 1.0) * (z - 1.0));
+        const double T = servoS;
+        if (pole == 0.0) return plantGain * T * T * (z + 1.0) / (2.0 * (z - 1.0) * (z - 1.0));
+        const double aT = pole * T, b = std::exp(-aT);
+        return plantGain / (pole * pole) * ((aT - 1.0 + b) * z + (1.0 - b - aT * b)) / ((z - 1.0) * (z - b));
     }
     Cplx open(double hz) const { return controller(hz) * plant(hz); }
     Cplx sensitivity(double hz) const { return 1.0 / (1.0 + open(hz)); }
@@ -65,9 +72,18 @@ public:
         integral_ += error_;
         const double volts = loop_.supply / 98304.0 *
                              (loop_.kp * error_ + loop_.ki * (loop_.ki ? integral_ : 0.0) + loop_.kd * (error_ - past));
-        const double T = loop_.servoS;
-        position_ += speed_ * T + 0.5 * loop_.plantGain * volts * T * T;
-        speed_ += loop_.plantGain * volts * T;
+        // x' = v, v' = K u - a v over the loop, by Runge-Kutta in small steps.
+        const int steps = 20;
+        const double h = loop_.servoS / steps;
+        auto accel = [&](double v) { return loop_.plantGain * volts - loop_.pole * v; };
+        for (int i = 0; i < steps; ++i) {
+            const double k1x = speed_, k1v = accel(speed_);
+            const double k2x = speed_ + 0.5 * h * k1v, k2v = accel(k2x);
+            const double k3x = speed_ + 0.5 * h * k2v, k3v = accel(k3x);
+            const double k4x = speed_ + h * k3v, k4v = accel(k4x);
+            position_ += h / 6.0 * (k1x + 2 * k2x + 2 * k3x + k4x);
+            speed_ += h / 6.0 * (k1v + 2 * k2v + 2 * k3v + k4v);
+        }
     }
     double error() const { return error_; }
     double commanded() const { return commanded_; }
