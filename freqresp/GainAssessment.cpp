@@ -12,6 +12,7 @@ constexpr double ModelGridFromHz = 0.5;
 // The step is followed for this many crossover periods, and at least 0.3 s.
 constexpr double StepCrossoverPeriods = 20.0;
 constexpr double ShortestStepS = 0.3;
+constexpr double SettlingBand = 0.02;
 
 // The margins and |S| peak of one set of figures; empty when they hold.
 std::string marginProblem(const LoopFigures& f, const SuggestionLimits& limits, const char* where)
@@ -34,6 +35,7 @@ std::string suggestionLimitsProblem(const SuggestionLimits& l)
     if (!(l.maxPeakSensitivityDb > 0)) return "the |S| ceiling must be above 0 dB";
     if (!(l.maxOvershootPercent >= 0)) return "the overshoot limit must not be negative";
     if (!(l.maxNoiseGain > 0)) return "the noise gain cap must be positive";
+    if (!(l.maxSettlingCrossoverPeriods > 0)) return "the settling limit must be positive";
     return {};
 }
 
@@ -58,9 +60,15 @@ GainAssessment assessGains(const DriveGains& gains, const LoopUnderDesign& loop,
         if (a.failure = marginProblem(a.measured, limits, "on the measured points"); !a.failure.empty()) return a;
     }
     const double followS = std::max(ShortestStepS, StepCrossoverPeriods / *a.model.crossoverHz);
-    a.overshootPercent = prediction.step(loop.timing.interpolPoints, followS).overshootPercent();
+    const StepResponse step = prediction.step(loop.timing.interpolPoints, followS);
+    a.overshootPercent = step.overshootPercent();
+    a.settlingS = step.settlingS(SettlingBand);
     if (a.overshootPercent > limits.maxOvershootPercent) {
         a.failure = "step overshoot " + std::to_string(a.overshootPercent) + " %";
+        return a;
+    }
+    if (a.settlingS * *a.model.crossoverHz > limits.maxSettlingCrossoverPeriods) {
+        a.failure = "step settles in " + std::to_string(a.settlingS * 1e3) + " ms";
         return a;
     }
     a.meets = true;

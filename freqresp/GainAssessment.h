@@ -15,6 +15,10 @@ struct SuggestionLimits {
     double minGainMarginDb = 10.0;
     double maxPeakSensitivityDb = 4.5;
     double maxOvershootPercent = 10.0;
+    // The step settles within 2 % in this many crossover periods: keeps the
+    // search from trading stiffness for crossover (a loop of nearly pure
+    // derivative crosses over high but creeps to its target).
+    double maxSettlingCrossoverPeriods = 5.0;
     // Encoder noise: the most of the supply one count of error that changes
     // from loop to loop may ask for, (Kp + 2 Kd) / full scale.
     double maxNoiseGain = 0.03;
@@ -29,6 +33,7 @@ struct GainAssessment {
     LoopFigures model;
     LoopFigures measured;
     double overshootPercent = 0.0;
+    double settlingS = 0.0; // to within 2 %
 };
 
 GainAssessment assessGains(const DriveGains& gains, const LoopUnderDesign& loop, const SuggestionLimits& limits);

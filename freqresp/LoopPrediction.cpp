@@ -12,6 +12,13 @@ double StepResponse::overshootPercent() const
     return std::max(0.0, (*std::max_element(position.begin(), position.end()) - 1.0) * 100.0);
 }
 
+double StepResponse::settlingS(double tolerance) const
+{
+    size_t k = position.size();
+    while (k > 0 && std::abs(position[k - 1] - 1.0) <= tolerance) --k;
+    return double(k) * servoPeriodS;
+}
+
 LoopPrediction::LoopPrediction(const ControlLaw& law, const PlantModel& plant) : periodS_(law.servoPeriodS())
 {
     if (std::abs(plant.servoPeriodS - law.servoPeriodS()) > 1e-12)

@@ -14,6 +14,8 @@ struct StepResponse {
     double servoPeriodS = 0.0;
     std::vector<double> position; // after each servo loop, in units of the step
     double overshootPercent() const;
+    // From the step until it stays within `tolerance` (of the step) of its end.
+    double settlingS(double tolerance) const;
 };
 
 class LoopPrediction {
