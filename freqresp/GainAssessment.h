@@ -21,7 +21,7 @@ struct SuggestionLimits {
     double maxSettlingCrossoverPeriods = 5.0;
     // Encoder noise: the most of the supply one count of error that changes
     // from loop to loop may ask for, (Kp + 2 Kd) / full scale.
-    double maxNoiseGain = 0.03;
+    double maxNoiseGain = 0.01;
 };
 
 // Empty when the limits make sense, else why not.

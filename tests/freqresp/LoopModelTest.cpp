@@ -154,3 +154,19 @@ TEST(LoopFigures, EmptyWhereThePointsDoNotReach)
 
 } // namespace
 } // namespace zephan::freqresp
+
+namespace zephan::freqresp {
+namespace {
+
+TEST(LoopTiming, FromTheModeRegister)
+{
+    struct Case { int32_t reg21; double servoS; int points; };
+    for (const Case c : {Case{26, 1e-3, 4}, Case{0xC0 | (4 << 3) | 1, 2e-3, 2}, Case{(7 << 3) | 7, 13.1072e-3, 128}}) {
+        const LoopTiming t = LoopTiming::fromModeRegister(c.reg21);
+        EXPECT_NEAR(t.servoPeriodS, c.servoS, 1e-12) << c.reg21;
+        EXPECT_EQ(t.interpolPoints, c.points) << c.reg21;
+    }
+}
+
+} // namespace
+} // namespace zephan::freqresp
