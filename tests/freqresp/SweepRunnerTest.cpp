@@ -1,7 +1,9 @@
 // The whole sweep, fed and read through the narrow drive interface, against
 // a fake drive running the known loop on a virtual clock.
+#include "AnalyticFigures.h"
 #include "FakeLoopDrive.h"
 #include "LoopFigures.h"
+#include "PlantFit.h"
 #include "SweepRunner.h"
 
 #include <gtest/gtest.h>
