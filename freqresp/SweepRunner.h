@@ -9,7 +9,8 @@
 // amplitude follows from the points measured so far; when the grid is done,
 // points are added around the largest |S|. A slip of the takes (the buffer
 // ran dry) or a failed fit repeats the point; a drive that faults or stops
-// answering fails the run. Runs on the caller's thread.
+// answering fails the run; the moves already in the buffer still run then,
+// and bringing the axis to rest is the caller's. Runs on the caller's thread.
 #include "SweepDrive.h"
 #include "SweepResult.h"
 #include "SweepSettings.h"
