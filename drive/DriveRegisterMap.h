@@ -131,6 +131,14 @@ constexpr double EffectiveLoopMs(int32_t loopPeriodTicks, int32_t interpolPoints
 }
 inline constexpr int MoveBufferEntries = 16;
 
+// ---- the drive's position loop ------------------------------------------------
+// The PID sum Kp e + Ki I + Kd D that asks for the full supply voltage.
+inline constexpr double PidOutputFullScale = 98304.0;
+// The derivative is the change of the error over Kd index + 1 loops; the
+// index counts up to this.
+inline constexpr int32_t MaxKdIndex = 15;
+constexpr int32_t derivativeSpanLoops(int32_t kdIndex) { return (kdIndex < 0 ? 0 : kdIndex > MaxKdIndex ? MaxKdIndex : kdIndex) + 1; }
+
 // ---- register 48: move of one effective loop ---------------------------------
 // The link sends the low 16 bits, so every move is saturated first: a larger
 // steps value must never wrap into a move the other way.

@@ -23,7 +23,7 @@ double ServoLoop::run(int64_t position, const DriveParameters& p)
     error_ = commanded_ - position;
 
     // The derivative is the change of the error over Kd index + 1 loops.
-    const int span = std::min<int>(p.kdIndex, 15) + 1;
+    const int span = zephan::derivativeSpanLoops(p.kdIndex);
     const int64_t past = history_[(historyAt_ + history_.size() - span + 1) % history_.size()];
     historyAt_ = (historyAt_ + 1) % int(history_.size());
     history_[historyAt_] = error_;

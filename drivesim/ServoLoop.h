@@ -5,13 +5,14 @@
 #include <cstdint>
 
 #include "DriveParameters.h"
+#include "DriveRegisterMap.h"
 
 namespace drivesim {
 
 class ServoLoop {
 public:
     // The PID sum that asks for the full supply voltage.
-    static constexpr double OutputFullScale = 98304.0;
+    static constexpr double OutputFullScale = zephan::PidOutputFullScale;
 
     // Spreads `counts` over `points` servo loops, in whole counts that add
     // up to exactly `counts`.

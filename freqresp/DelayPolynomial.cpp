@@ -1,0 +1,75 @@
+#include "DelayPolynomial.h"
+
+#include <Eigen/Eigenvalues>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+namespace zephan::freqresp {
+
+Complex DelayPolynomial::at(double hz, double periodS) const
+{
+    const Complex delay = std::polar(1.0, -2.0 * std::numbers::pi * hz * periodS);
+    Complex sum = 0.0;
+    for (auto c = coefficients.rbegin(); c != coefficients.rend(); ++c) sum = sum * delay + *c;
+    return sum;
+}
+
+DelayPolynomial DelayPolynomial::operator*(const DelayPolynomial& other) const
+{
+    if (coefficients.empty() || other.coefficients.empty()) return {};
+    std::vector<double> product(coefficients.size() + other.coefficients.size() - 1, 0.0);
+    for (size_t i = 0; i < coefficients.size(); ++i)
+        for (size_t k = 0; k < other.coefficients.size(); ++k) product[i + k] += coefficients[i] * other.coefficients[k];
+    return {product};
+}
+
+DelayPolynomial DelayPolynomial::operator+(const DelayPolynomial& other) const
+{
+    std::vector<double> sum(std::max(coefficients.size(), other.coefficients.size()), 0.0);
+    for (size_t i = 0; i < coefficients.size(); ++i) sum[i] += coefficients[i];
+    for (size_t i = 0; i < other.coefficients.size(); ++i) sum[i] += other.coefficients[i];
+    return {sum};
+}
+
+DelayPolynomial DelayPolynomial::scaled(double factor) const
+{
+    DelayPolynomial out = *this;
+    for (double& c : out.coefficients) c *= factor;
+    return out;
+}
+
+// The roots in z of sum c_k z^-k are those of sum c_k z^(N-k): the
+// eigenvalues of its companion matrix.
+bool DelayPolynomial::rootsInsideUnitCircle() const
+{
+    size_t order = coefficients.size();
+    while (order > 1 && coefficients[order - 1] == 0.0) --order;
+    if (order == 0 || coefficients[0] == 0.0) throw std::invalid_argument("polynomial without a z^0 term");
+    const int n = int(order) - 1;
+    if (n == 0) return true;
+    Eigen::MatrixXd companion = Eigen::MatrixXd::Zero(n, n);
+    for (int k = 0; k < n; ++k) companion(0, k) = -coefficients[size_t(k) + 1] / coefficients[0];
+    for (int k = 1; k < n; ++k) companion(k, k - 1) = 1.0;
+    const Eigen::VectorXcd roots = companion.eigenvalues();
+    return (roots.array().abs() < 1.0).all();
+}
+
+std::vector<double> DelayFraction::filter(const std::vector<double>& input) const
+{
+    const auto& b = numerator.coefficients;
+    const auto& a = denominator.coefficients;
+    if (a.empty() || a[0] == 0.0) throw std::invalid_argument("denominator without a z^0 term");
+    std::vector<double> out(input.size(), 0.0);
+    for (size_t n = 0; n < input.size(); ++n) {
+        double sum = 0.0;
+        for (size_t k = 0; k < b.size() && k <= n; ++k) sum += b[k] * input[n - k];
+        for (size_t k = 1; k < a.size() && k <= n; ++k) sum -= a[k] * out[n - k];
+        out[n] = sum / a[0];
+    }
+    return out;
+}
+
+} // namespace zephan::freqresp

@@ -1,0 +1,22 @@
+#include "LoopPoint.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace zephan::freqresp {
+
+double decibels(double magnitude) { return 20.0 * std::log10(magnitude); }
+
+double degrees(Complex value) { return std::arg(value) * 180.0 / std::numbers::pi; }
+
+std::vector<double> logSpacedHz(double fromHz, double toHz, int count)
+{
+    std::vector<double> hz;
+    if (count < 1) return hz;
+    if (count == 1) return {fromHz};
+    const double step = std::log(toHz / fromHz) / (count - 1);
+    for (int i = 0; i < count; ++i) hz.push_back(fromHz * std::exp(step * i));
+    return hz;
+}
+
+} // namespace zephan::freqresp

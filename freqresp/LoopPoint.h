@@ -1,0 +1,27 @@
+#pragma once
+// One frequency of the closed position loop. The sweep measures the
+// sensitivity S = E/R (following error over commanded position); the
+// complementary sensitivity T = 1 - S (position over command) and the open
+// loop L = T/S follow from it.
+#include "DelayPolynomial.h"
+
+#include <vector>
+
+namespace zephan::freqresp {
+
+struct LoopPoint {
+    double hz = 0.0;
+    Complex sensitivity; // S
+
+    static LoopPoint fromOpenLoop(double hz, Complex openLoop) { return {hz, 1.0 / (1.0 + openLoop)}; }
+    Complex complementary() const { return 1.0 - sensitivity; }
+    Complex openLoop() const { return (1.0 - sensitivity) / sensitivity; }
+};
+
+double decibels(double magnitude);
+double degrees(Complex value);
+
+// Frequencies from `fromHz` to `toHz`, `count` of them evenly on a log axis.
+std::vector<double> logSpacedHz(double fromHz, double toHz, int count);
+
+} // namespace zephan::freqresp

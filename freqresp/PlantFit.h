@@ -1,0 +1,32 @@
+#pragma once
+// The plant behind a measured loop: P = L / C at each measured point (C the
+// drive's control law at the gains of the sweep), and the model
+// K / (s (s + a)), held over the servo period with a delay of 0 to 2
+// loops, that fits them best on log magnitude and phase alike.
+#include "ControlLaw.h"
+#include "PlantModel.h"
+#include "PointEstimator.h"
+
+#include <vector>
+
+namespace zephan::freqresp {
+
+struct MeasuredPlantPoint {
+    double hz = 0.0;
+    Complex plant;        // counts per volt
+    double weight = 1.0;  // from the point's error bar
+};
+
+std::vector<MeasuredPlantPoint> measuredPlant(const std::vector<PointEstimate>& points, const ControlLaw& law);
+
+struct PlantFit {
+    PlantModel model;
+    // RMS over the points of the log misfit: |ln(P / model)|, a relative
+    // error (0.1 is about 10 % or 6 degrees).
+    double rmsLogError = 0.0;
+};
+
+// Throws std::invalid_argument with fewer than three points.
+PlantFit fitPlant(const std::vector<MeasuredPlantPoint>& points, double servoPeriodS);
+
+} // namespace zephan::freqresp

@@ -1,0 +1,61 @@
+#include "SineExcitation.h"
+
+#include "DriveRegisterMap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+namespace zephan::freqresp {
+
+SineExcitation::SineExcitation(double effectiveLoopS) : loopS_(effectiveLoopS)
+{
+    if (!(effectiveLoopS > 0)) throw std::invalid_argument("effective loop must be positive");
+}
+
+void SineExcitation::append(const ExcitationPoint& point)
+{
+    if (!(point.hz > 0) || point.cycles < 1 || !(point.amplitudeSteps >= 0))
+        throw std::invalid_argument("a sine point needs a positive frequency, whole cycles and an amplitude");
+    starts_.push_back(endS());
+    spans_.push_back(point.cycles / point.hz);
+    points_.push_back(point);
+}
+
+bool SineExcitation::needsPoint() const { return double(moves_ + 1) * loopS_ > endS() + 1e-12; }
+
+double SineExcitation::targetSteps(double timeS) const
+{
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), timeS);
+    if (after == starts_.begin()) return 0.0;
+    const size_t i = size_t(after - starts_.begin()) - 1;
+    const double into = timeS - starts_[i];
+    if (into >= spans_[i]) return 0.0;
+    return points_[i].amplitudeSteps * std::sin(2.0 * std::numbers::pi * points_[i].hz * into);
+}
+
+int64_t SineExcitation::nextMove()
+{
+    const double target = targetSteps(double(moves_ + 1) * loopS_);
+    const int32_t move = saturatedMove(std::llround(target - double(commandedSteps_)));
+    commandedSteps_ += move;
+    ++moves_;
+    return move;
+}
+
+void SineExcitation::stopAtNextZero()
+{
+    const double now = double(moves_) * loopS_;
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), now);
+    if (after == starts_.begin()) {
+        starts_.clear(), spans_.clear(), points_.clear();
+        return;
+    }
+    const size_t i = size_t(after - starts_.begin()) - 1;
+    points_.resize(i + 1), starts_.resize(i + 1), spans_.resize(i + 1);
+    const double halfCycle = 0.5 / points_[i].hz;
+    spans_[i] = std::min(spans_[i], std::ceil((now - starts_[i]) / halfCycle) * halfCycle);
+}
+
+} // namespace zephan::freqresp

@@ -1,0 +1,52 @@
+#pragma once
+// The stepped sine as moves, one per effective loop. The commanded position
+// follows amplitude x sin(2 pi f t) through each point, the points joined
+// end to start at phase 0 so it never jumps; each move is what takes the
+// position to the sine at the move's end, so its rounding is carried into
+// the next. Times count from the take of the first move.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace zephan::freqresp {
+
+struct ExcitationPoint {
+    double hz = 0.0;
+    double amplitudeSteps = 0.0;
+    int cycles = 0;
+};
+
+class SineExcitation {
+public:
+    explicit SineExcitation(double effectiveLoopS);
+
+    // Queues a point after the last one.
+    void append(const ExcitationPoint& point);
+    // The next move would run past the last queued point.
+    bool needsPoint() const;
+    // The next move in steps; past the last point it returns to the start.
+    int64_t nextMove();
+    // Ends the sine at its next zero crossing and forgets the points after.
+    void stopAtNextZero();
+    // Every queued point has been played out and the position is back.
+    bool finished() const { return needsPoint() && commandedSteps_ == 0; }
+
+    int64_t movesIssued() const { return moves_; }
+    double effectiveLoopS() const { return loopS_; }
+    // When point `index` (in append order) starts, from the first take.
+    double pointStartS(size_t index) const { return starts_.at(index); }
+    // When the last queued point ends (earlier after a stop).
+    double endS() const { return starts_.empty() ? 0.0 : starts_.back() + spans_.back(); }
+
+private:
+    double targetSteps(double timeS) const;
+
+    double loopS_;
+    std::vector<ExcitationPoint> points_;
+    std::vector<double> starts_;
+    std::vector<double> spans_;
+    int64_t moves_ = 0;
+    int64_t commandedSteps_ = 0;
+};
+
+} // namespace zephan::freqresp

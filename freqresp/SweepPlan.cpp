@@ -1,0 +1,66 @@
+#include "SweepPlan.h"
+
+#include "DriveRegisterMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zephan::freqresp {
+
+namespace {
+// A frequency this close to a grid point (as a ratio) is that point.
+constexpr double SameHzRatio = 1.01;
+} // namespace
+
+PlannedPoint PlannedPoint::at(double hz)
+{
+    const double periodMs = 1000.0 / hz;
+    const int settle = std::max(1, int(std::ceil(MinSettleMs / periodMs - 1e-9)));
+    const int measure = std::max(2, int(std::ceil(MinMeasureMs / periodMs - 1e-9)));
+    return {hz, settle, measure};
+}
+
+std::vector<double> gridHz(const SweepSettings& s)
+{
+    std::vector<double> hz;
+    for (int k = 0;; ++k) {
+        const double f = s.fromHz * std::pow(10.0, double(k) / s.pointsPerDecade);
+        if (f > s.toHz * (1 + 1e-9)) break;
+        hz.push_back(f);
+    }
+    if (hz.back() * SameHzRatio < s.toHz) hz.push_back(s.toHz);
+    return hz;
+}
+
+std::vector<double> refinementHz(const SweepSettings& s, double peakHz)
+{
+    const int n = s.refinementPoints;
+    if (n == 0) return {};
+    const double step = std::pow(10.0, 1.0 / s.pointsPerDecade);
+    const bool atBottom = peakHz <= s.fromHz * SameHzRatio;
+    const bool atTop = peakHz * SameHzRatio >= s.toHz;
+    std::vector<double> hz;
+    if (atBottom || atTop) {
+        // All points on the inside, evenly within one grid step.
+        for (int k = 1; k <= n; ++k) hz.push_back(peakHz * std::pow(step, (atTop ? -1.0 : 1.0) * k / (n + 1)));
+    } else {
+        // Half on each side (the lower side gets the odd one).
+        const int below = (n + 1) / 2, above = n / 2;
+        for (int k = below; k >= 1; --k) hz.push_back(peakHz * std::pow(step, -double(k) / (below + 1)));
+        for (int k = 1; k <= above; ++k) hz.push_back(peakHz * std::pow(step, double(k) / (above + 1)));
+    }
+    std::sort(hz.begin(), hz.end());
+    return hz;
+}
+
+double estimatedSweepMs(const SweepSettings& s, double effectiveLoopMs)
+{
+    const std::vector<double> grid = gridHz(s);
+    double total = 0.0;
+    for (double f : grid) total += PlannedPoint::at(f).durationMs();
+    total += s.refinementPoints * total / double(grid.size());
+    // The buffer's fill at the start and its run-out at the end.
+    return total + 2.0 * MoveBufferEntries * effectiveLoopMs;
+}
+
+} // namespace zephan::freqresp

@@ -1,0 +1,38 @@
+#pragma once
+// The points of a stepped sine and how long each takes. Each point is a
+// whole number of cycles, so it starts and ends at phase 0 and the next one
+// joins it without a jump: it settles for max(150 ms, one period) and is
+// measured for max(300 ms, two periods), both rounded up to whole cycles.
+#include "SweepSettings.h"
+
+#include <vector>
+
+namespace zephan::freqresp {
+
+inline constexpr double MinSettleMs = 150.0;
+inline constexpr double MinMeasureMs = 300.0;
+
+struct PlannedPoint {
+    double hz = 0.0;
+    int settleCycles = 0;
+    int measureCycles = 0;
+
+    static PlannedPoint at(double hz);
+    double settleMs() const { return 1000.0 * settleCycles / hz; }
+    double measureMs() const { return 1000.0 * measureCycles / hz; }
+    double durationMs() const { return settleMs() + measureMs(); }
+};
+
+// The log grid from fromHz to toHz; the top frequency is added when the
+// grid does not land on it.
+std::vector<double> gridHz(const SweepSettings& settings);
+
+// Up to `settings.refinementPoints` frequencies around the peak at `peakHz`,
+// between it and its grid neighbours (on one side only at an end of the range).
+std::vector<double> refinementHz(const SweepSettings& settings, double peakHz);
+
+// The whole sweep's streaming time, the refinement points counted at the
+// grid's mean duration.
+double estimatedSweepMs(const SweepSettings& settings, double effectiveLoopMs);
+
+} // namespace zephan::freqresp

@@ -1,0 +1,45 @@
+#pragma once
+// What a sweep leaves: each measured point with its plan, amplitude and
+// estimate, how the run ended, and how the timing held.
+#include "LoopPoint.h"
+#include "PointEstimator.h"
+#include "SweepPlan.h"
+
+#include <string>
+#include <vector>
+
+namespace zephan::freqresp {
+
+struct SweepPoint {
+    PlannedPoint plan;
+    double amplitudeSteps = 0.0;
+    bool atTravelLimit = false; // the error stayed below the target there
+    bool aroundPeak = false;    // added around the largest |S|
+    int attempts = 1;           // more than one: repeated after a slip or a failed fit
+    PointEstimate estimate;
+};
+
+enum class SweepOutcome { Completed, Stopped, Failed };
+
+struct SweepProgress {
+    int pointsDone = 0;
+    int pointsPlanned = 0;
+    double lastHz = 0.0;
+    double elapsedMs = 0.0;
+    double estimatedTotalMs = 0.0;
+};
+
+struct SweepResult {
+    SweepOutcome outcome = SweepOutcome::Failed;
+    std::string message; // why it stopped or failed; empty when completed
+    std::vector<SweepPoint> points; // by frequency
+    int statusEdges = 0;  // syncs of the take clock
+    int takeSlips = 0;    // edges off the line: the buffer ran dry
+    int readsTaken = 0;
+    double streamingMs = 0.0;
+
+    std::vector<LoopPoint> loopPoints() const;
+    std::vector<PointEstimate> estimates() const;
+};
+
+} // namespace zephan::freqresp

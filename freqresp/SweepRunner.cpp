@@ -1,0 +1,304 @@
+#include "SweepRunner.h"
+
+#include "AmplitudeRule.h"
+#include "CommandedPosition.h"
+#include "DriveRegisterMap.h"
+#include "SineExcitation.h"
+#include "SweepPlan.h"
+#include "TakeClock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <sstream>
+#include <stdexcept>
+
+namespace zephan::freqresp {
+
+namespace {
+
+// Top the buffer up once half of it has been taken.
+constexpr int RefillBelow = MoveBufferEntries / 2;
+// Sync on every this many feeds that fill the buffer.
+constexpr int FeedsPerSync = 4;
+constexpr int MostAttempts = 3;
+
+struct Queued {
+    double hz;
+    bool aroundPeak;
+    int attempt;
+};
+
+struct Played {
+    Queued what;
+    PlannedPoint plan;
+    PointAmplitude amplitude;
+    double startS = 0; // drive time from the first take
+    bool done = false;
+    bool slipped = false;
+    double measureFromS() const { return startS + plan.settleMs() * 1e-3; }
+    double endS() const { return startS + plan.durationMs() * 1e-3; }
+};
+
+class DriveFailure : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string statusText(int32_t status)
+{
+    std::ostringstream s;
+    s << "0x" << std::hex << status;
+    return s.str();
+}
+
+class Sweep {
+public:
+    Sweep(SweepDrive& drive, const SweepRunner::Clock& clock, const SweepSetup& setup)
+        : drive_(drive), clock_(clock), setup_(setup), loopMs_(setup.timing.effectiveLoopS() * 1e3),
+          excitation_(setup.timing.effectiveLoopS()), takes_(loopMs_)
+    {
+        for (double hz : gridHz(setup.settings)) queue_.push_back({hz, false, 1});
+        planned_ = int(queue_.size()) + setup.settings.refinementPoints;
+    }
+
+    SweepResult run(const SweepRunner::Progress& progress, const std::atomic<bool>& stop)
+    {
+        progress_ = &progress;
+        origin_ = clock_();
+        try {
+            checkHealthy(drive_.readStatus(), true);
+            while (!streamDone()) {
+                if (stop.load() && !stopping_) stopSine();
+                finishPoints();
+                if (!(excitation_.finished() && queue_.empty()) && waitingMoves() < RefillBelow) feed();
+                else readError();
+            }
+            finishPoints();
+            result_.outcome = stopping_ ? SweepOutcome::Stopped : SweepOutcome::Completed;
+            if (stopping_) result_.message = "stopped after " + std::to_string(result_.points.size()) + " points";
+        } catch (const std::exception& e) {
+            result_.outcome = SweepOutcome::Failed;
+            result_.message = e.what();
+        }
+        std::sort(result_.points.begin(), result_.points.end(),
+                  [](const SweepPoint& a, const SweepPoint& b) { return a.plan.hz < b.plan.hz; });
+        result_.statusEdges = takes_.edges();
+        result_.readsTaken = int(reads_.size());
+        result_.streamingMs = clock_() - origin_;
+        return result_;
+    }
+
+private:
+    double now() const { return clock_(); }
+
+    // A point the stop cuts short is not measured.
+    void stopSine()
+    {
+        stopping_ = true;
+        queue_.clear();
+        excitation_.stopAtNextZero();
+        for (Played& p : played_)
+            if (p.endS() > excitation_.endS() + 1e-9) p.done = true;
+    }
+
+    void checkHealthy(int32_t status, bool atStart = false)
+    {
+        if (!(status & StatusEngagedBit) || (status & StatusFaultBit))
+            throw DriveFailure("the drive " + std::string(status & StatusFaultBit ? "reports a fault" : "is not engaged") +
+                               " (status " + statusText(status) + ")");
+        if (atStart && !hasMoveRoom(status))
+            throw DriveFailure("the drive's move buffer is full before the sweep: another stream is running");
+    }
+
+    // Moves written that the drive has not taken yet, by the take clock.
+    int waitingMoves() const
+    {
+        const double t = now();
+        int64_t lo = 0, hi = int64_t(moves_.size()); // moves [0, lo) are taken by t
+        while (lo < hi) {
+            const int64_t mid = lo + (hi - lo) / 2;
+            if (takes_.takeMs(double(mid)) <= t) lo = mid + 1;
+            else hi = mid;
+        }
+        return int(int64_t(moves_.size()) - lo);
+    }
+
+    bool streamDone() const
+    {
+        if (!excitation_.finished() || !queue_.empty()) return false;
+        const bool playedOut = moves_.empty() || now() > takes_.takeMs(double(moves_.size())) + loopMs_;
+        return playedOut && std::all_of(played_.begin(), played_.end(), [](const Played& p) { return p.done; });
+    }
+
+    void appendNext()
+    {
+        if (queue_.empty() && !refined_ && !stopping_) addPointsAroundPeak();
+        if (queue_.empty()) return;
+        const Queued q = queue_.front();
+        queue_.pop_front();
+        Played p{q, PlannedPoint::at(q.hz),
+                 pointAmplitude(q.hz, known_, setup_.settings, setup_.countsPerStep, loopMs_), 0.0};
+        excitation_.append({q.hz, p.amplitude.steps, p.plan.settleCycles + p.plan.measureCycles});
+        p.startS = excitation_.pointStartS(played_.size());
+        played_.push_back(p);
+    }
+
+    void addPointsAroundPeak()
+    {
+        refined_ = true;
+        const auto peak = std::max_element(known_.begin(), known_.end(),
+                                           [](const auto& a, const auto& b) { return a.magnitude < b.magnitude; });
+        if (peak == known_.end()) return;
+        for (double hz : refinementHz(setup_.settings, peak->hz)) queue_.push_back({hz, true, 1});
+    }
+
+    void feed()
+    {
+        const bool newStream = waitingMoves() <= 0;
+        int32_t status = drive_.readStatus();
+        double fullAt = now();
+        checkHealthy(status);
+        while (hasMoveRoom(status)) {
+            if (excitation_.needsPoint()) appendNext();
+            if (excitation_.finished()) return;
+            const int64_t steps = excitation_.nextMove();
+            const double before = now();
+            status = drive_.writeMove(steps);
+            fullAt = now();
+            if (moves_.empty()) takes_.guessFirstTake(before);
+            moves_.push_back(steps * setup_.countsPerStep);
+            checkHealthy(status);
+        }
+        if (newStream || ++fullFeeds_ % FeedsPerSync == 0) sync(fullAt);
+    }
+
+    // The buffer is full: moves last - 15 .. last wait, so the room bit
+    // returns when the first of them is taken.
+    void sync(double lastFullMs)
+    {
+        const int64_t move = int64_t(moves_.size()) - MoveBufferEntries;
+        const double deadline = now() + 2.0 * loopMs_ + 5.0;
+        for (;;) {
+            const double before = now();
+            const int32_t status = drive_.readStatus();
+            const double after = now();
+            checkHealthy(status);
+            if (hasMoveRoom(status)) {
+                const int64_t previousEdge = takes_.lastEdgeMove();
+                if (!takes_.addEdge(move, 0.5 * (lastFullMs + 0.5 * (before + after)))) {
+                    ++result_.takeSlips;
+                    markSlipped(previousEdge, move);
+                }
+                return;
+            }
+            lastFullMs = 0.5 * (before + after);
+            if (after > deadline)
+                throw DriveFailure("the drive took no move for " + std::to_string(int(after - deadline + 2.0 * loopMs_ + 5.0)) +
+                                   " ms with its buffer full: is it still there?");
+        }
+    }
+
+    // The takes between the last edge on the line and this one are unsure;
+    // a point measured over them is repeated (its settling does not count).
+    void markSlipped(int64_t fromMove, int64_t toMove)
+    {
+        const double fromS = double(std::max<int64_t>(fromMove, 0)) * loopMs_ * 1e-3;
+        const double toS = double(toMove + 1) * loopMs_ * 1e-3;
+        for (Played& p : played_)
+            if (!p.done && p.measureFromS() < toS && p.endS() > fromS) p.slipped = true;
+    }
+
+    void readError()
+    {
+        const double before = now();
+        const int32_t counts = drive_.readFollowingError();
+        reads_.push_back({before, now(), counts});
+    }
+
+    // Points whose window has played out and that an edge after it (or the
+    // stream's end) pins down.
+    void finishPoints()
+    {
+        const bool streamOver = excitation_.finished() && queue_.empty();
+        for (Played& p : played_) {
+            if (p.done) continue;
+            const double endMove = p.endS() * 1e3 / loopMs_;
+            const bool pinned = double(takes_.lastEdgeMove()) >= endMove || streamOver;
+            if (!pinned || now() < takes_.takeMs(endMove) + 2.0 * loopMs_) continue;
+            p.done = true;
+            finish(p);
+        }
+    }
+
+    void finish(const Played& p)
+    {
+        std::string why;
+        if (p.slipped) {
+            why = "the drive's buffer ran dry";
+        } else {
+            try {
+                const double fromMs = takes_.takeMs(p.measureFromS() * 1e3 / loopMs_);
+                const double toMs = takes_.takeMs(p.endS() * 1e3 / loopMs_);
+                std::vector<TakenMove> taken;
+                for (size_t m = 0; m < moves_.size(); ++m) taken.push_back({takes_.takeMs(double(m)), moves_[m]});
+                const CommandedPosition command(std::move(taken), setup_.timing.servoPeriodS * 1e3, setup_.timing.interpolPoints);
+                SweepPoint point{p.plan, p.amplitude.steps, p.amplitude.atTravelLimit, p.what.aroundPeak, p.what.attempt,
+                                 estimatePoint(p.what.hz, reads_, fromMs, toMs, command, loopMs_)};
+                known_.push_back({p.what.hz, std::abs(point.estimate.sensitivity)});
+                result_.points.push_back(point);
+                report(p.what.hz);
+                return;
+            } catch (const std::runtime_error& e) {
+                why = e.what();
+            }
+        }
+        if (stopping_) return;
+        if (p.what.attempt >= MostAttempts)
+            throw DriveFailure("the point at " + std::to_string(p.what.hz) + " Hz failed " + std::to_string(MostAttempts) +
+                               " times: " + why);
+        queue_.push_front({p.what.hz, p.what.aroundPeak, p.what.attempt + 1});
+    }
+
+    void report(double hz)
+    {
+        if (!*progress_) return;
+        (*progress_)({int(result_.points.size()), planned_, hz, now() - origin_, estimatedSweepMs(setup_.settings, loopMs_)});
+    }
+
+    SweepDrive& drive_;
+    const SweepRunner::Clock& clock_;
+    const SweepSetup& setup_;
+    double loopMs_;
+    SineExcitation excitation_;
+    TakeClock takes_;
+    std::deque<Queued> queue_;
+    std::vector<Played> played_;
+    std::vector<KnownSensitivity> known_;
+    std::vector<int64_t> moves_; // counts, in write order
+    std::vector<ErrorRead> reads_;
+    SweepResult result_;
+    const SweepRunner::Progress* progress_ = nullptr;
+    double origin_ = 0;
+    int planned_ = 0;
+    int fullFeeds_ = 0;
+    bool refined_ = false;
+    bool stopping_ = false;
+};
+
+} // namespace
+
+SweepRunner::SweepRunner(SweepDrive& drive, Clock clock, const SweepSetup& setup)
+    : drive_(drive), clock_(std::move(clock)), setup_(setup)
+{
+}
+
+SweepResult SweepRunner::run(const Progress& progress, const std::atomic<bool>& stop)
+{
+    if (const std::string why = sweepSettingsProblem(setup_.settings, setup_.timing.effectiveLoopS() * 1e3); !why.empty())
+        return {SweepOutcome::Failed, why, {}, 0, 0, 0, 0.0};
+    if (setup_.countsPerStep < 1) return {SweepOutcome::Failed, "the step multiplier must be at least 1", {}, 0, 0, 0, 0.0};
+    Sweep sweep(drive_, clock_, setup_);
+    return sweep.run(progress, stop);
+}
+
+} // namespace zephan::freqresp

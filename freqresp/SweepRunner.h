@@ -1,0 +1,47 @@
+#pragma once
+// The sweep's feed/measure loop. It feeds the stepped sine one move per
+// effective loop, keeping the drive's buffer topped up, and reads the
+// following error in the time between feeds, each read with its start and
+// end on the clock. Every few feeds that leave the buffer full it reads the
+// status until the room bit returns: that edge is the take of a known move
+// and keeps the take clock, by which the commanded position is rebuilt.
+// Each point is estimated once its window has played out; the next point's
+// amplitude follows from the points measured so far; when the grid is done,
+// points are added around the largest |S|. A slip of the takes (the buffer
+// ran dry) or a failed fit repeats the point; a drive that faults or stops
+// answering fails the run; the moves already in the buffer still run then,
+// and bringing the axis to rest is the caller's. Runs on the caller's thread.
+#include "SweepDrive.h"
+#include "SweepResult.h"
+#include "SweepSettings.h"
+#include "ControlLaw.h"
+
+#include <atomic>
+#include <functional>
+
+namespace zephan::freqresp {
+
+struct SweepSetup {
+    SweepSettings settings;
+    LoopTiming timing;
+    int countsPerStep = 1; // the drive's step multiplier
+};
+
+class SweepRunner {
+public:
+    using Clock = std::function<double()>; // monotonic milliseconds
+    using Progress = std::function<void(const SweepProgress&)>;
+
+    SweepRunner(SweepDrive& drive, Clock clock, const SweepSetup& setup);
+
+    // Runs the whole sweep; `stop` ends the sine at its next zero crossing
+    // and the run as stopped.
+    SweepResult run(const Progress& progress, const std::atomic<bool>& stop);
+
+private:
+    SweepDrive& drive_;
+    Clock clock_;
+    SweepSetup setup_;
+};
+
+} // namespace zephan::freqresp

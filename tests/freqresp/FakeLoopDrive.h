@@ -1,0 +1,95 @@
+#pragma once
+// A drive for the sweep's feed/measure loop: the known loop behind a
+// 16-move buffer on a virtual clock that each call moves on by what the
+// link would take, its servo loops at a phase the sweep does not know.
+// Values are latched at about 0.4 of each call; a few calls are held up
+// three times as long, latched anywhere. A stall (the PC held up) and a
+// fault can be planted.
+#include "DriveRegisterMap.h"
+#include "KnownLoop.h"
+#include "SweepDrive.h"
+
+#include <cmath>
+#include <deque>
+#include <random>
+
+namespace zephan::freqresp::testing {
+
+class FakeLoopDrive final : public SweepDrive {
+public:
+    FakeLoopDrive(const KnownLoop& loop, double loopPhaseMs, unsigned seed)
+        : loop_(loop), sim_(loop), nextLoopMs_(loopPhaseMs), random_(seed) {}
+
+    double nowMs() const { return now_; }
+    void stallAt(double atMs, double forMs) { stallAtMs_ = atMs, stallForMs_ = forMs; }
+    void faultAt(double atMs) { faultAtMs_ = atMs; }
+    void fillBuffer() { while (buffer_.size() < size_t(MoveBufferEntries)) buffer_.push_back(0); }
+
+    int32_t readStatus() override { return call(0.12, [this] { return status(); }); }
+    int32_t writeMove(int64_t steps) override
+    {
+        call(0.25, [&] {
+            ++writes_;
+            if (buffer_.size() >= size_t(MoveBufferEntries)) return ++dropped_, 0;
+            if (ranDry_) ++underruns_, ranDry_ = false;
+            buffer_.push_back(saturatedMove(steps));
+            return 0;
+        });
+        return readStatus();
+    }
+    int32_t readFollowingError() override { return call(0.2, [this] { return int32_t(std::lround(sim_.error())); }); }
+
+    int underruns() const { return underruns_; }
+    int dropped() const { return dropped_; }
+    int writes() const { return writes_; }
+    double commanded() const { return sim_.commanded(); }
+    bool idle() const { return buffer_.empty() && sim_.segmentDone(); }
+
+private:
+    template <typename Latch> int32_t call(double costMs, Latch latch)
+    {
+        if (stallAtMs_ >= 0 && now_ >= stallAtMs_) now_ += stallForMs_, stallAtMs_ = -1;
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        const bool slow = unit(random_) < 0.03;
+        const double duration = costMs * (slow ? 3.0 : 0.9 + 0.2 * unit(random_));
+        const double at = now_ + duration * (slow ? unit(random_) : 0.4);
+        runUntil(at);
+        const int32_t value = latch();
+        now_ += duration;
+        runUntil(now_);
+        return value;
+    }
+    void runUntil(double ms)
+    {
+        for (; nextLoopMs_ <= ms; nextLoopMs_ += loop_.servoS * 1e3) {
+            if (sim_.segmentDone()) {
+                if (!buffer_.empty()) {
+                    sim_.take(buffer_.front());
+                    buffer_.pop_front();
+                    taking_ = true;
+                } else if (taking_) {
+                    ranDry_ = true, taking_ = false;
+                }
+            }
+            sim_.runLoop();
+        }
+    }
+    int32_t status() const
+    {
+        const bool faulted = faultAtMs_ >= 0 && now_ >= faultAtMs_;
+        return (faulted ? StatusFaultBit : StatusEngagedBit) | (buffer_.size() < size_t(MoveBufferEntries) ? MoveRoomBit : 0) |
+               (idle() ? 0 : StatusMovingBit);
+    }
+
+    KnownLoop loop_;
+    KnownLoopSim sim_;
+    std::deque<int64_t> buffer_;
+    double now_ = 0.0;
+    double nextLoopMs_;
+    double stallAtMs_ = -1, stallForMs_ = 0, faultAtMs_ = -1;
+    bool taking_ = false, ranDry_ = false;
+    int underruns_ = 0, dropped_ = 0, writes_ = 0;
+    std::mt19937 random_;
+};
+
+} // namespace zephan::freqresp::testing

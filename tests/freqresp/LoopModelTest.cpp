@@ -1,0 +1,172 @@
+// The control law, the held plant model, their closed loop and its figures
+// against the closed forms of a known loop.
+#include "AnalyticFigures.h"
+#include "KnownLoop.h"
+#include "LoopFigures.h"
+#include "LoopPrediction.h"
+#include "PlantFit.h"
+#include "SweepPlan.h"
+
+#include <gtest/gtest.h>
+
+namespace zephan::freqresp {
+namespace {
+
+using testing::KnownLoop;
+using testing::KnownLoopSim;
+
+struct ModelCase {
+    const char* name;
+    double pole;
+    DriveGains gains;
+};
+
+const ModelCase Cases[] = {
+    {"integratorKd100", 0.0, {100, 0, 100, 3}},
+    {"integratorKd150Ki1Index5", 0.0, {100, 1, 150, 5}},
+    {"motorFactory", 100.2, {100, 0, 0, 3}},
+    {"motorKd100Ki10", 100.2, {100, 10, 100, 3}},
+    {"motorIndex0", 100.2, {200, 0, 400, 0}},
+};
+
+KnownLoop knownLoop(const ModelCase& c)
+{
+    KnownLoop loop;
+    loop.pole = c.pole;
+    loop.kp = c.gains.kp, loop.ki = c.gains.ki, loop.kd = c.gains.kd, loop.kdIndex = c.gains.kdIndex;
+    return loop;
+}
+
+LoopPrediction predictionOf(const KnownLoop& loop, const DriveGains& gains)
+{
+    return {ControlLaw(gains, loop.servoS, loop.supply), PlantModel{loop.plantGain, loop.pole, 0, loop.servoS}};
+}
+
+class LoopModel : public ::testing::TestWithParam<ModelCase> {};
+
+TEST_P(LoopModel, MatchesTheClosedForm)
+{
+    const KnownLoop loop = knownLoop(GetParam());
+    const LoopPrediction prediction = predictionOf(loop, GetParam().gains);
+    for (double hz : logSpacedHz(0.3, 480.0, 40)) {
+        const auto s = prediction.at(hz).sensitivity;
+        EXPECT_NEAR(std::abs(s / loop.sensitivity(hz) - 1.0), 0.0, 1e-6) << hz;
+    }
+}
+
+TEST_P(LoopModel, StepAndStabilityMatchTheSimulatedLoop)
+{
+    const KnownLoop loop = knownLoop(GetParam());
+    const LoopPrediction prediction = predictionOf(loop, GetParam().gains);
+    KnownLoopSim sim(loop);
+    sim.take(1000);
+    double highest = 0;
+    for (int k = 0; k < 3000; ++k) {
+        sim.runLoop();
+        highest = std::max(highest, sim.position());
+    }
+    const bool settled = std::abs(sim.error()) < 1.0;
+    EXPECT_EQ(prediction.stable(), settled);
+    if (!settled) return;
+    const StepResponse step = prediction.step(loop.points, 3.0);
+    EXPECT_NEAR(step.overshootPercent(), std::max(0.0, highest / 10.0 - 100.0), 0.05);
+    EXPECT_NEAR(step.position.back(), 1.0, 1e-3);
+}
+
+TEST_P(LoopModel, FiguresMatchTheAnalyticValues)
+{
+    const KnownLoop loop = knownLoop(GetParam());
+    const LoopPrediction prediction = predictionOf(loop, GetParam().gains);
+    if (!prediction.stable()) GTEST_SKIP() << "no margins to speak of";
+    const auto truth = testing::analyticFigures(loop);
+    // Dense points: the read-outs agree closely.
+    const LoopFigures dense = loopFigures(prediction.responseUpToNyquist(0.5, 400));
+    ASSERT_TRUE(truth.crossoverHz && dense.crossoverHz);
+    EXPECT_NEAR(*dense.crossoverHz / *truth.crossoverHz, 1.0, 0.005);
+    EXPECT_NEAR(*dense.phaseMarginDeg, *truth.phaseMarginDeg, 0.3);
+    ASSERT_EQ(dense.gainMarginDb.has_value(), truth.gainMarginDb.has_value());
+    if (truth.gainMarginDb) {
+        EXPECT_NEAR(*dense.gainMarginDb, *truth.gainMarginDb, 0.1);
+    }
+    ASSERT_TRUE(truth.bandwidthHz && dense.bandwidthHz);
+    EXPECT_NEAR(*dense.bandwidthHz / *truth.bandwidthHz, 1.0, 0.005);
+    EXPECT_NEAR(dense.peakSensitivity->db, truth.peakSensitivityDb, 0.05);
+
+    // The sweep's points (grid and four around the peak): within the
+    // measurement's targets, where they reach.
+    SweepSettings settings;
+    std::vector<double> hz = gridHz(settings);
+    const auto grid = prediction.response(hz);
+    const auto peak = std::max_element(grid.begin(), grid.end(), [](const auto& a, const auto& b) {
+        return std::abs(a.sensitivity) < std::abs(b.sensitivity);
+    });
+    const std::vector<double> extra = refinementHz(settings, peak->hz);
+    hz.insert(hz.end(), extra.begin(), extra.end());
+    std::sort(hz.begin(), hz.end());
+    const LoopFigures sparse = loopFigures(prediction.response(hz));
+    EXPECT_NEAR(*sparse.crossoverHz / *truth.crossoverHz, 1.0, 0.05);
+    EXPECT_NEAR(*sparse.phaseMarginDeg, *truth.phaseMarginDeg, 3.0);
+    EXPECT_NEAR(*sparse.bandwidthHz / *truth.bandwidthHz, 1.0, 0.1);
+    EXPECT_NEAR(sparse.peakSensitivity->db, truth.peakSensitivityDb, 0.5);
+    if (sparse.gainMarginDb) {
+        EXPECT_NEAR(*sparse.gainMarginDb, *truth.gainMarginDb, 3.0);
+    }
+}
+
+TEST_P(LoopModel, PlantFitRecoversTheModelFromTheSweepPoints)
+{
+    const KnownLoop loop = knownLoop(GetParam());
+    const ControlLaw law(GetParam().gains, loop.servoS, loop.supply);
+    std::vector<PointEstimate> points;
+    for (double hz : gridHz(SweepSettings{})) {
+        PointEstimate p;
+        p.hz = hz, p.sensitivity = loop.sensitivity(hz);
+        points.push_back(p);
+    }
+    const PlantFit fit = fitPlant(measuredPlant(points, law), loop.servoS);
+    EXPECT_NEAR(fit.model.gain / loop.plantGain, 1.0, 0.01);
+    EXPECT_NEAR(fit.model.pole, loop.pole, std::max(1.0, 0.02 * loop.pole));
+    EXPECT_EQ(fit.model.delayLoops, 0);
+    EXPECT_LT(fit.rmsLogError, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, LoopModel, ::testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoopFigures, EmptyWhereThePointsDoNotReach)
+{
+    // A loop whose |L| stays above 1 over the points has no crossover, and
+    // no margins; one whose phase never reaches -180 has no gain margin.
+    const std::vector<LoopPoint> high = {LoopPoint::fromOpenLoop(1, {-50, -1}), LoopPoint::fromOpenLoop(2, {-20, -2})};
+    const LoopFigures f = loopFigures(high);
+    EXPECT_FALSE(f.crossoverHz);
+    EXPECT_FALSE(f.phaseMarginDeg);
+    EXPECT_FALSE(f.gainMarginDb);
+    const std::vector<LoopPoint> integrator = {LoopPoint::fromOpenLoop(1, {0, -10}), LoopPoint::fromOpenLoop(10, {0, -1}),
+                                               LoopPoint::fromOpenLoop(100, {0, -0.1})};
+    const LoopFigures g = loopFigures(integrator);
+    ASSERT_TRUE(g.crossoverHz && g.phaseMarginDeg);
+    EXPECT_NEAR(*g.crossoverHz, 10.0, 1e-9);
+    EXPECT_NEAR(*g.phaseMarginDeg, 90.0, 1e-9);
+    EXPECT_FALSE(g.gainMarginDb);
+    EXPECT_TRUE(loopFigures({}).peakSensitivity == std::nullopt);
+}
+
+} // namespace
+} // namespace zephan::freqresp
+
+namespace zephan::freqresp {
+namespace {
+
+TEST(LoopTiming, FromTheModeRegister)
+{
+    struct Case { int32_t reg21; double servoS; int points; };
+    for (const Case c : {Case{26, 1e-3, 4}, Case{0xC0 | (4 << 3) | 1, 2e-3, 2}, Case{(7 << 3) | 7, 13.1072e-3, 128}}) {
+        const LoopTiming t = LoopTiming::fromModeRegister(c.reg21);
+        EXPECT_NEAR(t.servoPeriodS, c.servoS, 1e-12) << c.reg21;
+        EXPECT_EQ(t.interpolPoints, c.points) << c.reg21;
+    }
+}
+
+} // namespace
+} // namespace zephan::freqresp

@@ -1,0 +1,172 @@
+// The whole sweep, fed and read through the narrow drive interface, against
+// a fake drive running the known loop on a virtual clock.
+#include "AnalyticFigures.h"
+#include "FakeLoopDrive.h"
+#include "LoopFigures.h"
+#include "PlantFit.h"
+#include "SweepRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <numbers>
+
+namespace zephan::freqresp {
+namespace {
+
+using testing::FakeLoopDrive;
+using testing::KnownLoop;
+
+SweepSetup setupFor(const KnownLoop& loop)
+{
+    SweepSetup setup;
+    setup.settings.travelLimitSteps = 2000;
+    setup.timing = {loop.servoS, loop.points};
+    return setup;
+}
+
+struct RunCase {
+    const char* name;
+    int points;
+    double loopPhaseMs;
+};
+
+class SweepOnFakeDrive : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(SweepOnFakeDrive, MeasuresTheLoopWithinItsTargets)
+{
+    KnownLoop loop;
+    loop.points = GetParam().points;
+    FakeLoopDrive drive(loop, GetParam().loopPhaseMs, 11);
+    const SweepSetup setup = setupFor(loop);
+    std::vector<SweepProgress> reports;
+    std::atomic<bool> stop{false};
+    const SweepResult r = SweepRunner(drive, [&] { return drive.nowMs(); }, setup)
+                              .run([&](const SweepProgress& p) { reports.push_back(p); }, stop);
+
+    ASSERT_EQ(r.outcome, SweepOutcome::Completed) << r.message;
+    EXPECT_EQ(drive.underruns(), 0);
+    EXPECT_EQ(drive.dropped(), 0);
+    EXPECT_EQ(r.takeSlips, 0);
+    EXPECT_GT(r.statusEdges, 20);
+    EXPECT_TRUE(drive.idle());
+    EXPECT_EQ(drive.commanded(), 0.0); // back where it started
+
+    // The grid and four points around its largest |S|.
+    ASSERT_EQ(r.points.size(), 15u);
+    const auto peak = std::max_element(r.points.begin(), r.points.end(), [](const auto& a, const auto& b) {
+        return !a.aroundPeak && !b.aroundPeak && std::abs(a.estimate.sensitivity) < std::abs(b.estimate.sensitivity);
+    });
+    int below = 0, above = 0;
+    for (const SweepPoint& p : r.points) {
+        SCOPED_TRACE(p.plan.hz);
+        const auto truth = loop.sensitivity(p.plan.hz);
+        EXPECT_NEAR(decibels(std::abs(p.estimate.sensitivity)), decibels(std::abs(truth)), 0.3);
+        EXPECT_NEAR(std::arg(p.estimate.sensitivity / truth) * 180 / std::numbers::pi, 0.0, 3.0);
+        EXPECT_EQ(p.attempts, 1);
+        // The amplitude aims at 100 counts of error unless travel caps it;
+        // above the peak, where |S| is guessed from below it, less.
+        if (!p.atTravelLimit) {
+            EXPECT_GT(std::abs(p.estimate.errorPhasor), 40.0) << p.amplitudeSteps;
+            EXPECT_LT(std::abs(p.estimate.errorPhasor), 200.0) << p.amplitudeSteps;
+        }
+        if (p.aroundPeak) (p.plan.hz < peak->plan.hz ? below : above)++;
+    }
+    EXPECT_EQ(below, 2);
+    EXPECT_EQ(above, 2);
+
+    // Progress once per point, and an estimate of the time that holds.
+    ASSERT_EQ(reports.size(), 15u);
+    EXPECT_EQ(reports.back().pointsDone, 15);
+    EXPECT_EQ(reports.back().pointsPlanned, 15);
+    EXPECT_NEAR(r.streamingMs / reports.back().estimatedTotalMs, 1.0, 0.15);
+
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, SweepOnFakeDrive,
+                         ::testing::Values(RunCase{"loop2ms", 2, 0.137}, RunCase{"loop4ms", 4, 0.733}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SweepRun, RepeatsAPointWhoseTakesSlipped)
+{
+    KnownLoop loop;
+    FakeLoopDrive drive(loop, 0.5, 3);
+    drive.stallAt(7000.0, 120.0); // the PC held up for longer than the buffer lasts
+    std::atomic<bool> stop{false};
+    const SweepResult r = SweepRunner(drive, [&] { return drive.nowMs(); }, setupFor(loop)).run({}, stop);
+    ASSERT_EQ(r.outcome, SweepOutcome::Completed) << r.message;
+    EXPECT_GE(drive.underruns(), 1);
+    EXPECT_GE(r.takeSlips, 1);
+    const auto repeated = std::count_if(r.points.begin(), r.points.end(), [](const SweepPoint& p) { return p.attempts > 1; });
+    EXPECT_EQ(repeated, 1);
+    for (const SweepPoint& p : r.points) {
+        const auto truth = loop.sensitivity(p.plan.hz);
+        EXPECT_NEAR(decibels(std::abs(p.estimate.sensitivity)), decibels(std::abs(truth)), 0.3) << p.plan.hz;
+        EXPECT_NEAR(std::arg(p.estimate.sensitivity / truth) * 180 / std::numbers::pi, 0.0, 3.0) << p.plan.hz;
+    }
+}
+
+TEST(SweepRun, AFaultFailsTheRunWithTheReason)
+{
+    KnownLoop loop;
+    FakeLoopDrive drive(loop, 0.2, 5);
+    drive.faultAt(5000.0);
+    std::atomic<bool> stop{false};
+    const SweepResult r = SweepRunner(drive, [&] { return drive.nowMs(); }, setupFor(loop)).run({}, stop);
+    EXPECT_EQ(r.outcome, SweepOutcome::Failed);
+    EXPECT_NE(r.message.find("fault"), std::string::npos) << r.message;
+    EXPECT_LT(r.points.size(), 11u);
+}
+
+TEST(SweepRun, StopEndsTheSineAtAZeroCrossingAndSaysSo)
+{
+    KnownLoop loop;
+    FakeLoopDrive drive(loop, 0.2, 9);
+    std::atomic<bool> stop{false};
+    int seen = 0;
+    const SweepResult r = SweepRunner(drive, [&] { return drive.nowMs(); }, setupFor(loop)).run([&](const SweepProgress& p) {
+        seen = p.pointsDone;
+        if (p.pointsDone == 3) stop = true;
+    }, stop);
+    EXPECT_EQ(r.outcome, SweepOutcome::Stopped);
+    EXPECT_FALSE(r.message.empty());
+    EXPECT_EQ(r.points.size(), 3u);
+    EXPECT_EQ(seen, 3);
+    EXPECT_TRUE(drive.idle());
+    EXPECT_NEAR(drive.commanded(), 0.0, 1.0);
+    // It stopped within half a cycle of the fourth point (2.5 Hz) after the third was done.
+    EXPECT_LT(r.streamingMs, 3000.0 + 1900.0 + 1200.0 + 800.0 + 400.0);
+}
+
+TEST(SweepRun, RefusesWhatItCannotRunBeforeWritingAMove)
+{
+    KnownLoop loop;
+    struct Refused { const char* why; SweepSetup setup; std::string expect; };
+    SweepSetup shortLoop = setupFor(loop);
+    shortLoop.timing.interpolPoints = 1; // 1 ms moves leave no time to read
+    SweepSetup tooHigh = setupFor(loop);
+    tooHigh.settings.toHz = 130.0; // beyond half the 250 Hz move rate
+    SweepSetup backwards = setupFor(loop);
+    backwards.settings.fromHz = 50.0, backwards.settings.toHz = 10.0;
+    SweepSetup noTravel = setupFor(loop);
+    noTravel.settings.travelLimitSteps = 0;
+    for (const Refused& c : {Refused{"short loop", shortLoop, "no time to read"}, Refused{"too high", tooHigh, "half the move rate"},
+                             Refused{"backwards", backwards, "higher one"}, Refused{"no travel", noTravel, "travel limit"}}) {
+        FakeLoopDrive drive(loop, 0.2, 1);
+        std::atomic<bool> stop{false};
+        const SweepResult r = SweepRunner(drive, [&] { return drive.nowMs(); }, c.setup).run({}, stop);
+        EXPECT_EQ(r.outcome, SweepOutcome::Failed) << c.why;
+        EXPECT_NE(r.message.find(c.expect), std::string::npos) << c.why << ": " << r.message;
+        EXPECT_EQ(drive.writes(), 0) << c.why;
+    }
+    // A buffer already full: another stream is running.
+    FakeLoopDrive busy(loop, 0.2, 1);
+    busy.fillBuffer();
+    std::atomic<bool> stop{false};
+    const SweepResult r = SweepRunner(busy, [&] { return busy.nowMs(); }, setupFor(loop)).run({}, stop);
+    EXPECT_EQ(r.outcome, SweepOutcome::Failed);
+    EXPECT_NE(r.message.find("another stream"), std::string::npos) << r.message;
+}
+
+} // namespace
+} // namespace zephan::freqresp
