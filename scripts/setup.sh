@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make pkg-config qt6-base-dev libqcustomplot-dev libgtest-dev libgmock-dev
+packages=(cmake g++ make ninja-build ccache pkg-config qt6-base-dev libqcustomplot-dev libgtest-dev libgmock-dev
           libbenchmark-dev libeigen3-dev clang libclang-rt-14-dev fonts-liberation python3-jsonschema)
 missing=()
 for p in "${packages[@]}"; do
@@ -21,5 +21,13 @@ fi
 
 build=${1:-build}
 shift || true
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+# A new build folder gets Ninja; one made before keeps its generator. A
+# compiler cache serves rebuilds of the same sources.
+generator=()
+[ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$build" "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"
