@@ -2,6 +2,11 @@
 
 #include "BenchOptionTable.h"
 #include "BenchOptions.h"
+#include "Bench.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 namespace zephan {
 
@@ -80,6 +85,14 @@ std::string portOptionsHelp()
            "                        OPTIONS, comma-separated:\n" +
            drivesim::benchOptionsHelp(4) +
            "  --port DEVICE         use this parallel port device (default /dev/parport0)\n";
+}
+
+std::string benchPlantOfAxis(int axis)
+{
+    const char* setting = std::getenv("KELVAPORT");
+    const std::string_view port = setting ? setting : "";
+    if (port != "sim" && !port.starts_with("sim:")) return {};
+    return drivesim::Bench::describeAxisPlant(port.substr(std::min<size_t>(port.size(), 4)), axis);
 }
 
 } // namespace zephan

@@ -33,4 +33,9 @@ std::string parseError(const QCommandLineParser& parser);
 // The help lines of both options and of every bench option.
 std::string portOptionsHelp();
 
+// On the virtual bench (KELVAPORT sim[:OPTIONS]), the plant turned by the
+// drive on `axis` ("motor only", "leadscrew", "load 4x, coupling 60 Hz");
+// empty on a real port or an empty axis.
+std::string benchPlantOfAxis(int axis);
+
 } // namespace zephan

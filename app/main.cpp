@@ -2,6 +2,7 @@
 // for the port driver, binds the link library and shows the main window.
 #include "CommandLine.h"
 #include "KelvaSpiLibrary.h"
+#include "ProgramOptions.h"
 #include "TerminationSignals.h"
 #include "Session.h"
 #include "fmMain.h"
@@ -53,6 +54,7 @@ int main(int argc, char* argv[])
     zephan::KelvaSpiLibrary link(linkLibraryMissing);
     zephan::Session session(link);
     zephan::fmMain window(session);
+    window.setAxisDescription([](int32_t axis) { return QString::fromStdString(zephan::benchPlantOfAxis(axis)); });
     zephan::closeOnTerminationSignals(window);
     window.show();
     return app.exec();

@@ -31,7 +31,7 @@ std::span<const CtlCommand> commandTable()
                              QStringLiteral("N"), QStringLiteral("1000")),
           QCommandLineOption(QStringLiteral("csv"), QStringLiteral("write the samples here"), QStringLiteral("FILE"))},
          runStep},
-        {"profile", "AXIS rect|sine|trap [--cycles N [--forever] --steps S --accel A] [--csv FILE] [--record FILE | --no-record]",
+        {"profile", "AXIS rect|sine|trap [--cycles N [--forever] --steps S --accel A] [--stall-limit MS] [--csv FILE] [--record FILE | --no-record]",
          "one test profile run until it ends (Ctrl+C stops it), its figures, the moves written and the following "
          "error by phase", 2, 2,
          {QCommandLineOption(QStringLiteral("cycles"), QStringLiteral("number of cycles (default 1000)"), QStringLiteral("N"),
@@ -42,6 +42,9 @@ std::span<const CtlCommand> commandTable()
                              QStringLiteral("20")),
           QCommandLineOption(QStringLiteral("accel"), QStringLiteral("acceleration per loop, trap only (default 0.5)"),
                              QStringLiteral("A"), QStringLiteral("0.5")),
+          QCommandLineOption(QStringLiteral("stall-limit"),
+                             QStringLiteral("end the run (status 1) when no move could be written for MS (default 2000)"),
+                             QStringLiteral("MS"), QStringLiteral("2000")),
           QCommandLineOption(QStringLiteral("csv"), QStringLiteral("write the moves here"), QStringLiteral("FILE")),
           QCommandLineOption(QStringLiteral("record"), QStringLiteral("write the recorded run here (CSV)"),
                              QStringLiteral("FILE")),

@@ -128,6 +128,7 @@ void runProfile(CommandRun& run)
     if (run.options.isSet(QStringLiteral("csv"))) csv.emplace(run.options.value(QStringLiteral("csv")));
     if (run.options.isSet(QStringLiteral("record"))) recordFile.emplace(run.options.value(QStringLiteral("record")));
 
+    const int64_t stallLimitMs = *wholeOption(run.options, "stall-limit", 1, 3600000);
     const AxisFinding found = requireDrive(run.link(), axis);
     const int32_t mode = run.link().read(axis, RegMode);
     stopIfInterrupted();
@@ -143,7 +144,7 @@ void runProfile(CommandRun& run)
     // cleared, the feeds, the recording and its settle. Ctrl+C stops it as
     // STOP does: no more feeds, nothing else written.
     ProfileRun profileRun(session);
-    if (!profileRun.start({profile.tick, profile.kind, state, recording, false}))
+    if (!profileRun.start({profile.tick, profile.kind, state, recording, false, double(stallLimitMs)}))
         throw CommandError(ExitFailure, "the link is busy: no profile was run");
     while (!profileRun.waitFor(20))
         if (interrupted()) profileRun.stop();
@@ -188,6 +189,9 @@ void runProfile(CommandRun& run)
         run.report.row(QStringLiteral("csv"), csv->path());
         run.report.json.insert("csv", csv->path());
     }
+    if (profileRun.stalled())
+        throw CommandError(ExitFailure, "no move could be written for " + std::to_string(stallLimitMs) +
+                                            " ms (the drive's buffer showed no room); the run was ended");
 }
 
 } // namespace zephan::ctl

@@ -6,6 +6,7 @@
 #include "Interruption.h"
 #include "BoardWiring.h"
 #include "DriveRegisterMap.h"
+#include "ProgramOptions.h"
 #include "SpiLink.h"
 
 #include <QJsonArray>
@@ -47,8 +48,14 @@ void runScan(CommandRun& run)
             break;
         case ModelClass::NoDrive: entry.insert("found", "none"); break;
         }
+        QString text = findingText(f);
+        if (const std::string plant = f.kind == ModelClass::KnownModel ? benchPlantOfAxis(axis) : std::string();
+            !plant.empty()) {
+            entry.insert("plant", QString::fromStdString(plant));
+            text += QStringLiteral(", bench plant: %1").arg(QString::fromStdString(plant));
+        }
         axes.append(entry);
-        run.report.row(QStringLiteral("axis %1").arg(axis), findingText(f));
+        run.report.row(QStringLiteral("axis %1").arg(axis), text);
     }
     run.report.json.insert("axes", axes);
     if (anyGarbled) throw CommandError(ExitFailure, "a drive answered garbled: comms error");

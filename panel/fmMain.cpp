@@ -67,7 +67,8 @@ fmMain::fmMain(Session& session, UserPrompt* prompt, QWidget* parent)
       commands_(session, prompt_)
 {
     setObjectName(QStringLiteral("fmMain"));
-    setWindowTitle(QStringLiteral("Zephan (ver.051026)"));
+    showTitle();
+    connect(&session_, &Session::axisChanged, this, &fmMain::showTitle);
     setFont(arial(8));
 
     connect(&session_, &Session::pollDue, this, &fmMain::poll);
@@ -337,6 +338,20 @@ void fmMain::load()
     const QString portError = QString::fromStdString(session_.portOpenError());
     if (!portError.isEmpty())
         QTimer::singleShot(0, this, [this, portError] { prompt_.notify(portError, QStringLiteral("Parallel port")); });
+}
+
+void fmMain::setAxisDescription(std::function<QString(int32_t)> describe)
+{
+    describeAxis_ = std::move(describe);
+    showTitle();
+}
+
+void fmMain::showTitle()
+{
+    const QString title = QStringLiteral("Zephan (ver.051026)");
+    const QString description = describeAxis_ ? describeAxis_(session_.axis()) : QString();
+    setWindowTitle(description.isEmpty() ? title
+                                         : QStringLiteral("%1 - bench, axis %2: %3").arg(title).arg(session_.axis()).arg(description));
 }
 
 void fmMain::poll()

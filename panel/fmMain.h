@@ -49,12 +49,20 @@ public:
     enum class Menu { File, Tools, Options, Help };
     QMenu* menu(Menu which) const;
 
+    // What the axis is beyond its drive (the virtual bench's plant), shown in
+    // the title for the selected axis; empty says nothing.
+    void setAxisDescription(std::function<QString(int32_t axis)> describe);
+
     int32_t commsErrorCount() const { return monitor_.commsErrorCount(); }
     fmStepResponse* stepResponseWindow() const { return stepWindow_; }
     fmTestProfile* testProfileWindow() const { return profileWindow_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showTitle();
+    std::function<QString(int32_t)> describeAxis_;
 
 private:
     // PanelView

@@ -48,6 +48,7 @@ bool ProfileRun::start(const Settings& settings)
     settings_ = settings;
     state_ = settings.state;
     ended_ = false;
+    stalled_ = false;
     stopAsked_ = false;
     edits_ = {};
     realTimeRead_.store(settings.realTimeRead);
@@ -84,14 +85,21 @@ void ProfileRun::work(double feedMs)
     // timer's first tick does.
     auto due = Clock::now() + std::chrono::milliseconds(ProfileTickMs);
     if (waitUntil(due)) return;
+    auto lastMoveAt = Clock::now();
     for (;;) {
         applyEdits();
+        const size_t movesBefore = moves_->moves().size();
         const TickOutcome outcome = settings_.tick(state_, *moves_);
+        if (moves_->moves().size() != movesBefore) lastMoveAt = Clock::now();
         if (outcome != TickOutcome::EndedBeforeMoves && realTimeRead_.load() &&
             session_.refreshOnRun() == Session::LiveRead::FiguresDue)
             emit figuresDue(state_);
         remainingMs_.store(movesLeftMs());
         if (outcome != TickOutcome::Running) break;
+        if (settings_.stallLimitMs > 0 && Clock::now() - lastMoveAt > milliseconds(settings_.stallLimitMs)) {
+            stalled_ = true;
+            return;
+        }
         // A missed feed is not made up in a burst: the next one is a period on.
         due += milliseconds(feedMs);
         if (due < Clock::now()) due = Clock::now() + milliseconds(feedMs);

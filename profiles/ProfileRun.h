@@ -39,6 +39,9 @@ public:
         ProfileState state;
         bool record = true; // read the following error between feeds and in the settle
         bool realTimeRead = false;
+        // A run that writes no move for this long while it has moves to write
+        // ends (a drive whose buffer never shows room); 0: no such bound.
+        double stallLimitMs = 0;
     };
 
     explicit ProfileRun(Session& session, ProfileRecorder::Clock clock = ProfileRecorder::steadyMs,
@@ -70,6 +73,8 @@ public:
     // After finished().
     const ProfileState& state() const { return state_; }
     bool endedByItself() const { return ended_; }
+    // Ended because no move could be written for the stall limit.
+    bool stalled() const { return stalled_; }
     bool recorded() const { return settings_.record && recorder_ && !recorder_->record().moves.empty(); }
     // Only after a start.
     const ProfileRecord& record() const { return recorder_->record(); }
@@ -107,6 +112,7 @@ private:
     QThread* worker_ = nullptr;
     int runCount_ = 0;
     bool ended_ = false;
+    bool stalled_ = false;
 
     std::mutex mutex_;
     std::condition_variable wake_;

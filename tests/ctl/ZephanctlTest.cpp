@@ -31,8 +31,11 @@ TEST_F(Zephanctl, CommandsTheirOutputWritesAndExitStatus)
         QString err;
         std::vector<Write> writes;
     } cases[] = {
-        {{}, {"scan"}, 0, {"axis 1 D6302 rev 2", "axis 2 D6303 rev 1", "axis 3 not found", "axis 4 D6301 rev 3"}, {}, none},
-        {"axis4=none,axis2=garbled", {"scan"}, 1, {"axis 1 D6302 rev 2", "axis 3 not found", "axis 4 not found"},
+        {{}, {"scan"}, 0, {"axis 1 D6302 rev 2, bench plant: motor only", "axis 2 D6303 rev 1, bench plant: motor only",
+                           "axis 3 not found", "axis 4 D6301 rev 3, bench plant: motor only"}, {}, none},
+        {"plant=leadscrew,axis1.plant=table", {"scan"}, 0, {"axis 1 D6302 rev 2, bench plant: table",
+                                                           "axis 4 D6301 rev 3, bench plant: leadscrew"}, {}, none},
+        {"axis4=none,axis2=garbled", {"scan"}, 1, {"axis 1 D6302 rev 2, bench plant: motor only", "axis 3 not found", "axis 4 not found"},
          "comms error", none},
         {"axis1=none,axis2=none,axis4=none", {"scan"}, 1, {"axis 1 not found"}, "no drive found", none},
         {{}, {"get", "4", "kp"}, 0, {"Kp (34) 100"}, {}, none},
