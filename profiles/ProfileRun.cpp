@@ -4,10 +4,7 @@
 #include "FeedCadence.h"
 #include "ProfileRemaining.h"
 #include "Session.h"
-#include "WorkerJoin.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
 
 #include <limits>
 
@@ -36,7 +33,7 @@ ProfileRun::ProfileRun(Session& session, ProfileRecorder::Clock clock, QObject* 
 
 ProfileRun::~ProfileRun() { stop(); }
 
-bool ProfileRun::isRunning() const { return worker_ != nullptr; }
+bool ProfileRun::isRunning() const { return worker_.running(); }
 
 bool ProfileRun::start(const Settings& settings)
 {
@@ -67,16 +64,13 @@ bool ProfileRun::start(const Settings& settings)
     remainingMs_.store(movesLeftMs());
     emit started();
 
-    worker_ = QThread::create([this, feedMs = feedPeriodMs(loopMs)] {
-        lease_.bindToCurrentThread();
-        work(feedMs);
-    });
-    // A run ended by a wait is finished at once; its late signal must not
-    // finish the next run.
-    connect(worker_, &QThread::finished, this, [this, run = ++runCount_] {
-        if (run == runCount_) finish();
-    });
-    worker_->start();
+    worker_.start(
+        this,
+        [this, feedMs = feedPeriodMs(loopMs)] {
+            lease_.bindToCurrentThread();
+            work(feedMs);
+        },
+        [this] { finish(); });
     return true;
 }
 
@@ -159,17 +153,10 @@ void ProfileRun::stop()
     waitFor(-1);
 }
 
-bool ProfileRun::waitFor(int ms)
-{
-    if (!worker_) return true;
-    if (!worker_->wait(ms < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(ms))) return false;
-    finish();
-    return true;
-}
+bool ProfileRun::waitFor(int ms) { return worker_.wait(ms); }
 
 void ProfileRun::finish()
 {
-    if (!joinWorker(worker_)) return; // finished already, on a wait
     recorder_->stop();
     // The session's record of the drive, written on its own thread.
     session_.context().LastStatus = drive_->lastStatus();

@@ -1,5 +1,6 @@
 #pragma once
 #include "Lease.h"
+#include "RunWorker.h"
 #include "ProfileMoveLog.h"
 #include "ProfileRecorder.h"
 #include "ProfileState.h"
@@ -12,8 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-
-class QThread;
 
 namespace zephan {
 
@@ -109,8 +108,7 @@ private:
     std::unique_ptr<SpiProfileDrive> drive_;
     std::unique_ptr<ProfileRecorder> recorder_;
     std::unique_ptr<ProfileMoveLog> moves_;
-    QThread* worker_ = nullptr;
-    int runCount_ = 0;
+    RunWorker worker_;
     bool ended_ = false;
     bool stalled_ = false;
 

@@ -2,10 +2,7 @@
 
 #include "Session.h"
 #include "StepCapture.h"
-#include "WorkerJoin.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
 
 namespace zephan {
 
@@ -17,7 +14,7 @@ StepRun::StepRun(Session& session, QObject* parent) : QObject(parent), session_(
 
 StepRun::~StepRun() { stopAndWait(); }
 
-bool StepRun::isRunning() const { return worker_ != nullptr; }
+bool StepRun::isRunning() const { return worker_.running(); }
 
 bool StepRun::start(const StepRunSettings& settings)
 {
@@ -38,17 +35,14 @@ bool StepRun::start(const StepRunSettings& settings)
     link_ = std::make_unique<StoppableLink>(lease_.link());
     emit started();
 
-    worker_ = QThread::create([this] {
-        lease_.bindToCurrentThread();
-        elapsedMs_ = captureStep(*link_, axis_, settings_.stepSize, settings_.sampleCount, samples_, MillisecondTick,
-                                 stamps_);
-    });
-    // A run ended by a wait is finished at once; its late signal must not
-    // finish the next run.
-    connect(worker_, &QThread::finished, this, [this, run = ++runCount_] {
-        if (run == runCount_) finish();
-    });
-    worker_->start();
+    worker_.start(
+        this,
+        [this] {
+            lease_.bindToCurrentThread();
+            elapsedMs_ = captureStep(*link_, axis_, settings_.stepSize, settings_.sampleCount, samples_, MillisecondTick,
+                                     stamps_);
+        },
+        [this] { finish(); });
     return true;
 }
 
@@ -64,17 +58,10 @@ void StepRun::stopAndWait()
     waitFor(-1);
 }
 
-bool StepRun::waitFor(int ms)
-{
-    if (!worker_) return true;
-    if (!worker_->wait(ms < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(ms))) return false;
-    finish();
-    return true;
-}
+bool StepRun::waitFor(int ms) { return worker_.wait(ms); }
 
 void StepRun::finish()
 {
-    if (!joinWorker(worker_)) return; // finished already, on a wait
     taken_ = std::min(link_->reads(), int(settings_.sampleCount));
     link_.reset();
     lease_.release();

@@ -1,5 +1,6 @@
 #pragma once
 #include "Lease.h"
+#include "RunWorker.h"
 #include "StepRecord.h"
 #include "StepRunRules.h"
 #include "StoppableLink.h"
@@ -9,8 +10,6 @@
 #include <chrono>
 #include <memory>
 #include <vector>
-
-class QThread;
 
 namespace zephan {
 
@@ -71,8 +70,7 @@ private:
     std::vector<int16_t> samples_;
     std::vector<int64_t> stamps_; // the clock per sample, written by the worker
     std::unique_ptr<StoppableLink> link_;
-    QThread* worker_ = nullptr;
-    int runCount_ = 0;
+    RunWorker worker_;
     uint32_t elapsedMs_ = 0; // written by the worker, read after it ended
     int taken_ = 0;
 };

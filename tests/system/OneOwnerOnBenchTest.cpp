@@ -79,7 +79,9 @@ TEST(OneOwnerOnBench, AStepClickedThroughAProfileRunWaitsForItsLastFrame)
     for (size_t i = 0; i < trace.size(); ++i) {
         const TraceEntry& t = trace[i];
         EXPECT_NE(t.kind, 'X') << "a frame cut short at " << t.us << " us";
-        if (t.kind == 'H') EXPECT_EQ(healthCounter(t, "short-half-periods"), 0);
+        if (t.kind == 'H') {
+            EXPECT_EQ(healthCounter(t, "short-half-periods"), 0);
+        }
         if (i > stepMove && (t.kind == 'R' || t.kind == 'W' || t.kind == 'S')) {
             // The step only reads the following error after its move.
             EXPECT_EQ(t.kind, 'R') << "frame " << i << " after the step's move";
