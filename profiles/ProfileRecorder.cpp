@@ -1,7 +1,6 @@
 #include "ProfileRecorder.h"
 
 #include "DriveRegisterMap.h"
-#include "FeedCadence.h"
 
 #include <algorithm>
 #include <chrono>

@@ -75,7 +75,8 @@ bool ProfileRun::start(const Settings& settings)
 }
 
 void ProfileRun::work(double feedMs)
-{    // The first feed comes one profile tick after the start, as a started
+{
+    // The first feed comes one profile tick after the start, as a started
     // timer's first tick does.
     auto due = Clock::now() + std::chrono::milliseconds(ProfileTickMs);
     if (waitUntil(due)) return;

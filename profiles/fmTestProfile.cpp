@@ -2,8 +2,6 @@
 
 #include "DriveRefusal.h"
 #include "LeadingNumber.h"
-#include "DriveRegisterMap.h"
-#include "FeedCadence.h"
 #include "ProfileFigures.h"
 #include "ProfileMemory.h"
 #include "ProfileRunPane.h"
@@ -259,7 +257,7 @@ void fmTestProfile::finishRun()
     runPane_->showIdle();
     if (run_->recorded()) runPane_->showRecord(run_->record());
     if (!run_->endedByItself()) {
-        stopSteps();
+        trapezoidStopped(memory_.state); // the run has set the reload pending
         return;
     }
     readParameters();
