@@ -1,9 +1,9 @@
-#include "Arguments.h"
+#include "ctl/Arguments.h"
 
-#include "BoardWiring.h"
-#include "CommandError.h"
-#include "DriveRegisterMap.h"
-#include "StrictNumber.h"
+#include "drive/BoardWiring.h"
+#include "ctl/CommandError.h"
+#include "drive/DriveRegisterMap.h"
+#include "textnumbers/StrictNumber.h"
 
 namespace zephan::ctl {
 

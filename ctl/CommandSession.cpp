@@ -1,7 +1,7 @@
-#include "CommandSession.h"
+#include "ctl/CommandSession.h"
 
-#include "CommandError.h"
-#include "Interruption.h"
+#include "ctl/CommandError.h"
+#include "ctl/Interruption.h"
 
 namespace zephan::ctl {
 

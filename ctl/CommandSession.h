@@ -1,6 +1,6 @@
 #pragma once
-#include "Lease.h"
-#include "Session.h"
+#include "session/Lease.h"
+#include "session/Session.h"
 
 #include <string>
 

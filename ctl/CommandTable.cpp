@@ -1,8 +1,8 @@
-#include "CommandTable.h"
+#include "ctl/CommandTable.h"
 
-#include "CommandSession.h"
+#include "ctl/CommandSession.h"
 
-#include "Commands.h"
+#include "ctl/Commands.h"
 
 namespace zephan::ctl {
 

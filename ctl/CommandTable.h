@@ -3,7 +3,7 @@
 // options for the help, and the routine that runs it. A new command is one
 // more entry; its options are parsed after its name, so each command owns
 // its own (--yes, and later --size, --csv ...).
-#include "Report.h"
+#include "ctl/Report.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 #pragma once
 // The routines behind the entries of the command table.
-#include "CommandTable.h"
+#include "ctl/CommandTable.h"
 
 namespace zephan::ctl {
 

@@ -1,6 +1,6 @@
-#include "Confirmation.h"
+#include "ctl/Confirmation.h"
 
-#include "Interruption.h"
+#include "ctl/Interruption.h"
 
 #include <cstdio>
 #include <iostream>

@@ -1,6 +1,6 @@
-#include "CtlCommandLine.h"
+#include "ctl/CtlCommandLine.h"
 
-#include "ProgramOptions.h"
+#include "options/ProgramOptions.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 // zephanctl's command line: the port choice and --json before the command,
 // then the command with its own arguments and options.
-#include "CommandTable.h"
-#include "ProgramOptions.h"
+#include "ctl/CommandTable.h"
+#include "options/ProgramOptions.h"
 
 #include <QCommandLineParser>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "DriveOnAxis.h"
+#include "ctl/DriveOnAxis.h"
 
-#include "CommandError.h"
-#include "SpiLink.h"
+#include "ctl/CommandError.h"
+#include "link/SpiLink.h"
 
 namespace zephan::ctl {
 

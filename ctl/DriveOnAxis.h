@@ -1,7 +1,7 @@
 #pragma once
 // What answers on an axis, found as the main window's poll finds it: the
 // model register classed as no drive, a known model or a garbled answer.
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <QString>
 

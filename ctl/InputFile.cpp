@@ -1,6 +1,6 @@
-#include "InputFile.h"
+#include "ctl/InputFile.h"
 
-#include "Interruption.h"
+#include "ctl/Interruption.h"
 
 #include <QFile>
 

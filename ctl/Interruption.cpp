@@ -1,6 +1,6 @@
-#include "Interruption.h"
+#include "ctl/Interruption.h"
 
-#include "CommandError.h"
+#include "ctl/CommandError.h"
 
 #include <atomic>
 #include <csignal>

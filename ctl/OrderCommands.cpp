@@ -1,14 +1,14 @@
 // reset, reset-errors and save-eeprom: the maintenance commands' write
 // orders. The main window knows the command bits and the status byte from
 // its poll; here they are read once from the drive just before.
-#include "Arguments.h"
-#include "CommandError.h"
-#include "Commands.h"
-#include "Confirmation.h"
-#include "DriveOnAxis.h"
-#include "Interruption.h"
-#include "MaintenanceOrders.h"
-#include "SpiLink.h"
+#include "ctl/Arguments.h"
+#include "ctl/CommandError.h"
+#include "ctl/Commands.h"
+#include "ctl/Confirmation.h"
+#include "ctl/DriveOnAxis.h"
+#include "ctl/Interruption.h"
+#include "drive/MaintenanceOrders.h"
+#include "link/SpiLink.h"
 
 namespace zephan::ctl {
 

@@ -1,7 +1,7 @@
-#include "OutputFile.h"
+#include "ctl/OutputFile.h"
 
-#include "CommandError.h"
-#include "Interruption.h"
+#include "ctl/CommandError.h"
+#include "ctl/Interruption.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,16 +1,16 @@
 // params save, diff and load: a drive's tuning to a file and back, with the
 // same reads, checks, messages and write order as the window's commands.
-#include "Arguments.h"
-#include "CommandError.h"
-#include "Commands.h"
-#include "Confirmation.h"
-#include "InputFile.h"
-#include "Interruption.h"
-#include "OutputFile.h"
-#include "ParameterDiff.h"
-#include "ParameterSetFile.h"
-#include "ParameterSetFormat.h"
-#include "ParameterTransfer.h"
+#include "ctl/Arguments.h"
+#include "ctl/CommandError.h"
+#include "ctl/Commands.h"
+#include "ctl/Confirmation.h"
+#include "ctl/InputFile.h"
+#include "ctl/Interruption.h"
+#include "ctl/OutputFile.h"
+#include "paramsets/ParameterDiff.h"
+#include "paramsets/ParameterSetFile.h"
+#include "paramsets/ParameterSetFormat.h"
+#include "paramsets/ParameterTransfer.h"
 
 #include <QJsonArray>
 

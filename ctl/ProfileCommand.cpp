@@ -3,22 +3,22 @@
 // Ctrl+C stops it (as STOP does: no more feeds, nothing else written); then
 // its figures, the moves written, where the drive is and, unless told not
 // to, the following error recorded between the feeds, phase by phase.
-#include "Arguments.h"
-#include "CommandError.h"
-#include "CommandSession.h"
-#include "Commands.h"
-#include "DriveOnAxis.h"
-#include "Interruption.h"
-#include "OutputFile.h"
-#include "ProfileFigures.h"
-#include "ProfilePhases.h"
-#include "ProfileRecorder.h"
-#include "ProfileRun.h"
-#include "RectangularProfile.h"
-#include "SinusoidalProfile.h"
-#include "SpiLink.h"
-#include "TrapezoidalProfile.h"
-#include "TuningContext.h"
+#include "ctl/Arguments.h"
+#include "ctl/CommandError.h"
+#include "ctl/CommandSession.h"
+#include "ctl/Commands.h"
+#include "ctl/DriveOnAxis.h"
+#include "ctl/Interruption.h"
+#include "ctl/OutputFile.h"
+#include "profiles/ProfileFigures.h"
+#include "profiles/ProfilePhases.h"
+#include "profiles/ProfileRecorder.h"
+#include "profiles/ProfileRun.h"
+#include "profiles/RectangularProfile.h"
+#include "profiles/SinusoidalProfile.h"
+#include "link/SpiLink.h"
+#include "profiles/TrapezoidalProfile.h"
+#include "drive/TuningContext.h"
 
 #include <QJsonArray>
 

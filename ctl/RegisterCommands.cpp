@@ -1,13 +1,13 @@
 // scan, status, get and set: what answers, what it shows, single registers.
-#include "Arguments.h"
-#include "CommandError.h"
-#include "Commands.h"
-#include "DriveOnAxis.h"
-#include "Interruption.h"
-#include "BoardWiring.h"
-#include "DriveRegisterMap.h"
-#include "ProgramOptions.h"
-#include "SpiLink.h"
+#include "ctl/Arguments.h"
+#include "ctl/CommandError.h"
+#include "ctl/Commands.h"
+#include "ctl/DriveOnAxis.h"
+#include "ctl/Interruption.h"
+#include "drive/BoardWiring.h"
+#include "drive/DriveRegisterMap.h"
+#include "options/ProgramOptions.h"
+#include "link/SpiLink.h"
 
 #include <QJsonArray>
 

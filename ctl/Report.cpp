@@ -1,4 +1,4 @@
-#include "Report.h"
+#include "ctl/Report.h"
 
 #include <QJsonDocument>
 

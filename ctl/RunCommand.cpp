@@ -1,10 +1,10 @@
-#include "RunCommand.h"
+#include "ctl/RunCommand.h"
 
-#include "CommandError.h"
-#include "CommandSession.h"
-#include "Interruption.h"
-#include "SpiLink.h"
-#include "WritesUntilInterrupted.h"
+#include "ctl/CommandError.h"
+#include "ctl/CommandSession.h"
+#include "ctl/Interruption.h"
+#include "link/SpiLink.h"
+#include "ctl/WritesUntilInterrupted.h"
 
 #include <iostream>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "CtlCommandLine.h"
+#include "ctl/CtlCommandLine.h"
 
 namespace zephan {
 class SpiLink;

@@ -1,18 +1,18 @@
 // step: one step response run as the step response window runs it (the same
 // clamps, the same capture on the link), then the workbench's figures and,
 // if asked, its file of the run.
-#include "Arguments.h"
-#include "CommandError.h"
-#include "Commands.h"
-#include "DriveOnAxis.h"
-#include "Interruption.h"
-#include "OutputFile.h"
-#include "CommandSession.h"
-#include "StepMetrics.h"
-#include "StepRecord.h"
-#include "StepRun.h"
-#include "StepRunCsv.h"
-#include "StepRunRules.h"
+#include "ctl/Arguments.h"
+#include "ctl/CommandError.h"
+#include "ctl/Commands.h"
+#include "ctl/DriveOnAxis.h"
+#include "ctl/Interruption.h"
+#include "ctl/OutputFile.h"
+#include "ctl/CommandSession.h"
+#include "steptest/StepMetrics.h"
+#include "steptest/StepRecord.h"
+#include "steptest/StepRun.h"
+#include "steptest/StepRunCsv.h"
+#include "steptest/StepRunRules.h"
 
 #include <QJsonValue>
 

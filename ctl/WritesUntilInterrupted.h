@@ -2,8 +2,8 @@
 // The link as the commands see it: once a signal came, a write goes nowhere,
 // whatever the command was doing (its opening reads, a capture on a worker,
 // a write order half done). A frame already on the wire still completes.
-#include "Interruption.h"
-#include "SpiLink.h"
+#include "ctl/Interruption.h"
+#include "link/SpiLink.h"
 
 namespace zephan::ctl {
 

@@ -1,10 +1,10 @@
 // zephanctl: the drives from a shell. Reads the command line, sets the port
 // choice for the port driver, binds the link library and runs one command.
-#include "CommandError.h"
-#include "CtlCommandLine.h"
-#include "Interruption.h"
-#include "KelvaSpiLibrary.h"
-#include "RunCommand.h"
+#include "ctl/CommandError.h"
+#include "ctl/CtlCommandLine.h"
+#include "ctl/Interruption.h"
+#include "link/KelvaSpiLibrary.h"
+#include "ctl/RunCommand.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "DriveRefusal.h"
+#include "drive/DriveRefusal.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 namespace zephan {
 

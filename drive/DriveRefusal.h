@@ -1,6 +1,6 @@
 #pragma once
 // Whether a command that acts on the drive may run on the selected axis.
-#include "TuningContext.h"
+#include "drive/TuningContext.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "MaintenanceOrders.h"
+#include "drive/MaintenanceOrders.h"
 
-#include "DriveRegisterMap.h"
-#include "SpiLink.h"
+#include "drive/DriveRegisterMap.h"
+#include "link/SpiLink.h"
 
 namespace zephan {
 

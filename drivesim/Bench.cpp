@@ -1,4 +1,4 @@
-#include "Bench.h"
+#include "drivesim/Bench.h"
 
 #include <cstdio>
 

@@ -10,15 +10,15 @@
 #include <string>
 #include <string_view>
 
-#include "BoardWiring.h"
-#include "BenchOptions.h"
-#include "BenchState.h"
-#include "BenchStateLock.h"
-#include "Clock.h"
-#include "Drive.h"
-#include "FaultPlan.h"
-#include "FrameTrace.h"
-#include "SpiSlave.h"
+#include "drive/BoardWiring.h"
+#include "drivesim/BenchOptions.h"
+#include "drivesim/BenchState.h"
+#include "drivesim/BenchStateLock.h"
+#include "drivesim/Clock.h"
+#include "drivesim/Drive.h"
+#include "drivesim/FaultPlan.h"
+#include "drivesim/FrameTrace.h"
+#include "drivesim/SpiSlave.h"
 
 namespace drivesim {
 

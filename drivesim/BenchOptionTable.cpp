@@ -1,4 +1,4 @@
-#include "BenchOptionTable.h"
+#include "drivesim/BenchOptionTable.h"
 
 #include <algorithm>
 

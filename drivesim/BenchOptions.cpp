@@ -1,11 +1,11 @@
-#include "BenchOptions.h"
+#include "drivesim/BenchOptions.h"
 
 #include <algorithm>
 #include <charconv>
 #include <vector>
 
-#include "BenchOptionTable.h"
-#include "StrictNumber.h"
+#include "drivesim/BenchOptionTable.h"
+#include "textnumbers/StrictNumber.h"
 
 namespace drivesim {
 

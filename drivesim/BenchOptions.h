@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "BoardWiring.h"
-#include "Drive.h"
-#include "FaultPlan.h"
-#include "Plant.h"
+#include "drive/BoardWiring.h"
+#include "drivesim/Drive.h"
+#include "drivesim/FaultPlan.h"
+#include "drivesim/Plant.h"
 
 namespace drivesim {
 

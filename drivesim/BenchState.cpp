@@ -1,4 +1,4 @@
-#include "BenchState.h"
+#include "drivesim/BenchState.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 namespace drivesim {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "BoardWiring.h"
-#include "Drive.h"
+#include "drive/BoardWiring.h"
+#include "drivesim/Drive.h"
 
 namespace drivesim {
 

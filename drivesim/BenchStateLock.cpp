@@ -1,4 +1,4 @@
-#include "BenchStateLock.h"
+#include "drivesim/BenchStateLock.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "Drive.h"
+#include "drivesim/Drive.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 namespace drivesim {
 

@@ -4,12 +4,12 @@
 // the motor model on the drive's own loop period.
 #include <cstdint>
 
-#include "DriveParameters.h"
-#include "DriveRegisterMap.h"
-#include "MotorModel.h"
-#include "MoveBuffer.h"
-#include "Plant.h"
-#include "ServoLoop.h"
+#include "drivesim/DriveParameters.h"
+#include "drive/DriveRegisterMap.h"
+#include "drivesim/MotorModel.h"
+#include "drivesim/MoveBuffer.h"
+#include "drivesim/Plant.h"
+#include "drivesim/ServoLoop.h"
 
 namespace drivesim {
 

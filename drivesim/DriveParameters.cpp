@@ -1,6 +1,6 @@
-#include "DriveParameters.h"
+#include "drivesim/DriveParameters.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 namespace drivesim {
 

@@ -1,4 +1,4 @@
-#include "FrameTrace.h"
+#include "drivesim/FrameTrace.h"
 
 #include <cerrno>
 #include <cinttypes>

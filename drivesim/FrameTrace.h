@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "SpiFrame.h"
+#include "drivesim/SpiFrame.h"
 
 namespace drivesim {
 

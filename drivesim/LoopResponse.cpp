@@ -1,4 +1,4 @@
-#include "LoopResponse.h"
+#include "drivesim/LoopResponse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +7,10 @@
 #include <Eigen/Dense>
 #include <unsupported/Eigen/MatrixFunctions>
 
-#include "Drive.h"
-#include "DriveRegisterMap.h"
-#include "MotorModel.h"
-#include "ServoLoop.h"
+#include "drivesim/Drive.h"
+#include "drive/DriveRegisterMap.h"
+#include "drivesim/MotorModel.h"
+#include "drivesim/ServoLoop.h"
 
 namespace drivesim {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "DriveParameters.h"
-#include "Plant.h"
+#include "drivesim/DriveParameters.h"
+#include "drivesim/Plant.h"
 
 namespace drivesim {
 

@@ -4,7 +4,7 @@
 // body behind a compliant coupling and backlash, with friction and gravity on
 // the load, and the encoder on the motor or the load. Equations and figures:
 // MODEL.md.
-#include "Plant.h"
+#include "drivesim/Plant.h"
 
 namespace drivesim {
 

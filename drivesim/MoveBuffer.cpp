@@ -1,4 +1,4 @@
-#include "MoveBuffer.h"
+#include "drivesim/MoveBuffer.h"
 
 namespace drivesim {
 

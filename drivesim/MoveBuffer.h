@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 namespace drivesim {
 

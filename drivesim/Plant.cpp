@@ -1,9 +1,9 @@
-#include "Plant.h"
+#include "drivesim/Plant.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "BenchOptionTable.h"
+#include "drivesim/BenchOptionTable.h"
 
 namespace drivesim {
 

@@ -1,4 +1,4 @@
-#include "ServoLoop.h"
+#include "drivesim/ServoLoop.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "DriveParameters.h"
-#include "DriveRegisterMap.h"
+#include "drivesim/DriveParameters.h"
+#include "drive/DriveRegisterMap.h"
 
 namespace drivesim {
 

@@ -1,7 +1,7 @@
-#include "SpiSlave.h"
+#include "drivesim/SpiSlave.h"
 
-#include "Drive.h"
-#include "DriveRegisterMap.h"
+#include "drivesim/Drive.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <utility>
 

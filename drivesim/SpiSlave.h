@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "BoardWiring.h"
-#include "SpiFrame.h"
+#include "drive/BoardWiring.h"
+#include "drivesim/SpiFrame.h"
 
 namespace drivesim {
 

@@ -1,6 +1,6 @@
-#include "AmplitudeRule.h"
+#include "freqresp/AmplitudeRule.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // How large a point's sine is: the error amplitude aimed at, over the |S|
 // expected there (from the points measured so far), under the travel limit
 // and under the largest move the drive takes.
-#include "SweepSettings.h"
+#include "freqresp/SweepSettings.h"
 
 #include <vector>
 

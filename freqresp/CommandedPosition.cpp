@@ -1,4 +1,4 @@
-#include "CommandedPosition.h"
+#include "freqresp/CommandedPosition.h"
 
 #include <algorithm>
 #include <cmath>

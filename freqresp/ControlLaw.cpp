@@ -1,6 +1,6 @@
-#include "ControlLaw.h"
+#include "freqresp/ControlLaw.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 //   u = (Kp e + Ki I + Kd (e(k) - e(k-n))) / full scale x supply,
 //   I(k) = I(k-1) + e(k),  n = Kd index + 1.
 // Linear: the output clamp and the integral's bound are left out.
-#include "DelayPolynomial.h"
+#include "freqresp/DelayPolynomial.h"
 
 #include <cstdint>
 

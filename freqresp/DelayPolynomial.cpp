@@ -1,4 +1,4 @@
-#include "DelayPolynomial.h"
+#include "freqresp/DelayPolynomial.h"
 
 #include <Eigen/Eigenvalues>
 

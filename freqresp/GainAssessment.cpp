@@ -1,4 +1,4 @@
-#include "GainAssessment.h"
+#include "freqresp/GainAssessment.h"
 
 #include <algorithm>
 #include <sstream>

@@ -3,8 +3,8 @@
 // plant model (figures up to the servo loop's Nyquist frequency, poles,
 // step overshoot) and on the measured plant points, so a resonance the
 // model does not hold is still respected.
-#include "LoopFigures.h"
-#include "LoopUnderDesign.h"
+#include "freqresp/LoopFigures.h"
+#include "freqresp/LoopUnderDesign.h"
 
 #include <string>
 

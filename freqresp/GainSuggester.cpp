@@ -1,6 +1,6 @@
-#include "GainSuggester.h"
+#include "freqresp/GainSuggester.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // give the highest crossover while meeting the limits; then the largest
 // Ki that still meets them, offered on its own. Nothing is written to a
 // drive here.
-#include "GainAssessment.h"
+#include "freqresp/GainAssessment.h"
 
 #include <array>
 #include <optional>

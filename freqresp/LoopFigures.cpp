@@ -1,4 +1,4 @@
-#include "LoopFigures.h"
+#include "freqresp/LoopFigures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // frequency (measured or from a model): values between points are
 // interpolated linearly on the log frequency axis (magnitudes in dB, phases
 // unwrapped). A figure the points do not reach is empty, not a number.
-#include "LoopPoint.h"
+#include "freqresp/LoopPoint.h"
 
 #include <optional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "LoopPoint.h"
+#include "freqresp/LoopPoint.h"
 
 #include <cmath>
 #include <numbers>

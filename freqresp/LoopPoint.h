@@ -3,7 +3,7 @@
 // sensitivity S = E/R (following error over commanded position); the
 // complementary sensitivity T = 1 - S (position over command) and the open
 // loop L = T/S follow from it.
-#include "DelayPolynomial.h"
+#include "freqresp/DelayPolynomial.h"
 
 #include <vector>
 

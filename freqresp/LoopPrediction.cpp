@@ -1,4 +1,4 @@
-#include "LoopPrediction.h"
+#include "freqresp/LoopPrediction.h"
 
 #include <algorithm>
 #include <cmath>

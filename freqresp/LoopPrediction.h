@@ -2,9 +2,9 @@
 // The closed loop of the drive's control law around a plant model, in
 // discrete time at the servo period: its frequency response, its stability
 // and its response to a step of commanded position.
-#include "ControlLaw.h"
-#include "LoopPoint.h"
-#include "PlantModel.h"
+#include "freqresp/ControlLaw.h"
+#include "freqresp/LoopPoint.h"
+#include "freqresp/PlantModel.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "LoopUnderDesign.h"
+#include "freqresp/LoopUnderDesign.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 // as measured at each point, the supply and the loop timing. For any gains
 // it gives the loop they would make, on the model and on the measured
 // plant: the predicted Bode and step response of a suggestion.
-#include "ControlLaw.h"
-#include "LoopPrediction.h"
-#include "PlantFit.h"
+#include "freqresp/ControlLaw.h"
+#include "freqresp/LoopPrediction.h"
+#include "freqresp/PlantFit.h"
 
 #include <vector>
 

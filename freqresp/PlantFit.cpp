@@ -1,4 +1,4 @@
-#include "PlantFit.h"
+#include "freqresp/PlantFit.h"
 
 #include <cmath>
 #include <limits>

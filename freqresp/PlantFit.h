@@ -3,9 +3,9 @@
 // drive's control law at the gains of the sweep), and the model
 // K / (s (s + a)), held over the servo period with a delay of 0 to 2
 // loops, that fits them best on log magnitude and phase alike.
-#include "ControlLaw.h"
-#include "PlantModel.h"
-#include "PointEstimator.h"
+#include "freqresp/ControlLaw.h"
+#include "freqresp/PlantModel.h"
+#include "freqresp/PointEstimator.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "PlantModel.h"
+#include "freqresp/PlantModel.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 // The plant from winding voltage to encoder counts, K / (s (s + a)), as the
 // drive sees it: the voltage held over each servo loop (zero-order hold)
 // and a delay of whole servo loops before it acts.
-#include "DelayPolynomial.h"
+#include "freqresp/DelayPolynomial.h"
 
 namespace zephan::freqresp {
 

@@ -1,4 +1,4 @@
-#include "PointEstimator.h"
+#include "freqresp/PointEstimator.h"
 
 #include <Eigen/Dense>
 

@@ -5,8 +5,8 @@
 // a constant and sine/cosine pairs at f, 2f, 3f and at the move rate's
 // images of f (1/Teff - f, 1/Teff + f), so harmonics and the interpolation's
 // images do not leak into f. S is the ratio of the two fits' phasors at f.
-#include "CommandedPosition.h"
-#include "LoopPoint.h"
+#include "freqresp/CommandedPosition.h"
+#include "freqresp/LoopPoint.h"
 
 #include <cstdint>
 #include <vector>

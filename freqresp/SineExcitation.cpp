@@ -1,6 +1,6 @@
-#include "SineExcitation.h"
+#include "freqresp/SineExcitation.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <algorithm>
 #include <cmath>

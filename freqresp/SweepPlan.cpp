@@ -1,6 +1,6 @@
-#include "SweepPlan.h"
+#include "freqresp/SweepPlan.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // whole number of cycles, so it starts and ends at phase 0 and the next one
 // joins it without a jump: it settles for max(150 ms, one period) and is
 // measured for max(300 ms, two periods), both rounded up to whole cycles.
-#include "SweepSettings.h"
+#include "freqresp/SweepSettings.h"
 
 #include <vector>
 

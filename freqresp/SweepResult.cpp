@@ -1,4 +1,4 @@
-#include "SweepResult.h"
+#include "freqresp/SweepResult.h"
 
 namespace zephan::freqresp {
 

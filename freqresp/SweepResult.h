@@ -1,9 +1,9 @@
 #pragma once
 // What a sweep leaves: each measured point with its plan, amplitude and
 // estimate, how the run ended, and how the timing held.
-#include "LoopPoint.h"
-#include "PointEstimator.h"
-#include "SweepPlan.h"
+#include "freqresp/LoopPoint.h"
+#include "freqresp/PointEstimator.h"
+#include "freqresp/SweepPlan.h"
 
 #include <string>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "SweepRunner.h"
+#include "freqresp/SweepRunner.h"
 
-#include "AmplitudeRule.h"
-#include "CommandedPosition.h"
-#include "DriveRegisterMap.h"
-#include "SineExcitation.h"
-#include "SweepPlan.h"
-#include "TakeClock.h"
+#include "freqresp/AmplitudeRule.h"
+#include "freqresp/CommandedPosition.h"
+#include "drive/DriveRegisterMap.h"
+#include "freqresp/SineExcitation.h"
+#include "freqresp/SweepPlan.h"
+#include "freqresp/TakeClock.h"
 
 #include <algorithm>
 #include <cmath>

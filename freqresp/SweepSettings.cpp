@@ -1,4 +1,4 @@
-#include "SweepSettings.h"
+#include "freqresp/SweepSettings.h"
 
 #include <cmath>
 #include <sstream>

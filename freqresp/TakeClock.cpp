@@ -1,6 +1,6 @@
-#include "TakeClock.h"
+#include "freqresp/TakeClock.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <algorithm>
 #include <cmath>

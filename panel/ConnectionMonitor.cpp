@@ -1,11 +1,11 @@
-#include "ConnectionMonitor.h"
+#include "panel/ConnectionMonitor.h"
 
-#include "DriveRegisterMap.h"
-#include "FaultText.h"
-#include "PanelView.h"
-#include "Session.h"
-#include "SpiLink.h"
-#include "StatusTexts.h"
+#include "drive/DriveRegisterMap.h"
+#include "panel/FaultText.h"
+#include "panel/PanelView.h"
+#include "session/Session.h"
+#include "link/SpiLink.h"
+#include "panel/StatusTexts.h"
 
 namespace zephan {
 

@@ -1,7 +1,7 @@
-#include "EditorRules.h"
+#include "panel/EditorRules.h"
 
-#include "LeadingNumber.h"
-#include "RegisterWrite.h"
+#include "textnumbers/LeadingNumber.h"
+#include "session/RegisterWrite.h"
 
 namespace zephan {
 

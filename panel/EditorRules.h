@@ -3,7 +3,7 @@
 // same whole number, and that send the row's value to the drive. Plain logic:
 // the rules see the row's controls through EditorRowControls, so they run the
 // same over Qt widgets and over the in-memory controls of the tests.
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,12 +1,12 @@
-#include "EepromRegistersFrame.h"
+#include "panel/EepromRegistersFrame.h"
 
-#include "DriveRegisterMap.h"
-#include "ParameterEditorRow.h"
-#include "RegisterBitRule.h"
-#include "RegisterTooltips.h"
-#include "Session.h"
-#include "SpiLink.h"
-#include "WheelNeedsFocus.h"
+#include "drive/DriveRegisterMap.h"
+#include "panel/ParameterEditorRow.h"
+#include "panel/RegisterBitRule.h"
+#include "panel/RegisterTooltips.h"
+#include "session/Session.h"
+#include "link/SpiLink.h"
+#include "panel/WheelNeedsFocus.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,9 +6,9 @@
 // session's write path; nothing is written or asked while a reload is
 // pending. The poll fills the frame under its lease and blanks it through the
 // three public procedures.
-#include "DriveRegisterMap.h"
-#include "ModeRegisterPicks.h"
-#include "TuningSnapshot.h"
+#include "drive/DriveRegisterMap.h"
+#include "panel/ModeRegisterPicks.h"
+#include "drive/TuningSnapshot.h"
 
 #include <QGroupBox>
 

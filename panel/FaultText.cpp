@@ -1,6 +1,6 @@
-#include "FaultText.h"
+#include "panel/FaultText.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 namespace zephan {
 

@@ -1,11 +1,11 @@
-#include "MaintenanceCommands.h"
+#include "panel/MaintenanceCommands.h"
 
-#include "DriveRefusal.h"
-#include "DriveRegisterMap.h"
-#include "MaintenanceOrders.h"
-#include "Session.h"
-#include "SpiLink.h"
-#include "UserPrompt.h"
+#include "drive/DriveRefusal.h"
+#include "drive/DriveRegisterMap.h"
+#include "drive/MaintenanceOrders.h"
+#include "session/Session.h"
+#include "link/SpiLink.h"
+#include "panel/UserPrompt.h"
 
 namespace zephan {
 

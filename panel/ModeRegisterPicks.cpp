@@ -1,9 +1,9 @@
-#include "ModeRegisterPicks.h"
+#include "panel/ModeRegisterPicks.h"
 
-#include "DriveRegisterMap.h"
-#include "Session.h"
-#include "SpiLink.h"
-#include "UserPrompt.h"
+#include "drive/DriveRegisterMap.h"
+#include "session/Session.h"
+#include "link/SpiLink.h"
+#include "panel/UserPrompt.h"
 
 namespace zephan {
 

@@ -1,4 +1,4 @@
-#include "NumberForms.h"
+#include "panel/NumberForms.h"
 
 #include <charconv>
 #include <cstdlib>

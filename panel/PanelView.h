@@ -1,5 +1,5 @@
 #pragma once
-#include "PollIntervals.h"
+#include "session/PollIntervals.h"
 
 #include <QString>
 

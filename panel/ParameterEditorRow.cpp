@@ -1,4 +1,4 @@
-#include "ParameterEditorRow.h"
+#include "panel/ParameterEditorRow.h"
 
 #include <QLabel>
 #include <QLineEdit>

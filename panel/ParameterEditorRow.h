@@ -2,8 +2,8 @@
 // One editor row of the "EEPROM registers" frame: a right-aligned label, a
 // text box and a horizontal scroll bar over one drive register, kept in step
 // by the editor rules.
-#include "DriveRegisterMap.h"
-#include "EditorRules.h"
+#include "drive/DriveRegisterMap.h"
+#include "panel/EditorRules.h"
 
 #include <QString>
 

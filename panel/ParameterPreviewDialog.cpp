@@ -1,4 +1,4 @@
-#include "ParameterPreviewDialog.h"
+#include "panel/ParameterPreviewDialog.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

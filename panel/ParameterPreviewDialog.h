@@ -2,7 +2,7 @@
 // The table of what a parameter set would change: register, the drive's
 // value, the wanted value. Before a write it asks for agreement and says
 // that nothing goes to EEPROM; for a comparison it only shows.
-#include "ParameterSetDialogs.h"
+#include "panel/ParameterSetDialogs.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
-#include "ParameterSetCommands.h"
+#include "panel/ParameterSetCommands.h"
 
-#include "ParameterSetDialogs.h"
-#include "ParameterSetFile.h"
-#include "ParameterTransfer.h"
-#include "Session.h"
+#include "panel/ParameterSetDialogs.h"
+#include "paramsets/ParameterSetFile.h"
+#include "paramsets/ParameterTransfer.h"
+#include "session/Session.h"
 
 #include <QMenu>
 

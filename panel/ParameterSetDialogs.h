@@ -2,7 +2,7 @@
 // What the parameter set commands ask and show. The window answers with file
 // dialogs, the preview and message boxes (ParameterSetWindows); tests answer
 // with a script.
-#include "ParameterDiff.h"
+#include "paramsets/ParameterDiff.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "ParameterSetMenu.h"
+#include "panel/ParameterSetMenu.h"
 
-#include "ParameterSetCommands.h"
-#include "ParameterSetWindows.h"
-#include "fmMain.h"
+#include "panel/ParameterSetCommands.h"
+#include "panel/ParameterSetWindows.h"
+#include "panel/fmMain.h"
 
 namespace zephan {
 

@@ -1,6 +1,6 @@
-#include "ParameterSetWindows.h"
+#include "panel/ParameterSetWindows.h"
 
-#include "ParameterPreviewDialog.h"
+#include "panel/ParameterPreviewDialog.h"
 
 #include <QComboBox>
 #include <QDialog>

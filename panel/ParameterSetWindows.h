@@ -1,7 +1,7 @@
 #pragma once
 // The parameter set commands' questions as the person sees them: file
 // dialogs, the preview, an axis picker and message boxes.
-#include "ParameterSetDialogs.h"
+#include "panel/ParameterSetDialogs.h"
 
 class QWidget;
 

@@ -1,7 +1,7 @@
-#include "RegisterBitRule.h"
+#include "panel/RegisterBitRule.h"
 
-#include "RegisterWrite.h"
-#include "TuningContext.h"
+#include "session/RegisterWrite.h"
+#include "drive/TuningContext.h"
 
 namespace zephan {
 

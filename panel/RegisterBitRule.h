@@ -1,5 +1,5 @@
 #pragma once
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 namespace zephan {
 

@@ -1,4 +1,4 @@
-#include "RegisterTooltips.h"
+#include "panel/RegisterTooltips.h"
 
 #include <bit>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Tooltips of the "EEPROM registers" frame's controls, from the register map:
 // which register a control writes, its range and what one count means.
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <QString>
 

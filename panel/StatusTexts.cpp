@@ -1,7 +1,7 @@
-#include "StatusTexts.h"
+#include "panel/StatusTexts.h"
 
-#include "DriveRegisterMap.h"
-#include "NumberForms.h"
+#include "drive/DriveRegisterMap.h"
+#include "panel/NumberForms.h"
 
 namespace zephan {
 

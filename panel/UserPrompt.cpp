@@ -1,4 +1,4 @@
-#include "UserPrompt.h"
+#include "panel/UserPrompt.h"
 
 #include <QMessageBox>
 

@@ -1,4 +1,4 @@
-#include "WheelNeedsFocus.h"
+#include "panel/WheelNeedsFocus.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "WriteGainsOnEnterSetting.h"
+#include "panel/WriteGainsOnEnterSetting.h"
 
 #include <QSettings>
 

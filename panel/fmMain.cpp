@@ -1,14 +1,14 @@
-#include "fmMain.h"
+#include "panel/fmMain.h"
 
-#include "EepromRegistersFrame.h"
-#include "FaultText.h"
-#include "ParameterSetMenu.h"
-#include "Session.h"
-#include "StatusTexts.h"
-#include "UserPrompt.h"
-#include "WriteGainsOnEnterSetting.h"
-#include "fmStepResponse.h"
-#include "fmTestProfile.h"
+#include "panel/EepromRegistersFrame.h"
+#include "panel/FaultText.h"
+#include "panel/ParameterSetMenu.h"
+#include "session/Session.h"
+#include "panel/StatusTexts.h"
+#include "panel/UserPrompt.h"
+#include "panel/WriteGainsOnEnterSetting.h"
+#include "steptest/fmStepResponse.h"
+#include "profiles/fmTestProfile.h"
 
 #include <QAction>
 #include <QApplication>

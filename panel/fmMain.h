@@ -5,9 +5,9 @@
 // EXIT or closing it closes the tool windows and the link, once, and ends
 // the program. While a run holds the link, every control that would start,
 // close or change anything is disabled.
-#include "ConnectionMonitor.h"
-#include "MaintenanceCommands.h"
-#include "PanelView.h"
+#include "panel/ConnectionMonitor.h"
+#include "panel/MaintenanceCommands.h"
+#include "panel/PanelView.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "JsonDuplicateKeys.h"
+#include "paramsets/JsonDuplicateKeys.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

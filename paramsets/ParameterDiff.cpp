@@ -1,4 +1,4 @@
-#include "ParameterDiff.h"
+#include "paramsets/ParameterDiff.h"
 
 #include <QStringList>
 

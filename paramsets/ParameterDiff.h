@@ -1,7 +1,7 @@
 #pragma once
 // What writing one parameter set over another would change, and the words
 // that show it.
-#include "ParameterSet.h"
+#include "paramsets/ParameterSet.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ParameterSet.h"
+#include "paramsets/ParameterSet.h"
 
 namespace zephan {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A drive's tuning as one record: the value of every parameter-set register
 // (ParameterSetNames, in its order) and where the values came from.
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "ParameterSetFile.h"
+#include "paramsets/ParameterSetFile.h"
 
-#include "ParameterSetFormat.h"
+#include "paramsets/ParameterSetFormat.h"
 
 #include <QFile>
 #include <QFileInfo>

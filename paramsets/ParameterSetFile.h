@@ -1,6 +1,6 @@
 #pragma once
 // Parameter files on disk: read with a size cap, written whole or not at all.
-#include "ParameterSet.h"
+#include "paramsets/ParameterSet.h"
 
 #include <QString>
 

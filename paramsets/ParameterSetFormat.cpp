@@ -1,6 +1,6 @@
-#include "ParameterSetFormat.h"
+#include "paramsets/ParameterSetFormat.h"
 
-#include "JsonDuplicateKeys.h"
+#include "paramsets/JsonDuplicateKeys.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 // The parameter file: JSON, one object (docs/parameter-sets.md has an
 // example). Reading is strict: anything but a complete, current and in-range
 // set is refused with one message that names the fault.
-#include "ParameterSet.h"
+#include "paramsets/ParameterSet.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "ParameterTransfer.h"
+#include "paramsets/ParameterTransfer.h"
 
-#include "SpiLink.h"
+#include "link/SpiLink.h"
 
 #include <QStringList>
 

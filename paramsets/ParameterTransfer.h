@@ -3,8 +3,8 @@
 // link. Every step checks first that the same drive still answers on the
 // axis (its model register, as the poll reads it); a write goes only to the
 // registers asked for and never to EEPROM.
-#include "ParameterDiff.h"
-#include "ParameterSet.h"
+#include "paramsets/ParameterDiff.h"
+#include "paramsets/ParameterSet.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "BoardWiring.h"
+#include "drive/BoardWiring.h"
 
 #include <cstdint>
 #include <string>

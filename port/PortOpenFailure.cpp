@@ -1,4 +1,4 @@
-#include "PortOpenFailure.h"
+#include "port/PortOpenFailure.h"
 
 #include <cerrno>
 #include <cstring>

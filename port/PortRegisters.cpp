@@ -1,4 +1,4 @@
-#include "PortRegisters.h"
+#include "port/PortRegisters.h"
 
 namespace kelvaport {
 

@@ -1,4 +1,4 @@
-#include "PortSetting.h"
+#include "port/PortSetting.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
-#include "PpdevBackend.h"
+#include "port/PpdevBackend.h"
 
-#include "PortOpenFailure.h"
+#include "port/PortOpenFailure.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -2,10 +2,10 @@
 // behind the three port registers. With access=NS each access takes NS
 // nanoseconds, a busy wait as on a real port's bus: it takes effect as it
 // starts and returns when its time is up.
-#include "SimBackend.h"
+#include "port/SimBackend.h"
 
-#include "Bench.h"
-#include "Clock.h"
+#include "drivesim/Bench.h"
+#include "drivesim/Clock.h"
 
 namespace kelvaport {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "PortBackend.h"
+#include "port/PortBackend.h"
 
 #include <memory>
 #include <string>

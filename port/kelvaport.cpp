@@ -1,11 +1,11 @@
 // The six C routines of libkelvaport.so. Which backend serves the port is
 // decided anew at each OpenPortDriver from the environment variable KELVAPORT.
-#include "kelvaport.h"
+#include "port/kelvaport.h"
 
-#include "PortRegisters.h"
-#include "PortSetting.h"
-#include "PpdevBackend.h"
-#include "SimBackend.h"
+#include "port/PortRegisters.h"
+#include "port/PortSetting.h"
+#include "port/PpdevBackend.h"
+#include "port/SimBackend.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "FeedCadence.h"
+#include "profiles/FeedCadence.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "ProfileFigures.h"
+#include "profiles/ProfileFigures.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,5 +1,5 @@
 #pragma once
-#include "ProfileState.h"
+#include "profiles/ProfileState.h"
 
 #include <string>
 

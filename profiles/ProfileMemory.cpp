@@ -1,4 +1,4 @@
-#include "ProfileMemory.h"
+#include "profiles/ProfileMemory.h"
 
 namespace zephan {
 

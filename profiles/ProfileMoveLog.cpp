@@ -1,6 +1,6 @@
-#include "ProfileMoveLog.h"
+#include "profiles/ProfileMoveLog.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "ProfileDrive.h"
+#include "profiles/ProfileDrive.h"
 
 #include <chrono>
 #include <cstdint>

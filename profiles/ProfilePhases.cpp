@@ -1,4 +1,4 @@
-#include "ProfilePhases.h"
+#include "profiles/ProfilePhases.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #pragma once
-#include "ProfileRecord.h"
+#include "profiles/ProfileRecord.h"
 
 #include <string>
 #include <vector>

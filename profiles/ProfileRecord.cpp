@@ -1,4 +1,4 @@
-#include "ProfileRecord.h"
+#include "profiles/ProfileRecord.h"
 
 #include <algorithm>
 #include <cstdio>

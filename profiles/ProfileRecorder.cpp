@@ -1,6 +1,6 @@
-#include "ProfileRecorder.h"
+#include "profiles/ProfileRecorder.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <algorithm>
 #include <chrono>

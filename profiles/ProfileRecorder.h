@@ -1,8 +1,8 @@
 #pragma once
-#include "ProfileDrive.h"
-#include "ProfileProbe.h"
-#include "ProfileRecord.h"
-#include "RecordingPolicy.h"
+#include "profiles/ProfileDrive.h"
+#include "profiles/ProfileProbe.h"
+#include "profiles/ProfileRecord.h"
+#include "profiles/RecordingPolicy.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "ProfileRemaining.h"
+#include "profiles/ProfileRemaining.h"
 
-#include "SinusoidalProfile.h"
+#include "profiles/SinusoidalProfile.h"
 
 #include <algorithm>
 #include <cmath>

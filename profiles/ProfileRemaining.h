@@ -1,6 +1,6 @@
 #pragma once
-#include "ProfileRecord.h"
-#include "ProfileState.h"
+#include "profiles/ProfileRecord.h"
+#include "profiles/ProfileState.h"
 
 #include <optional>
 

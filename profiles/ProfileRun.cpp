@@ -1,9 +1,9 @@
-#include "ProfileRun.h"
+#include "profiles/ProfileRun.h"
 
-#include "DriveRegisterMap.h"
-#include "FeedCadence.h"
-#include "ProfileRemaining.h"
-#include "Session.h"
+#include "drive/DriveRegisterMap.h"
+#include "profiles/FeedCadence.h"
+#include "profiles/ProfileRemaining.h"
+#include "session/Session.h"
 
 
 #include <limits>

@@ -1,10 +1,10 @@
 #pragma once
-#include "Lease.h"
-#include "RunWorker.h"
-#include "ProfileMoveLog.h"
-#include "ProfileRecorder.h"
-#include "ProfileState.h"
-#include "SpiProfileDrive.h"
+#include "session/Lease.h"
+#include "session/RunWorker.h"
+#include "profiles/ProfileMoveLog.h"
+#include "profiles/ProfileRecorder.h"
+#include "profiles/ProfileState.h"
+#include "profiles/SpiProfileDrive.h"
 
 #include <QObject>
 

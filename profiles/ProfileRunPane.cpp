@@ -1,4 +1,4 @@
-#include "ProfileRunPane.h"
+#include "profiles/ProfileRunPane.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
-#include "ProfilePhases.h"
-#include "ProfileRecord.h"
+#include "profiles/ProfilePhases.h"
+#include "profiles/ProfileRecord.h"
 
 #include <QWidget>
 

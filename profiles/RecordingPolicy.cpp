@@ -1,6 +1,6 @@
-#include "RecordingPolicy.h"
+#include "profiles/RecordingPolicy.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "RectangularProfile.h"
+#include "profiles/RectangularProfile.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 namespace zephan {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "ProfileDrive.h"
-#include "ProfileState.h"
+#include "profiles/ProfileDrive.h"
+#include "profiles/ProfileState.h"
 
 namespace zephan {
 

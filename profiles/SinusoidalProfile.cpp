@@ -1,7 +1,7 @@
-#include "SinusoidalProfile.h"
+#include "profiles/SinusoidalProfile.h"
 
-#include "DriveRegisterMap.h"
-#include "LeadingNumber.h"
+#include "drive/DriveRegisterMap.h"
+#include "textnumbers/LeadingNumber.h"
 
 #include <cmath>
 

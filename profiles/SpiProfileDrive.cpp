@@ -1,7 +1,7 @@
-#include "SpiProfileDrive.h"
+#include "profiles/SpiProfileDrive.h"
 
-#include "DriveRegisterMap.h"
-#include "SpiLink.h"
+#include "drive/DriveRegisterMap.h"
+#include "link/SpiLink.h"
 
 namespace zephan {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "ProfileDrive.h"
-#include "ProfileProbe.h"
+#include "profiles/ProfileDrive.h"
+#include "profiles/ProfileProbe.h"
 
 #include <cstdint>
 

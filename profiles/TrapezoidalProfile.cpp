@@ -1,7 +1,7 @@
-#include "TrapezoidalProfile.h"
+#include "profiles/TrapezoidalProfile.h"
 
-#include "DriveRegisterMap.h"
-#include "LeadingNumber.h"
+#include "drive/DriveRegisterMap.h"
+#include "textnumbers/LeadingNumber.h"
 
 namespace zephan {
 

@@ -1,14 +1,14 @@
-#include "fmTestProfile.h"
+#include "profiles/fmTestProfile.h"
 
-#include "DriveRefusal.h"
-#include "LeadingNumber.h"
-#include "ProfileFigures.h"
-#include "ProfileMemory.h"
-#include "ProfileRunPane.h"
-#include "RectangularProfile.h"
-#include "Session.h"
-#include "SinusoidalProfile.h"
-#include "TrapezoidalProfile.h"
+#include "drive/DriveRefusal.h"
+#include "textnumbers/LeadingNumber.h"
+#include "profiles/ProfileFigures.h"
+#include "profiles/ProfileMemory.h"
+#include "profiles/ProfileRunPane.h"
+#include "profiles/RectangularProfile.h"
+#include "session/Session.h"
+#include "profiles/SinusoidalProfile.h"
+#include "profiles/TrapezoidalProfile.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,5 +1,5 @@
 #pragma once
-#include "ProfileRun.h"
+#include "profiles/ProfileRun.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "LeaseGuardedLink.h"
+#include "session/LeaseGuardedLink.h"
 
 #include <QtGlobal>
 

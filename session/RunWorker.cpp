@@ -1,4 +1,4 @@
-#include "RunWorker.h"
+#include "session/RunWorker.h"
 
 #include <QDeadlineTimer>
 #include <QThread>

@@ -1,7 +1,7 @@
-#include "Session.h"
+#include "session/Session.h"
 
-#include "DriveRegisterMap.h"
-#include "SpiLink.h"
+#include "drive/DriveRegisterMap.h"
+#include "link/SpiLink.h"
 
 #include <thread>
 

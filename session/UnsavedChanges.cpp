@@ -1,4 +1,4 @@
-#include "UnsavedChanges.h"
+#include "session/UnsavedChanges.h"
 
 namespace zephan {
 

@@ -1,6 +1,6 @@
-#include "BitEngine.h"
+#include "spilink/BitEngine.h"
 
-#include "BoardWiring.h"
+#include "drive/BoardWiring.h"
 
 namespace kelvaspi {
 

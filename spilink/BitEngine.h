@@ -1,6 +1,6 @@
 #pragma once
-#include "HalfBitTimer.h"
-#include "SpiPins.h"
+#include "spilink/HalfBitTimer.h"
+#include "spilink/SpiPins.h"
 
 namespace kelvaspi {
 

@@ -1,6 +1,6 @@
-#include "HalfBitTimer.h"
+#include "spilink/HalfBitTimer.h"
 
-#include "BoardWiring.h"
+#include "drive/BoardWiring.h"
 
 #include <cmath>
 

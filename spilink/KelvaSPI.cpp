@@ -1,9 +1,9 @@
 // The six routines libKelvaSPI.so exports. The link's state is one per
 // process, all zero when the library loads; loading and unloading touch
 // neither the port nor the driver.
-#include "KelvaSPI.h"
+#include "spilink/KelvaSPI.h"
 
-#include "Link.h"
+#include "spilink/Link.h"
 
 #define KELVASPI_EXPORT extern "C" __attribute__((visibility("default")))
 

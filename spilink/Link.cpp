@@ -1,8 +1,8 @@
-#include "Link.h"
+#include "spilink/Link.h"
 
-#include "RegisterFrames.h"
-#include "RegisterTransaction.h"
-#include "kelvaport.h"
+#include "spilink/RegisterFrames.h"
+#include "spilink/RegisterTransaction.h"
+#include "port/kelvaport.h"
 
 namespace kelvaspi {
 

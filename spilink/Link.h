@@ -1,8 +1,8 @@
 #pragma once
-#include "BitEngine.h"
-#include "HalfBitTimer.h"
-#include "MonotonicCounter.h"
-#include "PortPins.h"
+#include "spilink/BitEngine.h"
+#include "spilink/HalfBitTimer.h"
+#include "spilink/MonotonicCounter.h"
+#include "spilink/PortPins.h"
 
 namespace kelvaspi {
 

@@ -1,4 +1,4 @@
-#include "MonotonicCounter.h"
+#include "spilink/MonotonicCounter.h"
 
 #include <ctime>
 

@@ -1,6 +1,6 @@
-#include "PinTable.h"
+#include "spilink/PinTable.h"
 
-#include "BoardWiring.h"
+#include "drive/BoardWiring.h"
 
 #include <cstddef>
 

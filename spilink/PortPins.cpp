@@ -1,7 +1,7 @@
-#include "PortPins.h"
+#include "spilink/PortPins.h"
 
-#include "BoardWiring.h"
-#include "kelvaport.h"
+#include "drive/BoardWiring.h"
+#include "port/kelvaport.h"
 
 namespace kelvaspi {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "PinTable.h"
-#include "SpiPins.h"
+#include "spilink/PinTable.h"
+#include "spilink/SpiPins.h"
 
 namespace kelvaspi {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "BoardWiring.h"
-#include "DriveRegisterMap.h"
+#include "drive/BoardWiring.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <cstdint>
 

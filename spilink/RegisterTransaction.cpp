@@ -1,4 +1,4 @@
-#include "RegisterTransaction.h"
+#include "spilink/RegisterTransaction.h"
 
 namespace kelvaspi {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "BitEngine.h"
-#include "PortPins.h"
+#include "spilink/BitEngine.h"
+#include "spilink/PortPins.h"
 
 namespace kelvaspi {
 

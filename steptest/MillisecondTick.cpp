@@ -1,4 +1,4 @@
-#include "MillisecondTick.h"
+#include "steptest/MillisecondTick.h"
 
 #include <ctime>
 

@@ -1,4 +1,4 @@
-#include "PlotPicture.h"
+#include "steptest/PlotPicture.h"
 
 #include <QPainter>
 #include <QPolygon>

@@ -1,4 +1,4 @@
-#include "SampleClock.h"
+#include "steptest/SampleClock.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
-#include "StepCapture.h"
+#include "steptest/StepCapture.h"
 
-#include "DriveRegisterMap.h"
-#include "SpiLink.h"
+#include "drive/DriveRegisterMap.h"
+#include "link/SpiLink.h"
 
 #include <algorithm>
 

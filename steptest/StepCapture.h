@@ -1,6 +1,6 @@
 #pragma once
-#include "MillisecondTick.h"
-#include "SampleClock.h"
+#include "steptest/MillisecondTick.h"
+#include "steptest/SampleClock.h"
 
 #include <cstdint>
 #include <span>

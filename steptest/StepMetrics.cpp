@@ -1,4 +1,4 @@
-#include "StepMetrics.h"
+#include "steptest/StepMetrics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // The figures a tuner reads off a step response, computed from a record.
 // All work on u = error / S, so both signs of the step read alike; times are
 // milliseconds from the move. A figure a run does not have is absent.
-#include "StepRecord.h"
+#include "steptest/StepRecord.h"
 
 #include <array>
 #include <optional>

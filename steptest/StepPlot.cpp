@@ -1,6 +1,6 @@
-#include "StepPlot.h"
+#include "steptest/StepPlot.h"
 
-#include "StepRunSet.h"
+#include "steptest/StepRunSet.h"
 
 #include <QFileInfo>
 #include <QPdfWriter>

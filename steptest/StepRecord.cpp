@@ -1,4 +1,4 @@
-#include "StepRecord.h"
+#include "steptest/StepRecord.h"
 
 #include <algorithm>
 

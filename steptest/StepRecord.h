@@ -1,6 +1,6 @@
 #pragma once
 // One step response run as the workbench keeps, compares and stores it.
-#include "TuningSnapshot.h"
+#include "drive/TuningSnapshot.h"
 
 #include <chrono>
 #include <cstdint>

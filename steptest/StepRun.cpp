@@ -1,7 +1,7 @@
-#include "StepRun.h"
+#include "steptest/StepRun.h"
 
-#include "Session.h"
-#include "StepCapture.h"
+#include "session/Session.h"
+#include "steptest/StepCapture.h"
 
 
 namespace zephan {

@@ -1,6 +1,6 @@
-#include "StepRunCsv.h"
+#include "steptest/StepRunCsv.h"
 
-#include "StepRunRules.h"
+#include "steptest/StepRunRules.h"
 
 #include <charconv>
 #include <cmath>

@@ -6,7 +6,7 @@
 //   # run=1 started=2026-12-16T02:40:11.123Z axis=4 model=6304 step=1000 samples=3 sampling_ms=1 kp=100 ...
 //   run,time_ms,error
 //   1,0.288,998
-#include "StepRecord.h"
+#include "steptest/StepRecord.h"
 
 #include <string>
 #include <string_view>

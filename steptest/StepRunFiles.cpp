@@ -1,6 +1,6 @@
-#include "StepRunFiles.h"
+#include "steptest/StepRunFiles.h"
 
-#include "StepRunCsv.h"
+#include "steptest/StepRunCsv.h"
 
 #include <QDir>
 #include <QFile>

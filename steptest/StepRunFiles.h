@@ -1,7 +1,7 @@
 #pragma once
 // Runs to and from files. Each call either does all of its work or changes
 // nothing on disk and returns what went wrong, in words for the window.
-#include "StepRecord.h"
+#include "steptest/StepRecord.h"
 
 #include <QString>
 

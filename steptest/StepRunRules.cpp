@@ -1,6 +1,6 @@
-#include "StepRunRules.h"
+#include "steptest/StepRunRules.h"
 
-#include "LeadingNumber.h"
+#include "textnumbers/LeadingNumber.h"
 
 #include <algorithm>
 

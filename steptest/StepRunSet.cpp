@@ -1,4 +1,4 @@
-#include "StepRunSet.h"
+#include "steptest/StepRunSet.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 // The runs the workbench shows: at most MaxShownRuns, oldest first, each
 // with a number and a colour slot it keeps while it is shown, and at most
 // one marked as the baseline the others are compared with.
-#include "StepMetrics.h"
-#include "StepRecord.h"
+#include "steptest/StepMetrics.h"
+#include "steptest/StepRecord.h"
 
 #include <optional>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "StepWorkbench.h"
+#include "steptest/StepWorkbench.h"
 
-#include "StepPlot.h"
-#include "StepRunFiles.h"
+#include "steptest/StepPlot.h"
+#include "steptest/StepRunFiles.h"
 
 #include <QDoubleSpinBox>
 #include <QFileDialog>

@@ -2,7 +2,7 @@
 // The step response workbench: the last runs overlaid on a time axis, a
 // table of their gains and metrics against a baseline, two cursors, and the
 // runs to and from files. Holds no link: it is handed each finished run.
-#include "StepRunSet.h"
+#include "steptest/StepRunSet.h"
 
 #include <QWidget>
 

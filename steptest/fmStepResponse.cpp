@@ -1,11 +1,11 @@
-#include "fmStepResponse.h"
+#include "steptest/fmStepResponse.h"
 
-#include "DriveRefusal.h"
-#include "PlotPicture.h"
-#include "Session.h"
-#include "StepRun.h"
-#include "StepRunRules.h"
-#include "StepWorkbench.h"
+#include "drive/DriveRefusal.h"
+#include "steptest/PlotPicture.h"
+#include "session/Session.h"
+#include "steptest/StepRun.h"
+#include "steptest/StepRunRules.h"
+#include "steptest/StepWorkbench.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
-#include "StepRunRules.h"
-#include "TuningSnapshot.h"
+#include "steptest/StepRunRules.h"
+#include "drive/TuningSnapshot.h"
 
 #include <QWidget>
 

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "BenchOptions.h"
-#include "Drive.h"
-#include "DriveRegisterMap.h"
-#include "kelvaport.h"
+#include "drivesim/BenchOptions.h"
+#include "drivesim/Drive.h"
+#include "drive/DriveRegisterMap.h"
+#include "port/kelvaport.h"
 
 namespace {
 

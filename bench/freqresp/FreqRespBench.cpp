@@ -1,4 +1,4 @@
-#include "GainSuggester.h"
+#include "freqresp/GainSuggester.h"
 #include "KnownLoop.h"
 #include "SyntheticSweep.h"
 

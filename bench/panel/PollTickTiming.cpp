@@ -9,9 +9,9 @@
 // 469 half bits of 6 us, n bits taking (2n - 1) half bits: 2.814 ms.
 //
 // Usage: bench_panel_poll [ticks]   (default 300)
-#include "KelvaSpiLibrary.h"
-#include "Session.h"
-#include "fmMain.h"
+#include "link/KelvaSpiLibrary.h"
+#include "session/Session.h"
+#include "panel/fmMain.h"
 
 #include <QApplication>
 

@@ -8,13 +8,13 @@
 // and any underrun there is the stream's own.
 //
 //   bench_profile_recording [milliseconds per setting, default 600] [effective loop ms: only those settings]
-#include "DriveRegisterMap.h"
-#include "FeedCadence.h"
-#include "ProfileRecorder.h"
-#include "RectangularProfile.h"
-#include "SpiProfileDrive.h"
+#include "drive/DriveRegisterMap.h"
+#include "profiles/FeedCadence.h"
+#include "profiles/ProfileRecorder.h"
+#include "profiles/RectangularProfile.h"
+#include "profiles/SpiProfileDrive.h"
 #include "StreamOnBench.h"
-#include "TuningContext.h"
+#include "drive/TuningContext.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #include "StreamOnBench.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // What the profile benchmarks share: the real link library opened on the
 // virtual bench with a trace, at a given servo loop and interpolation, and
 // the move buffer's health the bench writes into the trace at close.
-#include "KelvaSpiLibrary.h"
+#include "link/KelvaSpiLibrary.h"
 
 #include <QString>
 

@@ -6,12 +6,12 @@
 // bench counted.
 //
 //   bench_profiles [milliseconds per setting, default 600]
-#include "DriveRegisterMap.h"
-#include "FeedCadence.h"
-#include "RectangularProfile.h"
-#include "SpiProfileDrive.h"
+#include "drive/DriveRegisterMap.h"
+#include "profiles/FeedCadence.h"
+#include "profiles/RectangularProfile.h"
+#include "profiles/SpiProfileDrive.h"
 #include "StreamOnBench.h"
-#include "TuningContext.h"
+#include "drive/TuningContext.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

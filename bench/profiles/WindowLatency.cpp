@@ -6,11 +6,11 @@
 // show whether the recording caused any.
 //
 //   bench_profile_latency [ms per setting, default 3000]
-#include "DriveRegisterMap.h"
-#include "ProfileMemory.h"
-#include "Session.h"
+#include "drive/DriveRegisterMap.h"
+#include "profiles/ProfileMemory.h"
+#include "session/Session.h"
 #include "StreamOnBench.h"
-#include "fmTestProfile.h"
+#include "profiles/fmTestProfile.h"
 
 #include <QApplication>
 #include <QCheckBox>

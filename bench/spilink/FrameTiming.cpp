@@ -14,9 +14,9 @@
 // last; on a 1 us port they add 6 us that no pacing can hide.
 //
 // Usage: bench_spilink_frames [frames per kind]   (default 2000)
-#include "BoardWiring.h"
-#include "KelvaSPI.h"
-#include "kelvaport.h"
+#include "drive/BoardWiring.h"
+#include "spilink/KelvaSPI.h"
+#include "port/kelvaport.h"
 
 #include <algorithm>
 #include <cstdio>

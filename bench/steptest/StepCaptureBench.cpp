@@ -9,12 +9,12 @@
 // the window's runs do; compare it with 0 from the same run.
 // StepCaptureOnWorker runs it as the window does: stamped, through the
 // stoppable link that counts the reads, on a worker thread.
-#include "KelvaSpiLibrary.h"
-#include "StepCapture.h"
-#include "DriveRegisterMap.h"
-#include "SpiLink.h"
-#include "StepRunRules.h"
-#include "StoppableLink.h"
+#include "link/KelvaSpiLibrary.h"
+#include "steptest/StepCapture.h"
+#include "drive/DriveRegisterMap.h"
+#include "link/SpiLink.h"
+#include "steptest/StepRunRules.h"
+#include "link/StoppableLink.h"
 
 #include <QThread>
 

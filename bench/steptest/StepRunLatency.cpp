@@ -8,12 +8,12 @@
 // 50 ms.
 //
 // Usage: bench_step_latency [runs]   (default 3; auto reverse goes back and forth)
-#include "KelvaSpiLibrary.h"
-#include "Session.h"
-#include "StepRunRules.h"
-#include "StepWorkbench.h"
-#include "fmMain.h"
-#include "fmStepResponse.h"
+#include "link/KelvaSpiLibrary.h"
+#include "session/Session.h"
+#include "steptest/StepRunRules.h"
+#include "steptest/StepWorkbench.h"
+#include "panel/fmMain.h"
+#include "steptest/fmStepResponse.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // The workbench's costs on the largest runs: the metrics of one record of
 // 30001 samples (goal: under 5 ms) and a redraw of eight such runs overlaid
 // (goal: under 50 ms, offscreen).
-#include "StepMetrics.h"
-#include "StepPlot.h"
-#include "StepRunRules.h"
-#include "StepRunSet.h"
+#include "steptest/StepMetrics.h"
+#include "steptest/StepPlot.h"
+#include "steptest/StepRunRules.h"
+#include "steptest/StepRunSet.h"
 
 #include <QApplication>
 

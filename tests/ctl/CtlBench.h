@@ -1,7 +1,7 @@
 #pragma once
 // A fixture for zephanctl on the bench: each run traces to its own file, and
 // the writes that reached the drives are read back from the trace.
-#include "BenchTrace.h"
+#include "support/BenchTrace.h"
 #include "CtlProcess.h"
 
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // each stage and two processes on one bench state. The bench's trace tells
 // what reached the drives.
 #include "CtlBench.h"
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 // Every command's JSON, done and failed, against the schema that
 // docs/zephanctl.md documents (checked by python3-jsonschema).
-#include "CommandTable.h"
+#include "ctl/CommandTable.h"
 #include "CtlBench.h"
 
 #include <QFile>

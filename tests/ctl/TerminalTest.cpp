@@ -1,6 +1,6 @@
 // save-eeprom asks on a terminal: a yes writes, Ctrl+C at the question ends
 // the program with status 1 and nothing written.
-#include "BenchTrace.h"
+#include "support/BenchTrace.h"
 
 #include <QTemporaryDir>
 

@@ -1,9 +1,9 @@
 // zephanctl's parameter files, step runs and profiles end to end on the bench,
 // with what reached the drive read from the bench's trace.
 #include "CtlBench.h"
-#include "DriveRegisterMap.h"
-#include "StepMetrics.h"
-#include "StepRunCsv.h"
+#include "drive/DriveRegisterMap.h"
+#include "steptest/StepMetrics.h"
+#include "steptest/StepRunCsv.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 // virtual bench behind them, and what reached the drives read from the
 // bench's trace.
 #include "CtlBench.h"
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

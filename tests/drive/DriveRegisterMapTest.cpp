@@ -1,4 +1,4 @@
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <set>
 

@@ -6,9 +6,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Bench.h"
-#include "BenchTrace.h"
-#include "DriveRegisterMap.h"
+#include "drivesim/Bench.h"
+#include "support/BenchTrace.h"
+#include "drive/DriveRegisterMap.h"
 #include "WireMaster.h"
 
 using namespace drivesim;

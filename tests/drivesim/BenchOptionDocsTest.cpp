@@ -1,7 +1,7 @@
 // The bench options page repeats the one option table word for word.
 #include <gtest/gtest.h>
 
-#include "BenchOptionTable.h"
+#include "drivesim/BenchOptionTable.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,9 +1,9 @@
 // The bench's option text: what it sets up, and the one-line refusals.
 #include <gtest/gtest.h>
 
-#include "BenchOptions.h"
-#include "Bench.h"
-#include "Clock.h"
+#include "drivesim/BenchOptions.h"
+#include "drivesim/Bench.h"
+#include "drivesim/Clock.h"
 #include "WireMaster.h"
 
 using namespace drivesim;

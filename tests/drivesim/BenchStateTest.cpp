@@ -2,9 +2,9 @@
 // bench, and a damaged file keeps the bench from opening.
 #include <gtest/gtest.h>
 
-#include "Bench.h"
-#include "Clock.h"
-#include "DriveRegisterMap.h"
+#include "drivesim/Bench.h"
+#include "drivesim/Clock.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <filesystem>
 #include <fstream>

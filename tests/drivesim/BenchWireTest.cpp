@@ -6,8 +6,8 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "Bench.h"
-#include "DriveRegisterMap.h"
+#include "drivesim/Bench.h"
+#include "drive/DriveRegisterMap.h"
 #include "WireMaster.h"
 
 using namespace drivesim;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Drive.h"
-#include "DriveRegisterMap.h"
+#include "drivesim/Drive.h"
+#include "drive/DriveRegisterMap.h"
 
 using namespace drivesim;
 using namespace zephan;

@@ -9,8 +9,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "DriveRegisterMap.h"
-#include "KelvaSPI.h"
+#include "drive/DriveRegisterMap.h"
+#include "spilink/KelvaSPI.h"
 
 using namespace zephan;
 

@@ -9,9 +9,9 @@
 #include <complex>
 #include <string>
 
-#include "BenchOptions.h"
-#include "DriveRegisterMap.h"
-#include "LoopResponse.h"
+#include "drivesim/BenchOptions.h"
+#include "drive/DriveRegisterMap.h"
+#include "drivesim/LoopResponse.h"
 
 using namespace drivesim;
 

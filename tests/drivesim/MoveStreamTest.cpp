@@ -2,8 +2,8 @@
 // loop, a room bit, overflow and underrun counting.
 #include <gtest/gtest.h>
 
-#include "Drive.h"
-#include "DriveRegisterMap.h"
+#include "drivesim/Drive.h"
+#include "drive/DriveRegisterMap.h"
 
 using namespace drivesim;
 using namespace zephan;

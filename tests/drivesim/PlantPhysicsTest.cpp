@@ -11,10 +11,10 @@
 
 #include <Eigen/Dense>
 
-#include "BenchOptions.h"
-#include "Drive.h"
-#include "DriveRegisterMap.h"
-#include "LoopResponse.h"
+#include "drivesim/BenchOptions.h"
+#include "drivesim/Drive.h"
+#include "drive/DriveRegisterMap.h"
+#include "drivesim/LoopResponse.h"
 
 using namespace drivesim;
 using namespace zephan;

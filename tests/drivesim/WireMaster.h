@@ -4,9 +4,9 @@
 // rising edge), on a virtual clock with a chosen half period.
 #include <cstdint>
 
-#include "BoardWiring.h"
-#include "Bench.h"
-#include "Clock.h"
+#include "drive/BoardWiring.h"
+#include "drivesim/Bench.h"
+#include "drivesim/Clock.h"
 
 namespace drivesim::test {
 

@@ -1,8 +1,8 @@
 // The estimator against a known closed loop: S from the reads of a stepped
 // sine within 0.3 dB and 3 degrees of the loop's own response.
-#include "CommandedPosition.h"
-#include "PointEstimator.h"
-#include "SweepPlan.h"
+#include "freqresp/CommandedPosition.h"
+#include "freqresp/PointEstimator.h"
+#include "freqresp/SweepPlan.h"
 #include "SyntheticSweep.h"
 
 #include <gtest/gtest.h>

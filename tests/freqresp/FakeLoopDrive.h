@@ -5,9 +5,9 @@
 // Values are latched at about 0.4 of each call; a few calls are held up
 // three times as long, latched anywhere. A stall (the PC held up) and a
 // fault can be planted.
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 #include "KnownLoop.h"
-#include "SweepDrive.h"
+#include "freqresp/SweepDrive.h"
 
 #include <cmath>
 #include <deque>

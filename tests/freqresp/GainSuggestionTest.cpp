@@ -2,9 +2,9 @@
 // checked on the loop's closed form and its simulated step, not on the
 // program's own figures.
 #include "AnalyticFigures.h"
-#include "GainSuggester.h"
+#include "freqresp/GainSuggester.h"
 #include "KnownLoop.h"
-#include "SweepPlan.h"
+#include "freqresp/SweepPlan.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // against the closed forms of a known loop.
 #include "AnalyticFigures.h"
 #include "KnownLoop.h"
-#include "LoopFigures.h"
-#include "LoopPrediction.h"
-#include "PlantFit.h"
-#include "SweepPlan.h"
+#include "freqresp/LoopFigures.h"
+#include "freqresp/LoopPrediction.h"
+#include "freqresp/PlantFit.h"
+#include "freqresp/SweepPlan.h"
 
 #include <gtest/gtest.h>
 

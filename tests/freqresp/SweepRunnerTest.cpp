@@ -2,9 +2,9 @@
 // a fake drive running the known loop on a virtual clock.
 #include "AnalyticFigures.h"
 #include "FakeLoopDrive.h"
-#include "LoopFigures.h"
-#include "PlantFit.h"
-#include "SweepRunner.h"
+#include "freqresp/LoopFigures.h"
+#include "freqresp/PlantFit.h"
+#include "freqresp/SweepRunner.h"
 
 #include <gtest/gtest.h>
 

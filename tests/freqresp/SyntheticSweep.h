@@ -4,11 +4,11 @@
 // the same place in each read (not its middle), some reads held up three
 // times as long (their value latched anywhere within them), and the
 // drive's servo loops at a phase the reader does not know.
-#include "CommandedPosition.h"
+#include "freqresp/CommandedPosition.h"
 #include "KnownLoop.h"
-#include "PointEstimator.h"
-#include "SineExcitation.h"
-#include "SweepPlan.h"
+#include "freqresp/PointEstimator.h"
+#include "freqresp/SineExcitation.h"
+#include "freqresp/SweepPlan.h"
 
 #include <cmath>
 #include <random>

@@ -8,10 +8,10 @@
 //
 // Input: one byte choosing the bench set-up, then operations, each an
 // opcode byte and its argument bytes.
-#include "BoardWiring.h"
-#include "Bench.h"
-#include "Clock.h"
-#include "DriveRegisterMap.h"
+#include "drive/BoardWiring.h"
+#include "drivesim/Bench.h"
+#include "drivesim/Clock.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <cstdio>
 #include <cstdlib>

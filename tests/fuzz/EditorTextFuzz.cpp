@@ -7,10 +7,10 @@
 // Input: one byte choosing the row (low three bits), whether the write path
 // holds values back (bit 7) and whether pieces are typed key by key (bit 6);
 // then texts separated by NUL bytes, each one edit.
-#include "DriveRegisterMap.h"
-#include "EditorRules.h"
-#include "LeadingNumber.h"
-#include "RegisterWrite.h"
+#include "drive/DriveRegisterMap.h"
+#include "panel/EditorRules.h"
+#include "textnumbers/LeadingNumber.h"
+#include "session/RegisterWrite.h"
 
 #include <cmath>
 #include <cstdio>

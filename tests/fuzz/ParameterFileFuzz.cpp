@@ -1,7 +1,7 @@
 // Fuzz target: any bytes as a parameter file. The parser never crashes and
 // either refuses with a message or gives a set whose every value lies in its
 // register's range and which reads back unchanged from its own JSON.
-#include "ParameterSetFormat.h"
+#include "paramsets/ParameterSetFormat.h"
 
 #include <cstdio>
 #include <cstdlib>

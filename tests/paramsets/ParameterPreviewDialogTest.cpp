@@ -1,5 +1,5 @@
-#include "NamedChild.h"
-#include "ParameterPreviewDialog.h"
+#include "support/NamedChild.h"
+#include "panel/ParameterPreviewDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "ParameterDiff.h"
-#include "ParameterSetFormat.h"
+#include "paramsets/ParameterDiff.h"
+#include "paramsets/ParameterSetFormat.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 // Backend choice from KELVAPORT, and the register filter in front of every backend.
-#include "PortRegisters.h"
-#include "PortSetting.h"
+#include "port/PortRegisters.h"
+#include "port/PortSetting.h"
 
 #include <gtest/gtest.h>
 

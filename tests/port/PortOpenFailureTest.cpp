@@ -1,5 +1,5 @@
 // The text that tells why the port device cannot be used, by the reason.
-#include "PortOpenFailure.h"
+#include "port/PortOpenFailure.h"
 
 #include <gtest/gtest.h>
 

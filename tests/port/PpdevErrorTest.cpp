@@ -1,6 +1,6 @@
 // The real driver library when the port device cannot be opened or claimed.
-#include "StderrCapture.h"
-#include "kelvaport.h"
+#include "support/StderrCapture.h"
+#include "port/kelvaport.h"
 
 #include <gtest/gtest.h>
 

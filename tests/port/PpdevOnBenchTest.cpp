@@ -1,10 +1,10 @@
 // The real ppdev backend end to end: this program runs with the ppdev shim
 // preloaded, which serves a device path from the virtual drive bench, and
 // talks to the drives through the real link library and port driver.
-#include "BoardWiring.h"
-#include "KelvaSPI.h"
-#include "PortShim.h"
-#include "kelvaport.h"
+#include "drive/BoardWiring.h"
+#include "spilink/KelvaSPI.h"
+#include "support/PortShim.h"
+#include "port/kelvaport.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 //                           "unclaimed NAME" for a register ioctl before the claim
 //   PPDEV_SHIM_OPEN_ERRNO   open fails with this errno (a number)
 //   PPDEV_SHIM_CLAIM_ERRNO  PPCLAIM fails with this errno (a number)
-#include "Bench.h"
-#include "Clock.h"
+#include "drivesim/Bench.h"
+#include "drivesim/Clock.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,6 +1,6 @@
 // KELVAPORT=sim picks the virtual drive bench.
-#include "StderrCapture.h"
-#include "kelvaport.h"
+#include "support/StderrCapture.h"
+#include "port/kelvaport.h"
 
 #include <gtest/gtest.h>
 

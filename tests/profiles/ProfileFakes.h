@@ -1,9 +1,9 @@
 #pragma once
 // Fakes for the profile tests: a link with a drive's move buffer behind it,
 // and a record of what the profile window asks of the session.
-#include "DriveRegisterMap.h"
-#include "SpiLink.h"
-#include "Session.h"
+#include "drive/DriveRegisterMap.h"
+#include "link/SpiLink.h"
+#include "session/Session.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,5 +1,5 @@
 // The figures of the profile window and the number form they use.
-#include "ProfileFigures.h"
+#include "profiles/ProfileFigures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The three generators streaming into a fake drive buffer through the real
 // status-read / move-write primitives, tick by tick, without timers.
 #include "ProfileFakes.h"
-#include "RectangularProfile.h"
-#include "SinusoidalProfile.h"
-#include "SpiProfileDrive.h"
-#include "TrapezoidalProfile.h"
+#include "profiles/RectangularProfile.h"
+#include "profiles/SinusoidalProfile.h"
+#include "profiles/SpiProfileDrive.h"
+#include "profiles/TrapezoidalProfile.h"
 
 #include <gtest/gtest.h>
 

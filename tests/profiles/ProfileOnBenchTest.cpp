@@ -1,12 +1,12 @@
 // End to end, in real time: the window's worker streams the three profiles
 // through the real link library into the virtual drive bench (KELVAPORT=sim),
 // whose trace reports the move buffer's health at close.
-#include "DriveRegisterMap.h"
-#include "MoveBuffer.h"
+#include "drive/DriveRegisterMap.h"
+#include "drivesim/MoveBuffer.h"
 #include "ProfileFakes.h"
-#include "ProfileMemory.h"
-#include "RealLinkOnBench.h"
-#include "fmTestProfile.h"
+#include "profiles/ProfileMemory.h"
+#include "support/RealLinkOnBench.h"
+#include "profiles/fmTestProfile.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

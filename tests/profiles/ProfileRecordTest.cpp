@@ -1,8 +1,8 @@
 // The recording of a profile run as plain logic: the phases, the figures per
 // phase, the CSV form, and what is left of a run.
-#include "ProfilePhases.h"
-#include "ProfileRecord.h"
-#include "ProfileRemaining.h"
+#include "profiles/ProfilePhases.h"
+#include "profiles/ProfileRecord.h"
+#include "profiles/ProfileRemaining.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The run pane beside the test profile window's controls: its option, the
 // line while a run is active, the figures of a record and their export.
-#include "NamedChild.h"
+#include "support/NamedChild.h"
 #include "ProfileFakes.h"
-#include "ProfileMemory.h"
-#include "ProfileRunPane.h"
-#include "fmTestProfile.h"
+#include "profiles/ProfileMemory.h"
+#include "profiles/ProfileRunPane.h"
+#include "profiles/fmTestProfile.h"
 
 #include <QCheckBox>
 #include <QFile>

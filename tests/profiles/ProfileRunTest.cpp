@@ -1,9 +1,9 @@
 // The profile run of the session on its own: the lease from the start to its
 // last frame, and a run that can write no move ends at its stall limit.
 #include "ProfileFakes.h"
-#include "ProfileRun.h"
-#include "RectangularProfile.h"
-#include "SinusoidalProfile.h"
+#include "profiles/ProfileRun.h"
+#include "profiles/RectangularProfile.h"
+#include "profiles/SinusoidalProfile.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 // How much the recording may read between feeds: the policy as a table, and
 // the recorder on a simulated drive whose buffer drains in simulated time.
-#include "DriveRegisterMap.h"
-#include "ProfileRecorder.h"
-#include "RecordingPolicy.h"
-#include "RectangularProfile.h"
-#include "SinusoidalProfile.h"
-#include "TrapezoidalProfile.h"
+#include "drive/DriveRegisterMap.h"
+#include "profiles/ProfileRecorder.h"
+#include "profiles/RecordingPolicy.h"
+#include "profiles/RectangularProfile.h"
+#include "profiles/SinusoidalProfile.h"
+#include "profiles/TrapezoidalProfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The test profile window on a fake drive buffer and a real session; a run
 // streams on its worker thread, and the tests wait for it in the event loop.
-#include "NamedChild.h"
+#include "support/NamedChild.h"
 #include "ProfileFakes.h"
-#include "ProfileMemory.h"
-#include "fmTestProfile.h"
+#include "profiles/ProfileMemory.h"
+#include "profiles/fmTestProfile.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 // The session's lease: one client at a time, refusals seen and harmless, the
 // poll waiting for the last client and never coming back after the close.
-#include "Session.h"
-#include "SpiLink.h"
+#include "session/Session.h"
+#include "link/SpiLink.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
 // Edge spacing of the bit engine on a counter the test moves by hand.
-#include "BitEngine.h"
+#include "spilink/BitEngine.h"
 
 #include <gtest/gtest.h>
 

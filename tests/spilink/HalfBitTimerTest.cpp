@@ -1,6 +1,6 @@
 // The half-bit pacing on a counter the test moves by hand.
-#include "HalfBitTimer.h"
-#include "PortPins.h"
+#include "spilink/HalfBitTimer.h"
+#include "spilink/PortPins.h"
 
 #include <gtest/gtest.h>
 

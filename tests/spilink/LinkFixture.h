@@ -1,5 +1,5 @@
 #pragma once
-#include "KelvaSPI.h"
+#include "spilink/KelvaSPI.h"
 #include "RecorderBinding.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // control register from the last value written. The other status bits read
 // as 1, so a caller that forgets to mask bit 6 sees ones.
 #include "PortRecorder.h"
-#include "BoardWiring.h"
-#include "kelvaport.h"
+#include "drive/BoardWiring.h"
+#include "port/kelvaport.h"
 
 #include <cstddef>
 #include <deque>

@@ -2,11 +2,11 @@
 // real parallel port (about 1 us each), on a counter the test moves by hand.
 // This program defines the port driver routines itself, so the link's port
 // lines land here.
-#include "BitEngine.h"
-#include "BoardWiring.h"
-#include "PortPins.h"
-#include "RegisterTransaction.h"
-#include "kelvaport.h"
+#include "spilink/BitEngine.h"
+#include "drive/BoardWiring.h"
+#include "spilink/PortPins.h"
+#include "spilink/RegisterTransaction.h"
+#include "port/kelvaport.h"
 
 #include <gtest/gtest.h>
 

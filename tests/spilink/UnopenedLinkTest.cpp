@@ -1,6 +1,6 @@
 // A freshly loaded library, before SPIopen: its own process, so that no
 // other test has opened the link.
-#include "KelvaSPI.h"
+#include "spilink/KelvaSPI.h"
 #include "RecorderBinding.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // A fake for the step response window: a link that records every call,
 // with the state of the session's poll at the time, and answers register 40
 // from a script.
-#include "Session.h"
-#include "SpiLink.h"
+#include "session/Session.h"
+#include "link/SpiLink.h"
 
 #include <functional>
 #include <vector>

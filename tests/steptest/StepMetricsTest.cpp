@@ -1,6 +1,6 @@
 // The metrics on responses whose figures are known in closed form.
-#include "StepMetrics.h"
-#include "StepRunRules.h"
+#include "steptest/StepMetrics.h"
+#include "steptest/StepRunRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // End to end: the step response window over the real link library and the
 // virtual drive bench (KELVAPORT=sim), with the bench's frame trace.
-#include "fmStepResponse.h"
+#include "steptest/fmStepResponse.h"
 
-#include "DriveRegisterMap.h"
-#include "PlotPicture.h"
-#include "RealLinkOnBench.h"
-#include "Session.h"
-#include "TuningContext.h"
+#include "drive/DriveRegisterMap.h"
+#include "steptest/PlotPicture.h"
+#include "support/RealLinkOnBench.h"
+#include "session/Session.h"
+#include "drive/TuningContext.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 // A run's record: the capture's time stamps, the record made of its buffers,
 // the error between samples and the gains' label.
-#include "StepCapture.h"
-#include "StepRecord.h"
+#include "steptest/StepCapture.h"
+#include "steptest/StepRecord.h"
 
-#include "DriveRegisterMap.h"
-#include "SpiLink.h"
+#include "drive/DriveRegisterMap.h"
+#include "link/SpiLink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The runs' file format: what is written reads back, and a faulty text
 // yields no runs and names its fault.
-#include "StepRunCsv.h"
+#include "steptest/StepRunCsv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "DriveRegisterMap.h"
-#include "MillisecondTick.h"
-#include "SpiLink.h"
-#include "StepCapture.h"
-#include "StepRunRules.h"
+#include "drive/DriveRegisterMap.h"
+#include "steptest/MillisecondTick.h"
+#include "link/SpiLink.h"
+#include "steptest/StepCapture.h"
+#include "steptest/StepRunRules.h"
 
 #include <gtest/gtest.h>
 

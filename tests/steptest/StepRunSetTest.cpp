@@ -1,5 +1,5 @@
 // The runs the workbench shows: how many, their colours and the baseline.
-#include "StepRunSet.h"
+#include "steptest/StepRunSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The workbench pane: fed by the step response window, its plot, table,
 // cursors and files.
-#include "StepWorkbench.h"
+#include "steptest/StepWorkbench.h"
 
-#include "DriveRegisterMap.h"
-#include "NamedChild.h"
+#include "drive/DriveRegisterMap.h"
+#include "support/NamedChild.h"
 #include "StepFakes.h"
-#include "StepPlot.h"
-#include "StepRunFiles.h"
-#include "Session.h"
-#include "fmStepResponse.h"
+#include "steptest/StepPlot.h"
+#include "steptest/StepRunFiles.h"
+#include "session/Session.h"
+#include "steptest/fmStepResponse.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "fmStepResponse.h"
+#include "steptest/fmStepResponse.h"
 
-#include "DriveRegisterMap.h"
-#include "NamedChild.h"
-#include "PlotPicture.h"
+#include "drive/DriveRegisterMap.h"
+#include "support/NamedChild.h"
+#include "steptest/PlotPicture.h"
 #include "StepFakes.h"
-#include "Session.h"
+#include "session/Session.h"
 
 #include <QCheckBox>
 #include <QLabel>

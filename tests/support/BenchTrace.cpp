@@ -1,4 +1,4 @@
-#include "BenchTrace.h"
+#include "support/BenchTrace.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "PortShim.h"
+#include "support/PortShim.h"
 
 #include <QFile>
 

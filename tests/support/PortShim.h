@@ -2,7 +2,7 @@
 // A virtual parallel port for the real ppdev backend: the ppdev shim (a
 // library preloaded into a program) serves a device path from the virtual
 // drive bench, or fails its open or claim with an errno of the test's choice.
-#include "BenchTrace.h"
+#include "support/BenchTrace.h"
 
 #include <QProcessEnvironment>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "RealLinkOnBench.h"
+#include "support/RealLinkOnBench.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 namespace zephan::test {
 

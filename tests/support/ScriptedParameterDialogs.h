@@ -1,7 +1,7 @@
 #pragma once
 // The parameter set commands' dialogs answered by the test: files and axes
 // picked from a script, every preview and message kept.
-#include "ParameterSetDialogs.h"
+#include "panel/ParameterSetDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Questions and notices answered by the test instead of a person.
-#include "UserPrompt.h"
+#include "panel/UserPrompt.h"
 
 #include <QString>
 

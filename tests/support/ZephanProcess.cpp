@@ -1,4 +1,4 @@
-#include "ZephanProcess.h"
+#include "support/ZephanProcess.h"
 
 #include <QFileInfo>
 #include <QProcessEnvironment>

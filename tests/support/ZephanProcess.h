@@ -1,7 +1,7 @@
 #pragma once
 // The real program started as a user would, on the virtual drive bench.
-#include "BenchTrace.h"
-#include "PortShim.h"
+#include "support/BenchTrace.h"
+#include "support/PortShim.h"
 
 #include <QProcess>
 #include <QString>

@@ -7,8 +7,8 @@
 // land does not depend on the machine's speed.
 #include "PanelOnBench.h"
 
-#include "StatusTexts.h"
-#include "StderrCapture.h"
+#include "panel/StatusTexts.h"
+#include "support/StderrCapture.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

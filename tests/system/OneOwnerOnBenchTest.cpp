@@ -2,12 +2,12 @@
 // profile run streams and records its settle is refused until the profile
 // has given the link back; the bench's trace then shows no frame cut short,
 // no half bit too short, and no frame of the profile after the step's move.
-#include "DriveRegisterMap.h"
-#include "ProfileMemory.h"
-#include "RealLinkOnBench.h"
-#include "Session.h"
-#include "fmStepResponse.h"
-#include "fmTestProfile.h"
+#include "drive/DriveRegisterMap.h"
+#include "profiles/ProfileMemory.h"
+#include "support/RealLinkOnBench.h"
+#include "session/Session.h"
+#include "steptest/fmStepResponse.h"
+#include "profiles/fmTestProfile.h"
 
 #include <QEventLoop>
 #include <QLineEdit>

@@ -2,12 +2,12 @@
 // The program's main window in process over the real link library and the
 // virtual bench (KELVAPORT=sim:OPTIONS with a trace), its questions answered
 // by the test.
-#include "DriveRegisterMap.h"
-#include "NamedChild.h"
-#include "RealLinkOnBench.h"
-#include "ScriptedPrompt.h"
-#include "Session.h"
-#include "fmMain.h"
+#include "drive/DriveRegisterMap.h"
+#include "support/NamedChild.h"
+#include "support/RealLinkOnBench.h"
+#include "support/ScriptedPrompt.h"
+#include "session/Session.h"
+#include "panel/fmMain.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -3,11 +3,11 @@
 // The bench's trace shows that exactly the changed registers were written,
 // and that a refused file or question writes nothing.
 #include "PanelOnBench.h"
-#include "ParameterSetCommands.h"
-#include "ParameterSetFile.h"
-#include "ParameterSetFormat.h"
-#include "ParameterTransfer.h"
-#include "ScriptedParameterDialogs.h"
+#include "panel/ParameterSetCommands.h"
+#include "paramsets/ParameterSetFile.h"
+#include "paramsets/ParameterSetFormat.h"
+#include "paramsets/ParameterTransfer.h"
+#include "support/ScriptedParameterDialogs.h"
 
 #include <QComboBox>
 #include <QMenu>

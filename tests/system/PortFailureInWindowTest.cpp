@@ -3,7 +3,7 @@
 // window tells the port driver's reason and fix once, as soon as it shows.
 // This executable runs with the ppdev shim preloaded.
 #include "PanelOnBench.h"
-#include "PortShim.h"
+#include "support/PortShim.h"
 
 #include <QCoreApplication>
 

@@ -7,8 +7,8 @@
 // poll, the reload and the clearing of the panel only ever read.
 #include "PanelOnBench.h"
 
-#include "StatusTexts.h"
-#include "fmTestProfile.h"
+#include "panel/StatusTexts.h"
+#include "profiles/fmTestProfile.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The real program on the virtual drive bench: started as a user would, with
 // the bench's frame trace, left to poll, then ended by a termination signal.
-#include "ZephanProcess.h"
+#include "support/ZephanProcess.h"
 
 #include <QProcess>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The real program on a parallel port through the real ppdev backend: the
 // ppdev shim serves the port from the virtual drive bench, or refuses it as
 // a port held by another program or one without rights.
-#include "ZephanProcess.h"
+#include "support/ZephanProcess.h"
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 // the middle of a tick for three seconds: it carries on, polls the
 // empty axis, identifies the drive again when it answers and goes back to
 // its live ticks, writing nothing at all.
-#include "DriveRegisterMap.h"
-#include "ZephanProcess.h"
+#include "drive/DriveRegisterMap.h"
+#include "support/ZephanProcess.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 // Texts put into an editor row as one edit (typed over a selection, pasted),
 // and what the row must show and write afterwards. Shared by the tests of the
 // plain rules and of the widgets, which must agree case by case.
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <cstdint>
 #include <ostream>

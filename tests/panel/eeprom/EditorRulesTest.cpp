@@ -3,7 +3,7 @@
 #include "EditorCases.h"
 #include "FakeDrive.h"
 #include "MemoryRow.h"
-#include "Session.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // prompt; ShowLoopInfo calls and the frame's own notifications can be noted
 // into the link's log so that their order against the register accesses
 // shows.
-#include "EepromRegistersFrame.h"
+#include "panel/EepromRegistersFrame.h"
 #include "FakeDrive.h"
-#include "NamedChild.h"
-#include "Session.h"
+#include "support/NamedChild.h"
+#include "session/Session.h"
 
 #include <QCheckBox>
 #include <QComboBox>

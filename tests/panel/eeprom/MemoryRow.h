@@ -3,9 +3,9 @@
 // a real change and run the rules nested, as Qt's synchronous signals do;
 // its values go to the given write path. A bar value outside 0..max fails the
 // test instead of being clamped, so the rules themselves must keep it in range.
-#include "DriveRegisterMap.h"
-#include "EditorRules.h"
-#include "RegisterWrite.h"
+#include "drive/DriveRegisterMap.h"
+#include "panel/EditorRules.h"
+#include "session/RegisterWrite.h"
 
 #include <gtest/gtest.h>
 

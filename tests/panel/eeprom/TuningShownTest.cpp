@@ -2,7 +2,7 @@
 // without touching the drive.
 #include "FrameFixture.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A link that answers reads from a register table per axis and records every
 // call. Writes land in the table, as a drive's working registers would.
-#include "SpiLink.h"
+#include "link/SpiLink.h"
 
 #include <cstdint>
 #include <functional>

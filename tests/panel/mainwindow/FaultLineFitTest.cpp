@@ -1,8 +1,8 @@
 // The fault line of the status frame shows every text it can get in full.
 #include "PanelFixture.h"
 
-#include "DriveRegisterMap.h"
-#include "FaultText.h"
+#include "drive/DriveRegisterMap.h"
+#include "panel/FaultText.h"
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 // axis and interface selection, the tool windows and the way out.
 #include "PanelFixture.h"
 
-#include "fmStepResponse.h"
-#include "fmTestProfile.h"
+#include "steptest/fmStepResponse.h"
+#include "profiles/fmTestProfile.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

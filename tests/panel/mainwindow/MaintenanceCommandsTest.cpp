@@ -2,7 +2,7 @@
 // what they do to the poll.
 #include "PanelFixture.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <QPushButton>
 

@@ -1,10 +1,10 @@
 #pragma once
 // The main window on a fake link, answered by a scripted prompt.
 #include "FakeLink.h"
-#include "NamedChild.h"
-#include "ScriptedPrompt.h"
-#include "Session.h"
-#include "fmMain.h"
+#include "support/NamedChild.h"
+#include "support/ScriptedPrompt.h"
+#include "session/Session.h"
+#include "panel/fmMain.h"
 
 #include <QLabel>
 #include <QTimer>

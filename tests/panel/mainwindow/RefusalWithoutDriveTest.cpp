@@ -2,11 +2,11 @@
 // no drive on the axis or one whose answers come garbled, and write nothing.
 #include "PanelFixture.h"
 
-#include "DriveRefusal.h"
-#include "DriveRegisterMap.h"
-#include "PlotPicture.h"
-#include "fmStepResponse.h"
-#include "fmTestProfile.h"
+#include "drive/DriveRefusal.h"
+#include "drive/DriveRegisterMap.h"
+#include "steptest/PlotPicture.h"
+#include "steptest/fmStepResponse.h"
+#include "profiles/fmTestProfile.h"
 
 #include <QApplication>
 #include <QMessageBox>

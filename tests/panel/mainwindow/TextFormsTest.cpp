@@ -1,7 +1,7 @@
 // The number forms and texts of the status display.
-#include "FaultText.h"
-#include "NumberForms.h"
-#include "StatusTexts.h"
+#include "panel/FaultText.h"
+#include "panel/NumberForms.h"
+#include "panel/StatusTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // sessions; the user's own settings are never touched.
 #include "PanelFixture.h"
 
-#include "DriveRegisterMap.h"
+#include "drive/DriveRegisterMap.h"
 
 #include <QAction>
 #include <QLineEdit>

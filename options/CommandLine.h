@@ -1,5 +1,5 @@
 #pragma once
-#include "ProgramOptions.h"
+#include "options/ProgramOptions.h"
 
 #include <optional>
 #include <string>

@@ -1,5 +1,5 @@
-#include "BenchOptionTable.h"
-#include "CommandLine.h"
+#include "drivesim/BenchOptionTable.h"
+#include "options/CommandLine.h"
 
 #include <gtest/gtest.h>
 

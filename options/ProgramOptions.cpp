@@ -1,8 +1,8 @@
-#include "ProgramOptions.h"
+#include "options/ProgramOptions.h"
 
-#include "BenchOptionTable.h"
-#include "BenchOptions.h"
-#include "Bench.h"
+#include "drivesim/BenchOptionTable.h"
+#include "drivesim/BenchOptions.h"
+#include "drivesim/Bench.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "LeadingNumber.h"
+#include "textnumbers/LeadingNumber.h"
 
 #include <gtest/gtest.h>
 

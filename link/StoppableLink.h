@@ -1,5 +1,5 @@
 #pragma once
-#include "SpiLink.h"
+#include "link/SpiLink.h"
 
 #include <atomic>
 

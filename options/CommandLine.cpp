@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "options/CommandLine.h"
 
-#include "ProgramOptions.h"
+#include "options/ProgramOptions.h"
 
 #include <QCommandLineParser>
 

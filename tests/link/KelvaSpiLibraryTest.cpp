@@ -1,6 +1,6 @@
 // The binding of the link library: by name, at first use, and what happens
 // when the library or a routine is missing.
-#include "KelvaSpiLibrary.h"
+#include "link/KelvaSpiLibrary.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
 // Numbers as the command lines take them: decimal or 0x hexadecimal, the
 // range in every refusal.
-#include "StrictNumber.h"
+#include "textnumbers/StrictNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "KelvaSpiLibrary.h"
+#include "link/KelvaSpiLibrary.h"
 
 #include <dlfcn.h>
 

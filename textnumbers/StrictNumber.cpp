@@ -1,4 +1,4 @@
-#include "StrictNumber.h"
+#include "textnumbers/StrictNumber.h"
 
 #include <charconv>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "LeadingNumber.h"
+#include "textnumbers/LeadingNumber.h"
 
 #include <charconv>
 #include <cmath>
