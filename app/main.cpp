@@ -1,11 +1,11 @@
 // zephan: the tuning program. Reads the command line, sets the port choice
 // for the port driver, binds the link library and shows the main window.
-#include "options/CommandLine.h"
-#include "link/KelvaSpiLibrary.h"
-#include "options/ProgramOptions.h"
 #include "app/TerminationSignals.h"
-#include "session/Session.h"
+#include "link/KelvaSpiLibrary.h"
+#include "options/CommandLine.h"
+#include "options/ProgramOptions.h"
 #include "panel/fmMain.h"
+#include "session/Session.h"
 
 #include <QApplication>
 #include <QMessageBox>

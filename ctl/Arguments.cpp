@@ -1,7 +1,7 @@
 #include "ctl/Arguments.h"
 
-#include "drive/BoardWiring.h"
 #include "ctl/CommandError.h"
+#include "drive/BoardWiring.h"
 #include "drive/DriveRegisterMap.h"
 #include "textnumbers/StrictNumber.h"
 
@@ -9,10 +9,7 @@ namespace zephan::ctl {
 
 namespace {
 
-[[noreturn]] void refuse(const std::string& message)
-{
-    throw CommandError(ExitUsage, message);
-}
+[[noreturn]] void refuse(const std::string& message) { throw CommandError(ExitUsage, message); }
 
 // The option's text, or its default when it has one.
 std::optional<QString> optionText(const QCommandLineParser& options, const char* name)
@@ -49,7 +46,8 @@ int32_t registerValueArgument(int32_t reg, const QString& text)
     const auto range = settableRange(reg);
     if (!range) refuse(registerLabel(reg).toStdString() + " cannot be set; nothing was written");
     std::string error;
-    const auto value = readWholeNumber(registerLabel(reg).toStdString(), text.toStdString(), range->min, range->max, error);
+    const auto value =
+        readWholeNumber(registerLabel(reg).toStdString(), text.toStdString(), range->min, range->max, error);
     if (!value) refuse(error + "; nothing was written");
     return int32_t(*value);
 }

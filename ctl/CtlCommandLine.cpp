@@ -20,15 +20,9 @@ CtlInvocation failure(std::string message, const CtlCommand* command = nullptr)
     return result;
 }
 
-QCommandLineOption jsonOption()
-{
-    return {Json, QStringLiteral("one JSON object per command on stdout")};
-}
+QCommandLineOption jsonOption() { return {Json, QStringLiteral("one JSON object per command on stdout")}; }
 
-QCommandLineOption waitOption()
-{
-    return {Wait, QStringLiteral("wait while another process holds the bench's state")};
-}
+QCommandLineOption waitOption() { return {Wait, QStringLiteral("wait while another process holds the bench's state")}; }
 
 bool looksNegative(const QString& arg)
 {
@@ -55,7 +49,8 @@ QStringList optionsBeforeArguments(const CtlCommand& command, const QStringList&
         // A value given as the next argument goes along with its option.
         const QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
         for (const QCommandLineOption& option : command.options)
-            if (!name.contains('=') && option.names().contains(name) && !option.valueName().isEmpty() && i + 1 < rest.size())
+            if (!name.contains('=') && option.names().contains(name) && !option.valueName().isEmpty() &&
+                i + 1 < rest.size())
                 options << rest[++i];
     }
     return options + QStringList{QStringLiteral("--")} + arguments;
@@ -125,7 +120,6 @@ std::optional<std::string> portSetting(const CtlInvocation& invocation, const ch
     const bool noOptions = *setting == "sim" || *setting == "sim:";
     return (noOptions ? std::string("sim:") : *setting + ",") + "wait=yes";
 }
-
 
 std::string commandUsage(const CtlCommand& command)
 {

@@ -19,11 +19,11 @@ struct CtlInvocation {
     Action action = Action::Run;
     std::optional<std::string> kelvaport; // value for KELVAPORT; none: leave as is
     bool json = false;
-    bool waitForState = false;            // --wait: a bench state in use is waited for
-    const CtlCommand* command = nullptr;  // for Run, and for an Error in a command's arguments
-    QStringList args;                     // the command's arguments
+    bool waitForState = false;           // --wait: a bench state in use is waited for
+    const CtlCommand* command = nullptr; // for Run, and for an Error in a command's arguments
+    QStringList args;                    // the command's arguments
     std::shared_ptr<QCommandLineParser> commandOptions;
-    std::string error;                    // for Error
+    std::string error; // for Error
 };
 
 // args excludes the program name.

@@ -17,9 +17,12 @@ AxisFinding findDrive(SpiLink& link, int32_t axis)
 QString findingText(const AxisFinding& finding)
 {
     switch (finding.kind) {
-    case ModelClass::KnownModel: return QStringLiteral("D%1 rev %2").arg(finding.model).arg(finding.revision);
-    case ModelClass::Unrecognised: return QStringLiteral("comms error (model code %1)").arg(finding.model);
-    case ModelClass::NoDrive: break;
+    case ModelClass::KnownModel:
+        return QStringLiteral("D%1 rev %2").arg(finding.model).arg(finding.revision);
+    case ModelClass::Unrecognised:
+        return QStringLiteral("comms error (model code %1)").arg(finding.model);
+    case ModelClass::NoDrive:
+        break;
     }
     return QStringLiteral("not found");
 }

@@ -50,13 +50,17 @@ InputBytes readInputFile(const QString& path, qint64 limit)
     char buffer[4096];
     while (ready && result.bytes.size() <= limit) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) result.bytes.append(buffer, qsizetype(n));
-        else if (n == 0) break;
-        else if (errno == EAGAIN) ready = waitForInput(fd);
+        if (n > 0)
+            result.bytes.append(buffer, qsizetype(n));
+        else if (n == 0)
+            break;
+        else if (errno == EAGAIN)
+            ready = waitForInput(fd);
         else if (errno != EINTR) {
             result.error = errno;
             break;
-        } else ready = !interrupted();
+        } else
+            ready = !interrupted();
     }
     ::close(fd);
     result.interrupted = !ready;

@@ -14,10 +14,7 @@ namespace {
 std::atomic<bool> caught{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-void onSignal(int)
-{
-    caught.store(true);
-}
+void onSignal(int) { caught.store(true); }
 
 } // namespace
 
@@ -31,10 +28,7 @@ void catchInterruptions()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-bool interrupted()
-{
-    return caught.load();
-}
+bool interrupted() { return caught.load(); }
 
 void stopIfInterrupted()
 {

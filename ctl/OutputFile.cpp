@@ -105,8 +105,8 @@ void OutputFile::openDirectly(bool create)
 void OutputFile::write(const std::string& text)
 {
     if (replacement_) {
-        const bool written = replacement_->write(text.data(), qint64(text.size())) == qint64(text.size()) &&
-                             replacement_->commit();
+        const bool written =
+            replacement_->write(text.data(), qint64(text.size())) == qint64(text.size()) && replacement_->commit();
         if (!written) fail(replacement_->errorString());
         return;
     }

@@ -32,12 +32,17 @@ ParameterSet readFile(const QString& path)
 {
     const InputBytes input = readInputFile(path, ParameterFileMaxBytes);
     if (input.interrupted)
-        throw CommandError(ExitFailure, QStringLiteral("stopped by a signal while waiting for %1").arg(path).toStdString());
+        throw CommandError(ExitFailure,
+                           QStringLiteral("stopped by a signal while waiting for %1").arg(path).toStdString());
     ParameterSetResult file;
-    if (input.error == ENOENT) file.error = missingFileMessage(path);
-    else if (input.error) file.error = unreadableFileMessage(path, QString::fromLocal8Bit(std::strerror(input.error)));
-    else file = parameterSetFromFile(path, input.bytes);
-    if (!file.set) throw CommandError(ExitFailure, (file.error + QStringLiteral(" Nothing was written.")).toStdString());
+    if (input.error == ENOENT)
+        file.error = missingFileMessage(path);
+    else if (input.error)
+        file.error = unreadableFileMessage(path, QString::fromLocal8Bit(std::strerror(input.error)));
+    else
+        file = parameterSetFromFile(path, input.bytes);
+    if (!file.set)
+        throw CommandError(ExitFailure, (file.error + QStringLiteral(" Nothing was written.")).toStdString());
     return *file.set;
 }
 
@@ -46,9 +51,12 @@ void reportChanges(Report& report, const std::vector<ParameterChange>& changes)
 {
     QJsonArray list;
     for (const ParameterChange& c : changes) {
-        report.row(zephan::registerLabel(c.reg), QStringLiteral("%1 -> %2").arg(describeRegisterValue(c.reg, c.driveValue),
-                                                                        describeRegisterValue(c.reg, c.fileValue)));
-        list.append(QJsonObject{{"register", parameterName(c.reg)}, {"number", c.reg}, {"drive_value", c.driveValue},
+        report.row(zephan::registerLabel(c.reg),
+                   QStringLiteral("%1 -> %2")
+                       .arg(describeRegisterValue(c.reg, c.driveValue), describeRegisterValue(c.reg, c.fileValue)));
+        list.append(QJsonObject{{"register", parameterName(c.reg)},
+                                {"number", c.reg},
+                                {"drive_value", c.driveValue},
                                 {"file_value", c.fileValue}});
     }
     report.json.insert("changes", list);
@@ -58,8 +66,9 @@ QString changesText(const std::vector<ParameterChange>& changes)
 {
     QString text;
     for (const ParameterChange& c : changes)
-        text += QStringLiteral("  %1: %2 -> %3\n").arg(zephan::registerLabel(c.reg), describeRegisterValue(c.reg, c.driveValue),
-                                                     describeRegisterValue(c.reg, c.fileValue));
+        text += QStringLiteral("  %1: %2 -> %3\n")
+                    .arg(zephan::registerLabel(c.reg), describeRegisterValue(c.reg, c.driveValue),
+                         describeRegisterValue(c.reg, c.fileValue));
     return text;
 }
 
@@ -82,10 +91,12 @@ void runParams(CommandRun& run)
         if (auto problem = firstRangeProblem(drive))
             throw CommandError(ExitFailure, QStringLiteral("The drive holds a value the panel cannot set, so the file "
                                                            "could not be loaded back: %1 Nothing was saved.")
-                                                .arg(*problem).toStdString());
+                                                .arg(*problem)
+                                                .toStdString());
         const QByteArray json = toParameterJson(drive);
         file.write(json.toStdString());
-        run.report.row(QStringLiteral("saved"), QStringLiteral("the parameters of %1 to %2").arg(driveText(drive), path));
+        run.report.row(QStringLiteral("saved"),
+                       QStringLiteral("the parameters of %1 to %2").arg(driveText(drive), path));
         return;
     }
 
@@ -95,22 +106,28 @@ void runParams(CommandRun& run)
     const std::vector<ParameterChange> changes = diffParameterSets(drive, wanted);
     reportChanges(run.report, changes);
     if (!load) {
-        if (changes.empty()) run.report.row(QStringLiteral("same"), QStringLiteral("axis %1 holds the file's values").arg(axis));
+        if (changes.empty())
+            run.report.row(QStringLiteral("same"), QStringLiteral("axis %1 holds the file's values").arg(axis));
         return;
     }
     const bool yes = run.options.isSet(QStringLiteral("yes"));
     if (auto otherModel = modelMismatchQuestion(wanted, fileSource(path, wanted), drive)) {
         if (!yes)
-            throw CommandError(ExitUsage, (*otherModel + QStringLiteral(" Refused without --yes; nothing was written."))
-                                              .toStdString());
+            throw CommandError(
+                ExitUsage,
+                (*otherModel + QStringLiteral(" Refused without --yes; nothing was written.")).toStdString());
         run.report.row(QStringLiteral("model"), QStringLiteral("another model, written as --yes asks"));
     }
     if (changes.empty()) {
-        run.report.row(QStringLiteral("written"), QStringLiteral("Axis %1 already holds these values: nothing was written.").arg(axis));
+        run.report.row(QStringLiteral("written"),
+                       QStringLiteral("Axis %1 already holds these values: nothing was written.").arg(axis));
         return;
     }
     if (!yes && !askOnTerminal(QStringLiteral("%1Write these %2 register(s) from %3 to axis %4")
-                                   .arg(changesText(changes)).arg(changes.size()).arg(fileSource(path, wanted)).arg(axis)))
+                                   .arg(changesText(changes))
+                                   .arg(changes.size())
+                                   .arg(fileSource(path, wanted))
+                                   .arg(axis)))
         throw CommandError(ExitUsage, "not confirmed (give --yes in scripts); nothing was written");
     stopIfInterrupted();
     const WriteReport report = writeParameterChanges(run.link(), axis, drive.model, changes);

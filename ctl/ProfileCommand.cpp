@@ -10,15 +10,15 @@
 #include "ctl/DriveOnAxis.h"
 #include "ctl/Interruption.h"
 #include "ctl/OutputFile.h"
+#include "drive/TuningContext.h"
+#include "link/SpiLink.h"
 #include "profiles/ProfileFigures.h"
 #include "profiles/ProfilePhases.h"
 #include "profiles/ProfileRecorder.h"
 #include "profiles/ProfileRun.h"
 #include "profiles/RectangularProfile.h"
 #include "profiles/SinusoidalProfile.h"
-#include "link/SpiLink.h"
 #include "profiles/TrapezoidalProfile.h"
-#include "drive/TuningContext.h"
 
 #include <QJsonArray>
 
@@ -63,9 +63,11 @@ ProfileState profileSettings(const CommandRun& run, ProfileKind kind)
     if (!endless && run.options.value(cycles).startsWith('-'))
         throw CommandError(ExitUsage, "--cycles " + run.options.value(cycles).toStdString() +
                                           " runs a sine without end and ends a rect or trap at once: give 0.." +
-                                          std::to_string(MaxCycles) + ", or --forever for such a sine; nothing was run");
+                                          std::to_string(MaxCycles) +
+                                          ", or --forever for such a sine; nothing was run");
     ProfileState state;
-    state.ProfileCycles = int32_t(*wholeOption(run.options, "cycles", endless ? -MaxCycles : 0, endless ? -1 : MaxCycles));
+    state.ProfileCycles =
+        int32_t(*wholeOption(run.options, "cycles", endless ? -MaxCycles : 0, endless ? -1 : MaxCycles));
     state.StepsPerLoop = int32_t(*wholeOption(run.options, "steps", -MaxStepsPerLoop, MaxStepsPerLoop));
     state.AccelPerLoop = *decimalOption(run.options, "accel", 0.0, double(MaxStepsPerLoop));
     return state;
@@ -78,13 +80,12 @@ void reportRecording(CommandRun& run, const ProfileRecord& record, std::optional
     QJsonArray phaseJson;
     for (const PhaseStatistics& s : phaseStatistics(record, splitPhases(record))) {
         const QString span = QStringLiteral("%1-%2 ms").arg(s.phase.startMs, 0, 'f', 0).arg(s.phase.endMs, 0, 'f', 0);
-        run.report.row(QString::fromStdString(s.phase.name),
-                       s.samples ? QStringLiteral("%1: peak %2 at %3 ms, RMS %4")
-                                       .arg(span)
-                                       .arg(s.largest)
-                                       .arg(s.largestAtMs, 0, 'f', 1)
-                                       .arg(s.rms, 0, 'f', 1)
-                                 : span + QStringLiteral(": no samples"));
+        run.report.row(QString::fromStdString(s.phase.name), s.samples ? QStringLiteral("%1: peak %2 at %3 ms, RMS %4")
+                                                                             .arg(span)
+                                                                             .arg(s.largest)
+                                                                             .arg(s.largestAtMs, 0, 'f', 1)
+                                                                             .arg(s.rms, 0, 'f', 1)
+                                                                       : span + QStringLiteral(": no samples"));
         QJsonObject phase{{"name", QString::fromStdString(s.phase.name)},
                           {"from_ms", s.phase.startMs},
                           {"to_ms", s.phase.endMs},
@@ -165,11 +166,15 @@ void runProfile(CommandRun& run)
 
     run.report.json.insert("axis", axis);
     run.report.json.insert("profile", run.args[1]);
-    const struct { const char* label; const std::string* text; const char* key; double value; } rows[] = {
-        {"distance", &figures.distance, "distance_steps", values.distance},
-        {"time", &figures.time, "time_s", values.time},
-        {"velocity", &figures.velocity, "velocity_steps_per_s", values.velocity},
-        {"acceleration", &figures.acceleration, "acceleration_steps_per_s2", values.acceleration}};
+    const struct {
+        const char* label;
+        const std::string* text;
+        const char* key;
+        double value;
+    } rows[] = {{"distance", &figures.distance, "distance_steps", values.distance},
+                {"time", &figures.time, "time_s", values.time},
+                {"velocity", &figures.velocity, "velocity_steps_per_s", values.velocity},
+                {"acceleration", &figures.acceleration, "acceleration_steps_per_s2", values.acceleration}};
     QJsonObject figureJson;
     for (const auto& row : rows) {
         run.report.row(QLatin1String(row.label), QString::fromStdString(*row.text).trimmed());
@@ -177,13 +182,13 @@ void runProfile(CommandRun& run)
     }
     run.report.json.insert("figures", figureJson);
     const qint64 moveCount = qint64(moves.moves().size());
-    run.report.row(QStringLiteral("moves"), QStringLiteral("%1 written, %2 steps in all").arg(moveCount).arg(moves.totalSteps()));
+    run.report.row(QStringLiteral("moves"),
+                   QStringLiteral("%1 written, %2 steps in all").arg(moveCount).arg(moves.totalSteps()));
     run.report.json.insert("moves_written", moveCount);
     run.report.json.insert("steps_written", qint64(moves.totalSteps()));
     run.report.row(QStringLiteral("position"), QStringLiteral("%1 counts").arg(position));
     run.report.json.insert("position_counts", position);
-    if (recording)
-        reportRecording(run, profileRun.record(), recordFile);
+    if (recording) reportRecording(run, profileRun.record(), recordFile);
     if (csv) {
         csv->write(moves.csv());
         run.report.row(QStringLiteral("csv"), csv->path());

@@ -6,8 +6,8 @@
 #include "ctl/Interruption.h"
 #include "drive/BoardWiring.h"
 #include "drive/DriveRegisterMap.h"
-#include "options/ProgramOptions.h"
 #include "link/SpiLink.h"
+#include "options/ProgramOptions.h"
 
 #include <QJsonArray>
 
@@ -15,10 +15,7 @@ namespace zephan::ctl {
 
 namespace {
 
-QString fromView(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), qsizetype(text.size())).trimmed();
-}
+QString fromView(std::string_view text) { return QString::fromLatin1(text.data(), qsizetype(text.size())).trimmed(); }
 
 QJsonObject registerJson(int32_t reg, int32_t value)
 {
@@ -46,7 +43,9 @@ void runScan(CommandRun& run)
             entry.insert("found", "comms error");
             entry.insert("model", f.model);
             break;
-        case ModelClass::NoDrive: entry.insert("found", "none"); break;
+        case ModelClass::NoDrive:
+            entry.insert("found", "none");
+            break;
         }
         QString text = findingText(f);
         if (const std::string plant = f.kind == ModelClass::KnownModel ? benchPlantOfAxis(axis) : std::string();
@@ -78,7 +77,13 @@ void runStatus(CommandRun& run)
 
     // Each reading in counts, and the current and voltage also scaled (null
     // for a model without a known scale).
-    const struct { const char* label; const char* key; int32_t reg; const char* unit; double scale; } readings[] = {
+    const struct {
+        const char* label;
+        const char* key;
+        int32_t reg;
+        const char* unit;
+        double scale;
+    } readings[] = {
         {"position", "position", RegPosition, "counts", 1.0},
         {"followingError", "following_error", RegFollowingError, "counts", 1.0},
         {"peakErrorCW", "peak_error_cw", RegPeakErrorCW, "counts", 1.0},
@@ -95,7 +100,11 @@ void runStatus(CommandRun& run)
         r.json.insert(key + QStringLiteral("_counts"), counts);
         if (reading.scale != 1.0) {
             // Models without a known scale show counts only.
-            if (reading.scale > 0.0) text = QStringLiteral("%1 %2 (%3 counts)").arg(counts * reading.scale, 0, 'f', 2).arg(reading.unit).arg(counts);
+            if (reading.scale > 0.0)
+                text = QStringLiteral("%1 %2 (%3 counts)")
+                           .arg(counts * reading.scale, 0, 'f', 2)
+                           .arg(reading.unit)
+                           .arg(counts);
             r.json.insert(key + '_' + QString::fromLatin1(reading.unit).toLower(),
                           reading.scale > 0.0 ? QJsonValue(counts * reading.scale) : QJsonValue());
         }
@@ -109,7 +118,8 @@ void runStatus(CommandRun& run)
     r.json.insert("faults", faultTexts);
     QStringList faultWords;
     for (const auto& t : faultTexts) faultWords << t.toString();
-    r.row(QStringLiteral("faults"), faultWords.isEmpty() ? QStringLiteral("none") : faultWords.join(QStringLiteral(", ")));
+    r.row(QStringLiteral("faults"),
+          faultWords.isEmpty() ? QStringLiteral("none") : faultWords.join(QStringLiteral(", ")));
 
     const int32_t ticks = LoopPeriodTicks(loopCode(mode));
     const int32_t points = InterpolPoints(interpolCode(mode));
@@ -117,10 +127,10 @@ void runStatus(CommandRun& run)
     r.json.insert("loop_time_ms", EffectiveLoopMs(ticks, 1));
     r.json.insert("interpolation_points", points);
     r.json.insert("effective_loop_ms", effectiveMs);
-    r.row(QStringLiteral("loop"), QStringLiteral("%1, %2: effective loop %3 ms")
-                                      .arg(fromView(LoopTimeTexts[size_t(loopCode(mode))]),
-                                           fromView(InterpolTexts[size_t(interpolCode(mode))]))
-                                      .arg(effectiveMs));
+    r.row(QStringLiteral("loop"),
+          QStringLiteral("%1, %2: effective loop %3 ms")
+              .arg(fromView(LoopTimeTexts[size_t(loopCode(mode))]), fromView(InterpolTexts[size_t(interpolCode(mode))]))
+              .arg(effectiveMs));
 }
 
 void runGet(CommandRun& run)

@@ -3,8 +3,8 @@
 #include "ctl/CommandError.h"
 #include "ctl/CommandSession.h"
 #include "ctl/Interruption.h"
-#include "link/SpiLink.h"
 #include "ctl/WritesUntilInterrupted.h"
+#include "link/SpiLink.h"
 
 #include <iostream>
 

@@ -3,11 +3,11 @@
 // if asked, its file of the run.
 #include "ctl/Arguments.h"
 #include "ctl/CommandError.h"
+#include "ctl/CommandSession.h"
 #include "ctl/Commands.h"
 #include "ctl/DriveOnAxis.h"
 #include "ctl/Interruption.h"
 #include "ctl/OutputFile.h"
-#include "ctl/CommandSession.h"
 #include "steptest/StepMetrics.h"
 #include "steptest/StepRecord.h"
 #include "steptest/StepRun.h"
@@ -60,7 +60,8 @@ void runStep(CommandRun& run)
     run.report.json.insert("sampling_time_ms", qint64(record.samplingTimeMs));
     run.report.row(QStringLiteral("step"), QStringLiteral("%1 steps on axis %2").arg(record.stepSize).arg(axis));
     run.report.row(QStringLiteral("samples"), QStringLiteral("%1 of %2 in %3 ms")
-                                                  .arg(record.sampleCount()).arg(settings.sampleCount)
+                                                  .arg(record.sampleCount())
+                                                  .arg(settings.sampleCount)
                                                   .arg(record.samplingTimeMs));
     const StepMetrics metrics = computeStepMetrics(record);
     QJsonObject figures;

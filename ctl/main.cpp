@@ -3,8 +3,8 @@
 #include "ctl/CommandError.h"
 #include "ctl/CtlCommandLine.h"
 #include "ctl/Interruption.h"
-#include "link/KelvaSpiLibrary.h"
 #include "ctl/RunCommand.h"
+#include "link/KelvaSpiLibrary.h"
 
 #include <QCoreApplication>
 
@@ -30,7 +30,8 @@ int main(int argc, char* argv[])
         break;
     }
     // The port driver reads it when the link opens.
-    if (const auto setting = portSetting(invocation, std::getenv("KELVAPORT"))) setenv("KELVAPORT", setting->c_str(), 1);
+    if (const auto setting = portSetting(invocation, std::getenv("KELVAPORT")))
+        setenv("KELVAPORT", setting->c_str(), 1);
 
     int qtArgc = 1;
     QCoreApplication app(qtArgc, argv);

@@ -30,8 +30,8 @@ inline constexpr int32_t FirstAxis = 1;
 inline constexpr int32_t AxisCount = 4;
 
 // Axis 1 on data bits 0/1 (connector pins 2/3) up to axis 4 on bits 6/7.
-inline constexpr std::array<AxisLines, AxisCount> AxisLineTable = {{
-    {0x01, 0x02}, {0x04, 0x08}, {0x10, 0x20}, {0x40, 0x80}}};
+inline constexpr std::array<AxisLines, AxisCount> AxisLineTable = {
+    {{0x01, 0x02}, {0x04, 0x08}, {0x10, 0x20}, {0x40, 0x80}}};
 
 // ---- command byte ------------------------------------------------------------
 // Bit 7 the write flag, bits 0..6 the register number; 0x00 asks for the

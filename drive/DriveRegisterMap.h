@@ -54,7 +54,7 @@ constexpr RegisterWidth registerWidth(int32_t reg)
 }
 
 // ---- register 17: status byte ----------------------------------------------
-inline constexpr int32_t MoveRoomBit = 8;        // move buffer accepts another move
+inline constexpr int32_t MoveRoomBit = 8; // move buffer accepts another move
 inline constexpr int32_t StatusErrorResetBit = 128;
 // Set by the drive, not interpreted by the program: the motor is under
 // control, a move is under way, a fault flag is down.
@@ -85,16 +85,19 @@ constexpr int32_t withLoopCode(int32_t reg21, int32_t code) { return (reg21 & Lo
 constexpr int32_t withInterpolCode(int32_t reg21, int32_t code) { return (reg21 & InterpolCodeKeepMask) | (code & 7); }
 
 // Mode selector entries, in order; the entry a register 21 value shows.
-inline constexpr std::array<std::string_view, 3> ModeTexts = {
-    "Step&Dir with SPI", "SPI only - Master", "SPI only - Slave"};
+inline constexpr std::array<std::string_view, 3> ModeTexts = {"Step&Dir with SPI", "SPI only - Master",
+                                                              "SPI only - Slave"};
 inline constexpr std::array<int32_t, 3> ModeEntryBits = {ModeStepDir, ModeSpiMaster, ModeSpiSlave};
 
 constexpr int modeEntry(int32_t reg21)
 {
     switch (modeBits(reg21)) {
-    case ModeSpiMaster: return 1;
-    case ModeSpiSlave: return 2;
-    default: return 0; // 00 and the remaining code 01
+    case ModeSpiMaster:
+        return 1;
+    case ModeSpiSlave:
+        return 2;
+    default:
+        return 0; // 00 and the remaining code 01
     }
 }
 
@@ -106,10 +109,10 @@ constexpr int32_t LoopPeriodTicks(int32_t code)
 }
 constexpr int32_t InterpolPoints(int32_t code) { return 1 << (code & 7); }
 
-inline constexpr std::array<std::string_view, 8> LoopTimeTexts = {
-    "125 us", "250 us", "500us", "1 ms", "2 ms", "4 ms", "8 ms", "13.1072 ms"};
-inline constexpr std::array<std::string_view, 8> InterpolTexts = {
-    "1 point", "2 points", "4 points", "8 points", "16 points", "32 points", "64 points", "128 points"};
+inline constexpr std::array<std::string_view, 8> LoopTimeTexts = {"125 us", "250 us", "500us", "1 ms",
+                                                                  "2 ms",   "4 ms",   "8 ms",  "13.1072 ms"};
+inline constexpr std::array<std::string_view, 8> InterpolTexts = {"1 point",   "2 points",  "4 points",  "8 points",
+                                                                  "16 points", "32 points", "64 points", "128 points"};
 
 // What each field of register 21 sets, for the selectors' tooltips.
 struct ModeRegisterField {
@@ -119,8 +122,7 @@ struct ModeRegisterField {
 inline constexpr ModeRegisterField ModeField = {ModeFieldMask, "operating mode"};
 inline constexpr ModeRegisterField LoopTimeField = {
     LoopCodeMask, "servo loop period code c, 625 x 2^c ticks of 0.2 us (code 7: 65536 ticks)"};
-inline constexpr ModeRegisterField InterpolField = {InterpolCodeMask,
-                                                    "SPI interpolation code c, 2^c points per move"};
+inline constexpr ModeRegisterField InterpolField = {InterpolCodeMask, "SPI interpolation code c, 2^c points per move"};
 
 inline constexpr double LoopTickMicroseconds = 0.2; // one LoopPeriodTicks tick
 inline constexpr double LoopTickSeconds = LoopTickMicroseconds * 1e-6;
@@ -137,7 +139,10 @@ inline constexpr double PidOutputFullScale = 98304.0;
 // The derivative is the change of the error over Kd index + 1 loops; the
 // index counts up to this.
 inline constexpr int32_t MaxKdIndex = 15;
-constexpr int32_t derivativeSpanLoops(int32_t kdIndex) { return (kdIndex < 0 ? 0 : kdIndex > MaxKdIndex ? MaxKdIndex : kdIndex) + 1; }
+constexpr int32_t derivativeSpanLoops(int32_t kdIndex)
+{
+    return (kdIndex < 0 ? 0 : kdIndex > MaxKdIndex ? MaxKdIndex : kdIndex) + 1;
+}
 
 // ---- register 48: move of one effective loop ---------------------------------
 // The link sends the low 16 bits, so every move is saturated first: a larger
@@ -146,7 +151,9 @@ inline constexpr int32_t MoveStepsLimit = 32767;
 
 constexpr int32_t saturatedMove(int64_t steps)
 {
-    return static_cast<int32_t>(steps > MoveStepsLimit ? MoveStepsLimit : steps < -MoveStepsLimit ? -MoveStepsLimit : steps);
+    return static_cast<int32_t>(steps > MoveStepsLimit    ? MoveStepsLimit
+                                : steps < -MoveStepsLimit ? -MoveStepsLimit
+                                                          : steps);
 }
 
 // ---- check box bits of registers 22 and 28 ---------------------------------
@@ -180,16 +187,15 @@ inline constexpr std::array<RegisterBit, 3> ComndBits = {{
     {RegComnd, 64, "Enable Limit s/w - motor off", {}},
     {RegComnd, 32, "Enable Error signal - ERR/Dout ", "Use this flag only in Step&Dir mode!"},
 }};
-inline constexpr int32_t ComndErrorResetBit = 4;  // B2
-inline constexpr int32_t ComndDriveResetBit = 8;  // B3
+inline constexpr int32_t ComndErrorResetBit = 4; // B2
+inline constexpr int32_t ComndDriveResetBit = 8; // B3
 
 // The bits of register 28 that are parameters, kept in EEPROM: those with a
 // check box; the others are orders or volatile.
 constexpr int32_t comndParameterMask()
 {
     int32_t mask = 0;
-    for (const RegisterBit& bit : ComndBits)
-        mask |= bit.mask;
+    for (const RegisterBit& bit : ComndBits) mask |= bit.mask;
     return mask;
 }
 
@@ -202,8 +208,8 @@ inline constexpr int32_t FaultOverCurrent = 8;
 inline constexpr int32_t FaultOverVoltage = 16;
 
 inline constexpr std::array<std::string_view, 5> FaultConditionTexts = {
-    " No Motor Supply, ", " Following Error trip, ", " Encoder fault trip, ",
-    " Over-Current condition, ", " Over-Voltage trip,"};
+    " No Motor Supply, ", " Following Error trip, ", " Encoder fault trip, ", " Over-Current condition, ",
+    " Over-Voltage trip,"};
 
 // ---- registers 26 and 27: current limits ---------------------------------------
 // They count the motor current in steps of this many amperes.
@@ -299,13 +305,32 @@ struct RegisterName {
 };
 
 inline constexpr std::array<RegisterName, 26> RegisterNames = {{
-    {"Status", RegStatus}, {"Revision", RegRevision}, {"StepMultiplier", RegStepMul}, {"Current", RegCurrent},
-    {"Mode", RegMode}, {"Config", RegConfig}, {"Faults", RegFaults}, {"PeakCurrent", RegPeakCurrent},
-    {"KdIndex", RegKdi}, {"CurrentFallBack", RegIFall}, {"CurrentLimit", RegILim}, {"Command", RegComnd},
-    {"Kp", RegKp}, {"Ki", RegKi}, {"Kd", RegKd}, {"FollowingError", RegFollowingError},
-    {"PeakErrorCW", RegPeakErrorCW}, {"PeakErrorCCW", RegPeakErrorCCW}, {"FollowingErrorTrip", RegCnt16Off},
-    {"Move", RegMove}, {"Voltage", RegVoltage}, {"PeakVoltage", RegPeakVoltage}, {"Model", RegModel},
-    {"EncoderReset", RegEncoderReset}, {"Position", RegPosition}, {"EepromSave", RegEepromSave},
+    {"Status", RegStatus},
+    {"Revision", RegRevision},
+    {"StepMultiplier", RegStepMul},
+    {"Current", RegCurrent},
+    {"Mode", RegMode},
+    {"Config", RegConfig},
+    {"Faults", RegFaults},
+    {"PeakCurrent", RegPeakCurrent},
+    {"KdIndex", RegKdi},
+    {"CurrentFallBack", RegIFall},
+    {"CurrentLimit", RegILim},
+    {"Command", RegComnd},
+    {"Kp", RegKp},
+    {"Ki", RegKi},
+    {"Kd", RegKd},
+    {"FollowingError", RegFollowingError},
+    {"PeakErrorCW", RegPeakErrorCW},
+    {"PeakErrorCCW", RegPeakErrorCCW},
+    {"FollowingErrorTrip", RegCnt16Off},
+    {"Move", RegMove},
+    {"Voltage", RegVoltage},
+    {"PeakVoltage", RegPeakVoltage},
+    {"Model", RegModel},
+    {"EncoderReset", RegEncoderReset},
+    {"Position", RegPosition},
+    {"EepromSave", RegEepromSave},
 }};
 
 constexpr std::string_view registerName(int32_t reg)
@@ -332,14 +357,14 @@ constexpr std::optional<ValueRange> settableRange(int32_t reg)
     return std::nullopt;
 }
 
-
 // ---- parameter sets -------------------------------------------------------------
 // The registers a parameter file holds are those of FactoryDefaults, in that
 // order, which is also the order a whole set is written in; each under its
 // name above. Register 28 keeps only its check-box bits there.
 inline constexpr auto ParameterSetNames = [] {
     std::array<RegisterName, FactoryDefaults.size()> names{};
-    for (size_t i = 0; i < FactoryDefaults.size(); ++i) names[i] = {registerName(FactoryDefaults[i].reg), FactoryDefaults[i].reg};
+    for (size_t i = 0; i < FactoryDefaults.size(); ++i)
+        names[i] = {registerName(FactoryDefaults[i].reg), FactoryDefaults[i].reg};
     return names;
 }();
 

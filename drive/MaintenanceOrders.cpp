@@ -34,9 +34,6 @@ void orderFactoryDefaults(SpiLink& link, int32_t axis, int32_t comndShadow)
     orderDriveReset(link, axis, comndShadow);
 }
 
-void orderEepromSave(SpiLink& link, int32_t axis)
-{
-    link.write(axis, RegEepromSave, SaveGuardWord);
-}
+void orderEepromSave(SpiLink& link, int32_t axis) { link.write(axis, RegEepromSave, SaveGuardWord); }
 
 } // namespace zephan

@@ -19,10 +19,7 @@ Bench::Bench(const BenchOptions& options, SimClock& clock, std::unique_ptr<Frame
     }
 }
 
-Bench::~Bench()
-{
-    close();
-}
+Bench::~Bench() { close(); }
 
 bool Bench::resolve(std::string_view optionsText, BenchOptions& options, std::optional<BenchMemory>& memory,
                     std::string& error, std::unique_ptr<BenchStateLock>* lock)
@@ -70,7 +67,8 @@ std::string Bench::describeAxisPlant(std::string_view optionsText, int axis)
     BenchOptions options;
     std::optional<BenchMemory> memory;
     std::string error;
-    if (axis < 1 || axis > AxisCount || !resolve(optionsText, options, memory, error) || !options.axes[size_t(axis - 1)])
+    if (axis < 1 || axis > AxisCount || !resolve(optionsText, options, memory, error) ||
+        !options.axes[size_t(axis - 1)])
         return {};
     return describePlant(options.plants[size_t(axis - 1)]);
 }
@@ -140,8 +138,7 @@ void Bench::writeControl(uint8_t value)
     if (on == wasOn) return;
     talker_ = -1;
     if (on) applyFaults(now);
-    for (auto& slave : slaves_)
-        finish(slave->chipSelect(on, now));
+    for (auto& slave : slaves_) finish(slave->chipSelect(on, now));
     if (!on) applyFaults(now);
 }
 
@@ -166,10 +163,14 @@ void Bench::applyFaults(int64_t now)
         slaves_[i]->setUnplugged(state.unplugged());
         slaves_[i]->setGarbled(state.garbled());
         if (!trace_) continue;
-        const struct { AxisFaultState::Event event; const char* text; } names[] = {
-            {AxisFaultState::Unplugged, "unplugged"}, {AxisFaultState::Plugged, "plugged-in"},
-            {AxisFaultState::Garbling, "garbling"}, {AxisFaultState::Clean, "clean"},
-            {AxisFaultState::Reset, "reset"}};
+        const struct {
+            AxisFaultState::Event event;
+            const char* text;
+        } names[] = {{AxisFaultState::Unplugged, "unplugged"},
+                     {AxisFaultState::Plugged, "plugged-in"},
+                     {AxisFaultState::Garbling, "garbling"},
+                     {AxisFaultState::Clean, "clean"},
+                     {AxisFaultState::Reset, "reset"}};
         for (const auto& n : names)
             if (events & n.event) trace_->fault((now - openNs_) / 1000, i + 1, n.text);
     }
@@ -182,14 +183,10 @@ void Bench::close()
     if (!statePath_.empty()) saveState();
     if (!trace_) return;
     const int64_t us = (time_.nowNs() - openNs_) / 1000;
-    for (int axis = 1; axis <= AxisCount; ++axis)
-        trace_->health(us, axis, health(axis));
+    for (int axis = 1; axis <= AxisCount; ++axis) trace_->health(us, axis, health(axis));
 }
 
-Drive* Bench::drive(int axis)
-{
-    return axis >= 1 && axis <= AxisCount ? drives_[axis - 1].get() : nullptr;
-}
+Drive* Bench::drive(int axis) { return axis >= 1 && axis <= AxisCount ? drives_[axis - 1].get() : nullptr; }
 
 AxisHealth Bench::health(int axis) const
 {

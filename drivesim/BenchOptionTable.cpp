@@ -10,7 +10,8 @@ std::string benchOptionsHelp(int indent)
     for (const BenchOptionInfo& option : BenchOptionTable) width = std::max(width, option.syntax.size());
     std::string text;
     for (const BenchOptionInfo& option : BenchOptionTable) {
-        text += std::string(size_t(indent), ' ') + std::string(option.syntax) + std::string(width + 2 - option.syntax.size(), ' ');
+        text += std::string(size_t(indent), ' ') + std::string(option.syntax) +
+                std::string(width + 2 - option.syntax.size(), ' ');
         text += std::string(option.description) + "\n";
     }
     return text;

@@ -26,7 +26,8 @@ inline constexpr BenchOptionInfo BenchOptionTable[] = {
     {"axis", BenchOptionScope::Axis, "axisN=none", "nothing on axis N: \"Drive Not Found\""},
     {"axis", BenchOptionScope::Axis, "axisN=garbled",
      "a drive whose model register answers with unrecognised codes: the communication-error path"},
-    {"miso", BenchOptionScope::Bench, "miso=high|low", "the level of the data-in line when no drive drives it (default high)"},
+    {"miso", BenchOptionScope::Bench, "miso=high|low",
+     "the level of the data-in line when no drive drives it (default high)"},
     {"trace", BenchOptionScope::Bench, "trace=PATH", "append a line per frame to PATH"},
     {"state", BenchOptionScope::Bench, "state=PATH",
      "keep each drive's working registers, EEPROM, position and plant in PATH: loaded at open, written at close; "

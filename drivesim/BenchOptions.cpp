@@ -207,8 +207,7 @@ std::optional<BenchOptions> parseBenchOptions(std::string_view text, std::string
             else
                 why = "expected maxgap=MICROSECONDS, 0..1000000";
         } else if (key == "access") {
-            if (!number(value, 0, 1000000, options.portAccessNs))
-                why = "expected access=NANOSECONDS, 0..1000000";
+            if (!number(value, 0, 1000000, options.portAccessNs)) why = "expected access=NANOSECONDS, 0..1000000";
         } else {
             why = "unknown option (known: " + knownNames() + ")";
         }

@@ -19,11 +19,11 @@ using zephan::AxisCount;
 struct BenchOptions {
     std::array<std::optional<DriveIdentity>, AxisCount> axes;
     bool idleHigh = true;
-    std::string tracePath; // empty: no trace
-    std::string statePath; // empty: the drives start afresh and are forgotten
+    std::string tracePath;     // empty: no trace
+    std::string statePath;     // empty: the drives start afresh and are forgotten
     bool waitForState = false; // a state in use by another process: wait for it (else refused at once)
     int64_t minHalfPeriodNs = zephan::DriveMinHalfPeriodNs;
-    int64_t maxGapNs = 0; // 0: the bench follows the clock through every pause
+    int64_t maxGapNs = 0;     // 0: the bench follows the clock through every pause
     int64_t portAccessNs = 0; // how long each port access takes behind the port driver (a bus's pace)
     std::array<AxisFaults, AxisCount> faults;
     std::array<Plant, AxisCount> plants;

@@ -45,7 +45,8 @@ bool readPlant(std::istream& in, Plant& plant)
     std::string word, why;
     while (in >> word) {
         const auto eq = word.find('=');
-        if (eq == std::string::npos || !setPlantOption(plant, word.substr(0, eq), std::string_view(word).substr(eq + 1), why))
+        if (eq == std::string::npos ||
+            !setPlantOption(plant, word.substr(0, eq), std::string_view(word).substr(eq + 1), why))
             return false;
     }
     return plantProblem(plant).empty();

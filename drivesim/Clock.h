@@ -28,8 +28,7 @@ public:
 // program that clocks it. 0 leaves the time as the clock gives it.
 class GapCappedTime {
 public:
-    GapCappedTime(SimClock& clock, int64_t maxGapNs)
-        : clock_(clock), maxGapNs_(maxGapNs), lastRaw_(clock.nowNs()) {}
+    GapCappedTime(SimClock& clock, int64_t maxGapNs) : clock_(clock), maxGapNs_(maxGapNs), lastRaw_(clock.nowNs()) {}
 
     int64_t nowNs()
     {

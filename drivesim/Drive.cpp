@@ -11,8 +11,8 @@ using namespace zephan;
 
 namespace {
 
-constexpr double MinSupplyVolts = 8.0;       // below: no motor supply
-constexpr double OverVoltageFactor = 1.25;   // of the rated supply
+constexpr double MinSupplyVolts = 8.0;     // below: no motor supply
+constexpr double OverVoltageFactor = 1.25; // of the rated supply
 constexpr int64_t MaxSubstepNs = 125'000;
 constexpr int64_t LoopTickNs = int64_t(LoopTickMicroseconds * 1000 + 0.5);
 
@@ -30,26 +30,15 @@ uint16_t magnitude16(int64_t v) { return uint16_t(std::min<int64_t>(v < 0 ? -v :
 } // namespace
 
 Drive::Drive(const DriveIdentity& identity, int64_t nowNs, const Plant& plant)
-    : identity_(identity),
-      voltsPerCount_(scalesOf(identity.model).voltsPerCount),
-      ampsPerCount_(scalesOf(identity.model).ampsPerCount),
-      ratedVolts_(ratedSupplyVolts(identity.model)),
-      supplyVolts_(plant.supplyVolts.value_or(ratedVolts_)),
-      plant_(plant),
-      eeprom_(DriveParameters::factoryDefaults()),
-      params_(eeprom_),
-      motor_(plant),
-      now_(nowNs),
-      nextLoop_(nowNs),
-      lastMotion_(nowNs)
+    : identity_(identity), voltsPerCount_(scalesOf(identity.model).voltsPerCount),
+      ampsPerCount_(scalesOf(identity.model).ampsPerCount), ratedVolts_(ratedSupplyVolts(identity.model)),
+      supplyVolts_(plant.supplyVolts.value_or(ratedVolts_)), plant_(plant), eeprom_(DriveParameters::factoryDefaults()),
+      params_(eeprom_), motor_(plant), now_(nowNs), nextLoop_(nowNs), lastMotion_(nowNs)
 {
     nextLoop_ += loopPeriodNs();
 }
 
-int64_t Drive::loopPeriodNs() const
-{
-    return int64_t(LoopPeriodTicks(loopCode(params_.mode))) * LoopTickNs;
-}
+int64_t Drive::loopPeriodNs() const { return int64_t(LoopPeriodTicks(loopCode(params_.mode))) * LoopTickNs; }
 
 int64_t Drive::position() const
 {
@@ -72,15 +61,11 @@ void Drive::restore(const DriveMemory& memory)
     servo_.holdAt(position());
 }
 
-bool Drive::engaged() const
-{
-    return answering() && (faults_ & FaultFlagsMask) == FaultFlagsMask;
-}
+bool Drive::engaged() const { return answering() && (faults_ & FaultFlagsMask) == FaultFlagsMask; }
 
 void Drive::advanceTo(int64_t nowNs)
 {
-    if (nowNs - nextLoop_ > MaxCatchUpNs)
-        nextLoop_ = nowNs - MaxCatchUpNs;
+    if (nowNs - nextLoop_ > MaxCatchUpNs) nextLoop_ = nowNs - MaxCatchUpNs;
     while (nextLoop_ <= nowNs) {
         now_ = nextLoop_;
         runLoop(nextLoop_);
@@ -97,8 +82,7 @@ void Drive::runLoop(int64_t atNs)
             servo_.startSegment(int64_t(*move) * multiplier, InterpolPoints(interpolCode(params_.mode)));
         }
     }
-    if (!servo_.segmentDone() || !buffer_.empty() || motor_.speed() != 0.0)
-        lastMotion_ = atNs;
+    if (!servo_.segmentDone() || !buffer_.empty() || motor_.speed() != 0.0) lastMotion_ = atNs;
 
     const double output = servo_.run(position(), params_);
 
@@ -111,8 +95,7 @@ void Drive::runLoop(int64_t atNs)
     updateConditions();
 
     const bool on = engaged();
-    if (on != wasEngaged_)
-        servo_.clearDynamics();
+    if (on != wasEngaged_) servo_.clearDynamics();
     wasEngaged_ = on;
 
     const bool standing = atNs - lastMotion_ >= StandingAfterNs;
@@ -166,29 +149,43 @@ uint32_t Drive::read(int32_t reg)
     uint32_t bits = 0;
     if (params_.get(reg, bits)) return bits;
     switch (reg) {
-    case RegStatus: return statusByte();
-    case RegRevision: return uint8_t(identity_.revision);
-    case RegCurrent: return currentCounts();
-    case RegFaults: return faults_;
-    case RegPeakCurrent: return peakCurrent_;
-    case RegFollowingError: return saturate16(servo_.error());
-    case RegPeakErrorCW: return peakErrorCW_;
-    case RegPeakErrorCCW: return peakErrorCCW_;
-    case RegVoltage: return uint16_t(std::lround(supplyVolts_ / voltsPerCount_));
-    case RegPeakVoltage: return peakVoltage_;
+    case RegStatus:
+        return statusByte();
+    case RegRevision:
+        return uint8_t(identity_.revision);
+    case RegCurrent:
+        return currentCounts();
+    case RegFaults:
+        return faults_;
+    case RegPeakCurrent:
+        return peakCurrent_;
+    case RegFollowingError:
+        return saturate16(servo_.error());
+    case RegPeakErrorCW:
+        return peakErrorCW_;
+    case RegPeakErrorCCW:
+        return peakErrorCCW_;
+    case RegVoltage:
+        return uint16_t(std::lround(supplyVolts_ / voltsPerCount_));
+    case RegPeakVoltage:
+        return peakVoltage_;
     case RegModel:
         if (identity_.garbled) // as if every bit came one clock late
             return uint16_t((identity_.model << 1 | (modelReads_++ & 1)) & 0x7FFF);
         return uint16_t(identity_.model);
-    case RegPosition: return uint32_t(position());
-    default: return 0;
+    case RegPosition:
+        return uint32_t(position());
+    default:
+        return 0;
     }
 }
 
 void Drive::write(int32_t reg, uint32_t bits)
 {
     switch (reg) {
-    case RegStatus: statusFlag_ = uint8_t(bits & StatusErrorResetBit); return;
+    case RegStatus:
+        statusFlag_ = uint8_t(bits & StatusErrorResetBit);
+        return;
     case RegComnd:
         if (bits & ComndDriveResetBit) {
             driveReset();
@@ -201,16 +198,30 @@ void Drive::write(int32_t reg, uint32_t bits)
         faults_ = uint8_t(bits);
         updateConditions();
         return;
-    case RegPeakCurrent: peakCurrent_ = uint8_t(bits); return;
-    case RegPeakErrorCW: peakErrorCW_ = uint16_t(bits); return;
-    case RegPeakErrorCCW: peakErrorCCW_ = uint16_t(bits); return;
-    case RegPeakVoltage: peakVoltage_ = uint16_t(bits); return;
-    case RegMove: buffer_.push(int16_t(uint16_t(bits)), now_); return;
-    case RegEncoderReset: setPosition(int32_t(bits)); return;
+    case RegPeakCurrent:
+        peakCurrent_ = uint8_t(bits);
+        return;
+    case RegPeakErrorCW:
+        peakErrorCW_ = uint16_t(bits);
+        return;
+    case RegPeakErrorCCW:
+        peakErrorCCW_ = uint16_t(bits);
+        return;
+    case RegPeakVoltage:
+        peakVoltage_ = uint16_t(bits);
+        return;
+    case RegMove:
+        buffer_.push(int16_t(uint16_t(bits)), now_);
+        return;
+    case RegEncoderReset:
+        setPosition(int32_t(bits));
+        return;
     case RegEepromSave:
         if (int32_t(bits) == SaveGuardWord) eeprom_ = params_.stored();
         return;
-    default: params_.set(reg, bits); return;
+    default:
+        params_.set(reg, bits);
+        return;
     }
 }
 
@@ -240,8 +251,7 @@ void Drive::errorReset()
     faults_ = uint8_t(faults_ | FaultFlagsMask);
     limitingSince_ = -1;
     updateConditions();
-    if (params_.config & ConfigSoftResume)
-        servo_.holdAt(position());
+    if (params_.config & ConfigSoftResume) servo_.holdAt(position());
     servo_.clearDynamics();
 }
 

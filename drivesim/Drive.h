@@ -4,8 +4,8 @@
 // the motor model on the drive's own loop period.
 #include <cstdint>
 
-#include "drivesim/DriveParameters.h"
 #include "drive/DriveRegisterMap.h"
+#include "drivesim/DriveParameters.h"
 #include "drivesim/MotorModel.h"
 #include "drivesim/MoveBuffer.h"
 #include "drivesim/Plant.h"

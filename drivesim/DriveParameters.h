@@ -12,7 +12,7 @@ struct DriveParameters {
     uint8_t kdIndex = 0;
     uint8_t iFall = 0;
     uint8_t iLim = 0;
-    uint8_t comnd = 0;      // only the stored bits (B5-B7) live in EEPROM
+    uint8_t comnd = 0; // only the stored bits (B5-B7) live in EEPROM
     int16_t kp = 0;
     int16_t ki = 0;
     int16_t kd = 0;

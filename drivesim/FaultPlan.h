@@ -28,8 +28,8 @@ struct FaultSpan {
 };
 
 struct AxisFaults {
-    std::optional<FaultSpan> unplug; // the drive neither hears nor answers
-    std::optional<FaultSpan> garble; // every bit the drive sends comes one clock late
+    std::optional<FaultSpan> unplug;  // the drive neither hears nor answers
+    std::optional<FaultSpan> garble;  // every bit the drive sends comes one clock late
     std::optional<FaultMoment> reset; // the drive restarts as on its reset order
 
     bool any() const { return unplug || garble || reset; }
@@ -65,8 +65,8 @@ private:
         int64_t fromFrames = 0;
     };
     // Returns the Event bits for a span starting (`begin`) or ending (`end`).
-    static unsigned step(const std::optional<FaultSpan>& span, Running& run, int64_t ns, int64_t frames,
-                         unsigned begin, unsigned end);
+    static unsigned step(const std::optional<FaultSpan>& span, Running& run, int64_t ns, int64_t frames, unsigned begin,
+                         unsigned end);
 
     AxisFaults plan_;
     Running unplug_, garble_;

@@ -19,10 +19,7 @@ std::unique_ptr<FrameTrace> FrameTrace::open(const std::string& path, std::strin
     return std::unique_ptr<FrameTrace>(new FrameTrace(fd, path));
 }
 
-FrameTrace::~FrameTrace()
-{
-    ::close(fd_);
-}
+FrameTrace::~FrameTrace() { ::close(fd_); }
 
 void FrameTrace::frame(int64_t microseconds, const SpiFrame& f)
 {
@@ -31,8 +28,8 @@ void FrameTrace::frame(int64_t microseconds, const SpiFrame& f)
     if (f.kind == SpiFrame::Kind::CutShort)
         n = std::snprintf(text, sizeof text, "%" PRId64 " %d X %d\n", microseconds, f.axis, f.bits);
     else
-        n = std::snprintf(text, sizeof text, "%" PRId64 " %d %c %d %d %d\n", microseconds, f.axis,
-                          char(f.kind), int(f.reg), int(f.value), int(f.status));
+        n = std::snprintf(text, sizeof text, "%" PRId64 " %d %c %d %d %d\n", microseconds, f.axis, char(f.kind),
+                          int(f.reg), int(f.value), int(f.status));
     line(text, n);
 }
 
@@ -46,9 +43,10 @@ void FrameTrace::fault(int64_t microseconds, int axis, const char* what)
 void FrameTrace::health(int64_t microseconds, int axis, const AxisHealth& h)
 {
     char text[128];
-    const int n = std::snprintf(text, sizeof text,
-                                "%" PRId64 " %d H underruns=%" PRId64 " dropped=%" PRId64 " short-half-periods=%" PRId64 "\n",
-                                microseconds, axis, h.underruns, h.droppedMoves, h.shortHalfPeriods);
+    const int n =
+        std::snprintf(text, sizeof text,
+                      "%" PRId64 " %d H underruns=%" PRId64 " dropped=%" PRId64 " short-half-periods=%" PRId64 "\n",
+                      microseconds, axis, h.underruns, h.droppedMoves, h.shortHalfPeriods);
     line(text, n);
 }
 
@@ -57,12 +55,11 @@ void FrameTrace::line(const char* text, int length)
 {
     if (failed_) return;
     ssize_t written;
-    do
-        written = ::write(fd_, text, size_t(length));
+    do written = ::write(fd_, text, size_t(length));
     while (written < 0 && errno == EINTR);
     if (written == length) return;
-    std::fprintf(stderr, "virtual drive bench: writing trace file '%s' failed: %s; tracing stops\n",
-                 path_.c_str(), written < 0 ? std::strerror(errno) : "short write");
+    std::fprintf(stderr, "virtual drive bench: writing trace file '%s' failed: %s; tracing stops\n", path_.c_str(),
+                 written < 0 ? std::strerror(errno) : "short write");
     failed_ = true;
 }
 

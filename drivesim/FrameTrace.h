@@ -10,9 +10,9 @@
 namespace drivesim {
 
 struct AxisHealth {
-    int64_t underruns = 0;         // move buffer ran dry under a stream of moves
-    int64_t droppedMoves = 0;      // moves written to a full buffer
-    int64_t shortHalfPeriods = 0;  // clock half periods below the drive's minimum
+    int64_t underruns = 0;        // move buffer ran dry under a stream of moves
+    int64_t droppedMoves = 0;     // moves written to a full buffer
+    int64_t shortHalfPeriods = 0; // clock half periods below the drive's minimum
 };
 
 class FrameTrace {

@@ -7,8 +7,8 @@
 #include <Eigen/Dense>
 #include <unsupported/Eigen/MatrixFunctions>
 
-#include "drivesim/Drive.h"
 #include "drive/DriveRegisterMap.h"
+#include "drivesim/Drive.h"
 #include "drivesim/MotorModel.h"
 #include "drivesim/ServoLoop.h"
 
@@ -51,7 +51,8 @@ Continuous plantModel(const Plant& plant)
                  {0.0, 0.0, 0.0, 1.0},
                  {stiffness / jl, damping / jl, -stiffness / jl, -(damping + plant.viscous) / jl}};
     m.b = Vector{{0.0, drive / jm, 0.0, 0.0}};
-    m.c = plant.encoderOnLoad ? Eigen::RowVectorXd{{0.0, 0.0, counts, 0.0}} : Eigen::RowVectorXd{{counts, 0.0, 0.0, 0.0}};
+    m.c =
+        plant.encoderOnLoad ? Eigen::RowVectorXd{{0.0, 0.0, counts, 0.0}} : Eigen::RowVectorXd{{counts, 0.0, 0.0, 0.0}};
     return m;
 }
 

@@ -32,12 +32,8 @@ MotorModel::Coupling MotorModel::coupling(const Plant& plant, const MotorConstan
 }
 
 MotorModel::MotorModel(const Plant& plant, const MotorConstants& motor)
-    : k_(motor),
-      plant_(plant),
-      coupling_(coupling(plant, motor)),
-      twoBodies_(plant.twoBodies()),
-      breakaway_(plant.breakaway()),
-      backlashRadians_(plant.backlash * 2.0 * std::numbers::pi / plant.countsPerTurn)
+    : k_(motor), plant_(plant), coupling_(coupling(plant, motor)), twoBodies_(plant.twoBodies()),
+      breakaway_(plant.breakaway()), backlashRadians_(plant.backlash * 2.0 * std::numbers::pi / plant.countsPerTurn)
 {
     maxSubstep_ = 0.0;
     if (!plant.twoBodies()) return;
@@ -78,8 +74,7 @@ void MotorModel::step(double volts, double currentLimit, bool driven, double dt)
 
 double MotorModel::withFriction(double speed, double torque, double inertia, double dt) const
 {
-    if (speed == 0.0 && std::abs(torque) <= breakaway_)
-        return 0.0; // static friction holds the shaft
+    if (speed == 0.0 && std::abs(torque) <= breakaway_) return 0.0; // static friction holds the shaft
     const double direction = speed != 0.0 ? std::copysign(1.0, speed) : std::copysign(1.0, torque);
     const double next = speed + (torque - direction * plant_.coulomb) / inertia * dt;
     // Friction brakes the shaft to a stop; it never turns it back.
@@ -118,19 +113,13 @@ void MotorModel::stepTwoBodies(double dt)
     loadAngle_ += loadSpeed_ * dt;
 }
 
-double MotorModel::motorCount() const
-{
-    return angle_ * plant_.countsPerTurn / (2.0 * std::numbers::pi);
-}
+double MotorModel::motorCount() const { return angle_ * plant_.countsPerTurn / (2.0 * std::numbers::pi); }
 
 double MotorModel::loadCount() const
 {
     return (twoBodies_ ? loadAngle_ : angle_) * plant_.countsPerTurn / (2.0 * std::numbers::pi);
 }
 
-double MotorModel::encoderCount() const
-{
-    return plant_.encoderOnLoad ? loadCount() : motorCount();
-}
+double MotorModel::encoderCount() const { return plant_.encoderOnLoad ? loadCount() : motorCount(); }
 
 } // namespace drivesim

@@ -17,12 +17,12 @@ public:
     // `driven` false the winding is open: no current, the shaft coasts.
     void step(double volts, double currentLimit, bool driven, double dt);
 
-    double current() const { return current_; }     // A, signed
-    bool limiting() const { return limiting_; }     // true while the limit cut the current
-    double speed() const { return speed_; }         // rad / s, the motor's
-    double encoderCount() const;                    // counts, not rounded
-    double motorCount() const;                      // the motor's angle in encoder counts
-    double loadCount() const;                       // the load's angle in encoder counts
+    double current() const { return current_; } // A, signed
+    bool limiting() const { return limiting_; } // true while the limit cut the current
+    double speed() const { return speed_; }     // rad / s, the motor's
+    double encoderCount() const;                // counts, not rounded
+    double motorCount() const;                  // the motor's angle in encoder counts
+    double loadCount() const;                   // the load's angle in encoder counts
 
     // The coupling's stiffness (N m / rad) and damping (N m s / rad) for the
     // plant's resonance; zero for a rigid plant.

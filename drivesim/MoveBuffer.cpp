@@ -8,8 +8,7 @@ bool MoveBuffer::push(int16_t move, int64_t nowNs)
         ++dropped_;
         return false;
     }
-    if (starved_ && nowNs - starvedAt_ <= UnderrunGraceNs)
-        ++underruns_;
+    if (starved_ && nowNs - starvedAt_ <= UnderrunGraceNs) ++underruns_;
     starved_ = false;
     moves_[(head_ + count_) % capacity] = move;
     ++count_;

@@ -60,7 +60,8 @@ Plant sticky()
 }
 
 const NamedPlant NamedPlants[] = {
-    {"motor", Plant{}}, {"table", table()}, {"vertical", vertical()}, {"leadscrew", leadscrew()}, {"stiction", sticky()},
+    {"motor", Plant{}},         {"table", table()},     {"vertical", vertical()},
+    {"leadscrew", leadscrew()}, {"stiction", sticky()},
 };
 
 bool number(std::string_view s, double min, double max, double& out)
@@ -95,7 +96,6 @@ bool isPlantOption(std::string_view name)
     return false;
 }
 
-
 bool setPlantOption(Plant& plant, std::string_view name, std::string_view value, std::string& why)
 {
     const auto set = [&](double& field, double min, double max, const char* expected) {
@@ -114,7 +114,8 @@ bool setPlantOption(Plant& plant, std::string_view name, std::string_view value,
     if (name == "load_inertia") {
         const bool absolute = value.ends_with(KgM2);
         double v = 0.0;
-        if (absolute ? !number(value.substr(0, value.size() - KgM2.size()), 0.0, 1.0, v) : !number(value, 0.0, 10000.0, v)) {
+        if (absolute ? !number(value.substr(0, value.size() - KgM2.size()), 0.0, 1.0, v)
+                     : !number(value, 0.0, 10000.0, v)) {
             why = "expected load_inertia=RATIO (to the rotor's, 0..10000) or load_inertia=Jkgm2 (0..1 kg m^2)";
             return false;
         }
@@ -159,8 +160,7 @@ bool setPlantOption(Plant& plant, std::string_view name, std::string_view value,
 
 std::string plantProblem(const Plant& plant)
 {
-    if (plant.twoBodies() && plant.loadInertia <= 0.0)
-        return "a coupling or backlash needs a load: set load_inertia";
+    if (plant.twoBodies() && plant.loadInertia <= 0.0) return "a coupling or backlash needs a load: set load_inertia";
     if (plant.stiction > 0.0 && plant.stiction < plant.coulomb)
         return "stiction is the breakaway torque and must not be below coulomb";
     return {};
@@ -194,7 +194,8 @@ std::string describePlant(const Plant& plant)
     const Plant motor;
     std::string text;
     const auto put = [&](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
-    if (plant.loadInertia > 0.0) put("load " + shortest(std::round(plant.loadInertia / MotorConstants{}.rotorInertia * 10.0) / 10.0) + "x");
+    if (plant.loadInertia > 0.0)
+        put("load " + shortest(std::round(plant.loadInertia / MotorConstants{}.rotorInertia * 10.0) / 10.0) + "x");
     if (plant.couplingHz > 0.0) put("coupling " + shortest(plant.couplingHz) + " Hz");
     if (plant.backlash > 0.0) put("backlash " + shortest(plant.backlash));
     if (plant.gravity != 0.0) put("gravity");

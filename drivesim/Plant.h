@@ -17,15 +17,15 @@ struct MotorConstants {
 };
 
 struct Plant {
-    double loadInertia = 0.0;      // kg m^2 beyond the rotor's; 0: the motor alone
-    double viscous = 1.0e-6;       // N m s / rad
-    double coulomb = 6.0e-4;       // N m
-    double stiction = 0.0;         // N m, the breakaway torque; 0: the Coulomb torque
-    double gravity = 0.0;          // N m, pulling towards negative counts
-    double couplingHz = 0.0;       // the two-mass resonance; 0: load rigidly on the shaft
-    double couplingDamping = 0.0;  // damping ratio of that resonance
+    double loadInertia = 0.0;     // kg m^2 beyond the rotor's; 0: the motor alone
+    double viscous = 1.0e-6;      // N m s / rad
+    double coulomb = 6.0e-4;      // N m
+    double stiction = 0.0;        // N m, the breakaway torque; 0: the Coulomb torque
+    double gravity = 0.0;         // N m, pulling towards negative counts
+    double couplingHz = 0.0;      // the two-mass resonance; 0: load rigidly on the shaft
+    double couplingDamping = 0.0; // damping ratio of that resonance
     bool encoderOnLoad = false;
-    double backlash = 0.0;         // counts of lost motion between motor and load
+    double backlash = 0.0; // counts of lost motion between motor and load
     double countsPerTurn = 2000.0;
     std::optional<double> supplyVolts; // none: the drive's rated supply
 

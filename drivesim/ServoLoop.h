@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "drivesim/DriveParameters.h"
 #include "drive/DriveRegisterMap.h"
+#include "drivesim/DriveParameters.h"
 
 namespace drivesim {
 

@@ -1,7 +1,7 @@
 #include "drivesim/SpiSlave.h"
 
-#include "drivesim/Drive.h"
 #include "drive/DriveRegisterMap.h"
+#include "drivesim/Drive.h"
 
 #include <utility>
 
@@ -12,10 +12,14 @@ namespace {
 int32_t asWidthReads(uint32_t bits, int width)
 {
     switch (width) {
-    case 8: return int32_t(bits & 0xFF);
-    case 16: return int16_t(uint16_t(bits));
-    case 32: return int32_t(bits);
-    default: return 0;
+    case 8:
+        return int32_t(bits & 0xFF);
+    case 16:
+        return int16_t(uint16_t(bits));
+    case 32:
+        return int32_t(bits);
+    default:
+        return 0;
     }
 }
 

@@ -44,15 +44,15 @@ private:
     int64_t minHalfPeriodNs_;
 
     bool selected_ = false;
-    bool deaf_ = false;      // nobody listens to this frame
+    bool deaf_ = false; // nobody listens to this frame
     bool unplugged_ = false;
     bool garbled_ = false;
     bool garbleFrame_ = false;
-    bool lateBit_ = false;   // the bit a garbled drive sends next
+    bool lateBit_ = false; // the bit a garbled drive sends next
     bool out_;
     int bits_ = 0;
-    uint64_t received_ = 0;  // bits sampled from data-out
-    uint64_t sent_ = 0;      // data-in levels at each sample
+    uint64_t received_ = 0; // bits sampled from data-out
+    uint64_t sent_ = 0;     // data-in levels at each sample
     uint8_t status_ = 0;
     uint8_t command_ = 0;
     int width_ = 0;

@@ -20,11 +20,14 @@ double expectedSensitivity(double hz, std::vector<KnownSensitivity> known)
     std::erase_if(known, [](const KnownSensitivity& k) { return !(k.magnitude > 0) || !(k.hz > 0); });
     if (known.empty()) return 0.0;
     std::sort(known.begin(), known.end(), [](const auto& a, const auto& b) { return a.hz < b.hz; });
-    if (known.size() == 1) return known.front().magnitude * std::pow(hz / known.front().hz, hz > known.front().hz ? 2.0 : 0.0);
+    if (known.size() == 1)
+        return known.front().magnitude * std::pow(hz / known.front().hz, hz > known.front().hz ? 2.0 : 0.0);
     auto slope = [](const KnownSensitivity& a, const KnownSensitivity& b) {
         return std::log(b.magnitude / a.magnitude) / std::log(b.hz / a.hz);
     };
-    if (hz <= known.front().hz) return known.front().magnitude * std::pow(hz / known.front().hz, std::clamp(slope(known[0], known[1]), 0.0, 2.0));
+    if (hz <= known.front().hz)
+        return known.front().magnitude *
+               std::pow(hz / known.front().hz, std::clamp(slope(known[0], known[1]), 0.0, 2.0));
     if (hz >= known.back().hz) {
         // Past the crossover |S| levels off: a rise carried on from below the
         // peak would shrink the sine far too much, so it stops at the largest
@@ -32,10 +35,12 @@ double expectedSensitivity(double hz, std::vector<KnownSensitivity> known)
         const auto& last = known.back();
         double largest = ExpectedPeakSensitivity;
         for (const auto& k : known) largest = std::max(largest, k.magnitude);
-        const double carried = last.magnitude * std::pow(hz / last.hz, std::clamp(slope(known[known.size() - 2], last), 0.0, 2.0));
+        const double carried =
+            last.magnitude * std::pow(hz / last.hz, std::clamp(slope(known[known.size() - 2], last), 0.0, 2.0));
         return std::min(carried, std::max(largest, last.magnitude));
     }
-    const auto above = std::lower_bound(known.begin(), known.end(), hz, [](const auto& k, double f) { return k.hz < f; });
+    const auto above =
+        std::lower_bound(known.begin(), known.end(), hz, [](const auto& k, double f) { return k.hz < f; });
     const auto& a = *(above - 1);
     return a.magnitude * std::pow(hz / a.hz, slope(a, *above));
 }

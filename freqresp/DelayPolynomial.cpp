@@ -22,7 +22,8 @@ DelayPolynomial DelayPolynomial::operator*(const DelayPolynomial& other) const
     if (coefficients.empty() || other.coefficients.empty()) return {};
     std::vector<double> product(coefficients.size() + other.coefficients.size() - 1, 0.0);
     for (size_t i = 0; i < coefficients.size(); ++i)
-        for (size_t k = 0; k < other.coefficients.size(); ++k) product[i + k] += coefficients[i] * other.coefficients[k];
+        for (size_t k = 0; k < other.coefficients.size(); ++k)
+            product[i + k] += coefficients[i] * other.coefficients[k];
     return {product};
 }
 

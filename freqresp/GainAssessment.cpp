@@ -18,9 +18,12 @@ constexpr double SettlingBand = 0.02;
 std::string marginProblem(const LoopFigures& f, const SuggestionLimits& limits, const char* where)
 {
     std::ostringstream why;
-    if (!f.crossoverHz || !f.phaseMarginDeg) why << "no crossover " << where;
-    else if (*f.phaseMarginDeg < limits.minPhaseMarginDeg) why << "phase margin " << *f.phaseMarginDeg << " deg " << where;
-    else if (f.gainMarginDb && *f.gainMarginDb < limits.minGainMarginDb) why << "gain margin " << *f.gainMarginDb << " dB " << where;
+    if (!f.crossoverHz || !f.phaseMarginDeg)
+        why << "no crossover " << where;
+    else if (*f.phaseMarginDeg < limits.minPhaseMarginDeg)
+        why << "phase margin " << *f.phaseMarginDeg << " deg " << where;
+    else if (f.gainMarginDb && *f.gainMarginDb < limits.minGainMarginDb)
+        why << "gain margin " << *f.gainMarginDb << " dB " << where;
     else if (f.peakSensitivity && f.peakSensitivity->db > limits.maxPeakSensitivityDb)
         why << "peak |S| " << f.peakSensitivity->db << " dB " << where;
     return why.str();
@@ -30,7 +33,8 @@ std::string marginProblem(const LoopFigures& f, const SuggestionLimits& limits, 
 
 std::string suggestionLimitsProblem(const SuggestionLimits& l)
 {
-    if (!(l.minPhaseMarginDeg > 0 && l.minPhaseMarginDeg < 90)) return "the phase margin must lie between 0 and 90 degrees";
+    if (!(l.minPhaseMarginDeg > 0 && l.minPhaseMarginDeg < 90))
+        return "the phase margin must lie between 0 and 90 degrees";
     if (!(l.minGainMarginDb > 0)) return "the gain margin must be positive";
     if (!(l.maxPeakSensitivityDb > 0)) return "the |S| ceiling must be above 0 dB";
     if (!(l.maxOvershootPercent >= 0)) return "the overshoot limit must not be negative";

@@ -59,8 +59,10 @@ public:
             while (fail - ok > 1) {
                 g.kp = ok + (fail - ok) / 2;
                 a = assessGains(g, loop_, limits_);
-                if (a.meets) ok = g.kp, best = {g, a};
-                else fail = g.kp;
+                if (a.meets)
+                    ok = g.kp, best = {g, a};
+                else
+                    fail = g.kp;
             }
             return best;
         }
@@ -116,7 +118,8 @@ GainSuggestions suggestGains(const LoopUnderDesign& loop, const SuggestionLimits
         const auto c = search.bestAtKdIndex(kdIndex);
         if (!c) continue;
         GainSuggestion s{c->gains, c->assessment, std::nullopt, std::nullopt};
-        if (const auto i = search.withIntegral(c->gains)) s.withIntegral = i->gains, s.integralAssessment = i->assessment;
+        if (const auto i = search.withIntegral(c->gains))
+            s.withIntegral = i->gains, s.integralAssessment = i->assessment;
         if (!out.best || s.crossoverHz() > out.best->crossoverHz()) out.best = s;
         out.perKdIndex[size_t(kdIndex)] = std::move(s);
     }

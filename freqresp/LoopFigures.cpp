@@ -14,7 +14,7 @@ constexpr double HalfPowerDb = -3.0103;
 // interpolated on the log frequency axis; also the fraction between the two
 // points, for other curves at that place.
 struct Crossing {
-    size_t index;   // between index and index + 1
+    size_t index; // between index and index + 1
     double fraction;
     double hz;
 };
@@ -31,7 +31,10 @@ std::optional<Crossing> firstCrossing(const std::vector<double>& hz, const std::
     return std::nullopt;
 }
 
-double between(const std::vector<double>& y, const Crossing& c) { return y[c.index] + c.fraction * (y[c.index + 1] - y[c.index]); }
+double between(const std::vector<double>& y, const Crossing& c)
+{
+    return y[c.index] + c.fraction * (y[c.index + 1] - y[c.index]);
+}
 
 std::vector<double> unwrappedDegrees(const std::vector<Complex>& values)
 {

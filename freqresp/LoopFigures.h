@@ -16,10 +16,10 @@ struct PeakSensitivity {
 };
 
 struct LoopFigures {
-    std::optional<double> bandwidthHz;     // |T| first falls through -3 dB
-    std::optional<double> crossoverHz;     // |L| first falls through 1
-    std::optional<double> phaseMarginDeg;  // 180 + angle of L at the crossover
-    std::optional<double> gainMarginDb;    // -|L| in dB where L's phase first passes -180 above the crossover
+    std::optional<double> bandwidthHz;    // |T| first falls through -3 dB
+    std::optional<double> crossoverHz;    // |L| first falls through 1
+    std::optional<double> phaseMarginDeg; // 180 + angle of L at the crossover
+    std::optional<double> gainMarginDb;   // -|L| in dB where L's phase first passes -180 above the crossover
     std::optional<double> phaseCrossoverHz;
     std::optional<PeakSensitivity> peakSensitivity; // largest |S|
 };

@@ -74,8 +74,10 @@ PlantFit fitPlant(const std::vector<MeasuredPlantPoint>& points, double servoPer
         const double g = 0.5 * (std::sqrt(5.0) - 1.0);
         for (int i = 0; i < 40; ++i) {
             const double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
-            if (consider(std::exp(a), bestDelay) < consider(std::exp(b), bestDelay)) hi = b;
-            else lo = a;
+            if (consider(std::exp(a), bestDelay) < consider(std::exp(b), bestDelay))
+                hi = b;
+            else
+                lo = a;
         }
     }
     double weights = 0;

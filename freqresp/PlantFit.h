@@ -13,8 +13,8 @@ namespace zephan::freqresp {
 
 struct MeasuredPlantPoint {
     double hz = 0.0;
-    Complex plant;        // counts per volt
-    double weight = 1.0;  // from the point's error bar
+    Complex plant;       // counts per volt
+    double weight = 1.0; // from the point's error bar
 };
 
 std::vector<MeasuredPlantPoint> measuredPlant(const std::vector<PointEstimate>& points, const ControlLaw& law);

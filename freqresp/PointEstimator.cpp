@@ -25,7 +25,8 @@ std::vector<double> fitFrequencies(double hz, double windowS, double effectiveLo
     const double resolution = 0.5 / windowS;
     std::vector<double> kept = {hz};
     for (double f : {2 * hz, 3 * hz, moveRate - hz, moveRate + hz}) {
-        const bool apart = f > resolution && std::all_of(kept.begin(), kept.end(), [&](double k) { return std::abs(f - k) > resolution; });
+        const bool apart = f > resolution && std::all_of(kept.begin(), kept.end(),
+                                                         [&](double k) { return std::abs(f - k) > resolution; });
         if (apart) kept.push_back(f);
     }
     return kept;
@@ -78,13 +79,15 @@ PointEstimate estimatePoint(double hz, const std::vector<ErrorRead>& reads, doub
         commanded(i) = command.at(used[size_t(i)].midMs());
     }
     const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(design);
-    if (qr.rank() < terms) throw std::runtime_error("the reads at " + std::to_string(hz) + " Hz cannot tell the terms apart");
+    if (qr.rank() < terms)
+        throw std::runtime_error("the reads at " + std::to_string(hz) + " Hz cannot tell the terms apart");
     const Eigen::VectorXd e = qr.solve(error);
     const Eigen::VectorXd r = qr.solve(commanded);
 
     out.errorPhasor = Complex(e(1), -e(2));
     out.commandPhasor = Complex(r(1), -r(2));
-    if (std::abs(out.commandPhasor) == 0.0) throw std::runtime_error("no commanded motion at " + std::to_string(hz) + " Hz");
+    if (std::abs(out.commandPhasor) == 0.0)
+        throw std::runtime_error("no commanded motion at " + std::to_string(hz) + " Hz");
     out.sensitivity = out.errorPhasor / out.commandPhasor;
     out.readsUsed = n;
 
@@ -94,7 +97,8 @@ PointEstimate estimatePoint(double hz, const std::vector<ErrorRead>& reads, doub
     const double commandVariance = (commanded - design * r).squaredNorm() / dof;
     out.residualCounts = std::sqrt(errorVariance);
     // Variance of the f pair's coefficients per unit noise: from (X'X)^-1.
-    const Eigen::MatrixXd normalInverse = (design.transpose() * design).ldlt().solve(Eigen::MatrixXd::Identity(terms, terms));
+    const Eigen::MatrixXd normalInverse =
+        (design.transpose() * design).ldlt().solve(Eigen::MatrixXd::Identity(terms, terms));
     const double pairScale = normalInverse(1, 1) + normalInverse(2, 2);
     const double errorRel = std::sqrt(errorVariance * pairScale) / std::max(std::abs(out.errorPhasor), 1e-12);
     const double commandRel = std::sqrt(commandVariance * pairScale) / std::abs(out.commandPhasor);

@@ -26,9 +26,9 @@ inline constexpr double SlowReadFactor = 1.5;
 
 struct PointEstimate {
     double hz = 0.0;
-    Complex sensitivity;     // S = E / R
-    Complex errorPhasor;     // E at f, counts (cosine minus j sine part)
-    Complex commandPhasor;   // R at f, counts
+    Complex sensitivity;         // S = E / R
+    Complex errorPhasor;         // E at f, counts (cosine minus j sine part)
+    Complex commandPhasor;       // R at f, counts
     double residualCounts = 0.0; // RMS of what the error fit leaves
     // Standard error of S relative to |S|, from the fits' residuals: the
     // point's error bar (the magnitude within 20 log10(1 +- it) dB, the

@@ -31,10 +31,10 @@ struct SweepProgress {
 
 struct SweepResult {
     SweepOutcome outcome = SweepOutcome::Failed;
-    std::string message; // why it stopped or failed; empty when completed
+    std::string message;            // why it stopped or failed; empty when completed
     std::vector<SweepPoint> points; // by frequency
-    int statusEdges = 0;  // syncs of the take clock
-    int takeSlips = 0;    // edges off the line: the buffer ran dry
+    int statusEdges = 0;            // syncs of the take clock
+    int takeSlips = 0;              // edges off the line: the buffer ran dry
     int readsTaken = 0;
     double streamingMs = 0.0;
 

@@ -1,8 +1,8 @@
 #include "freqresp/SweepRunner.h"
 
+#include "drive/DriveRegisterMap.h"
 #include "freqresp/AmplitudeRule.h"
 #include "freqresp/CommandedPosition.h"
-#include "drive/DriveRegisterMap.h"
 #include "freqresp/SineExcitation.h"
 #include "freqresp/SweepPlan.h"
 #include "freqresp/TakeClock.h"
@@ -70,8 +70,10 @@ public:
             while (!streamDone()) {
                 if (stop.load() && !stopping_) stopSine();
                 finishPoints();
-                if (!(excitation_.finished() && queue_.empty()) && waitingMoves() < RefillBelow) feed();
-                else readError();
+                if (!(excitation_.finished() && queue_.empty()) && waitingMoves() < RefillBelow)
+                    feed();
+                else
+                    readError();
             }
             finishPoints();
             result_.outcome = stopping_ ? SweepOutcome::Stopped : SweepOutcome::Completed;
@@ -104,7 +106,8 @@ private:
     void checkHealthy(int32_t status, bool atStart = false)
     {
         if (!(status & StatusEngagedBit) || (status & StatusFaultBit))
-            throw DriveFailure("the drive " + std::string(status & StatusFaultBit ? "reports a fault" : "is not engaged") +
+            throw DriveFailure("the drive " +
+                               std::string(status & StatusFaultBit ? "reports a fault" : "is not engaged") +
                                " (status " + statusText(status) + ")");
         if (atStart && !hasMoveRoom(status))
             throw DriveFailure("the drive's move buffer is full before the sweep: another stream is running");
@@ -117,8 +120,10 @@ private:
         int64_t lo = 0, hi = int64_t(moves_.size()); // moves [0, lo) are taken by t
         while (lo < hi) {
             const int64_t mid = lo + (hi - lo) / 2;
-            if (takes_.takeMs(double(mid)) <= t) lo = mid + 1;
-            else hi = mid;
+            if (takes_.takeMs(double(mid)) <= t)
+                lo = mid + 1;
+            else
+                hi = mid;
         }
         return int(int64_t(moves_.size()) - lo);
     }
@@ -193,7 +198,8 @@ private:
             }
             lastFullMs = 0.5 * (before + after);
             if (after > deadline)
-                throw DriveFailure("the drive took no move for " + std::to_string(int(after - deadline + 2.0 * loopMs_ + 5.0)) +
+                throw DriveFailure("the drive took no move for " +
+                                   std::to_string(int(after - deadline + 2.0 * loopMs_ + 5.0)) +
                                    " ms with its buffer full: is it still there?");
         }
     }
@@ -241,8 +247,13 @@ private:
                 const double toMs = takes_.takeMs(p.endS() * 1e3 / loopMs_);
                 std::vector<TakenMove> taken;
                 for (size_t m = 0; m < moves_.size(); ++m) taken.push_back({takes_.takeMs(double(m)), moves_[m]});
-                const CommandedPosition command(std::move(taken), setup_.timing.servoPeriodS * 1e3, setup_.timing.interpolPoints);
-                SweepPoint point{p.plan, p.amplitude.steps, p.amplitude.atTravelLimit, p.what.aroundPeak, p.what.attempt,
+                const CommandedPosition command(std::move(taken), setup_.timing.servoPeriodS * 1e3,
+                                                setup_.timing.interpolPoints);
+                SweepPoint point{p.plan,
+                                 p.amplitude.steps,
+                                 p.amplitude.atTravelLimit,
+                                 p.what.aroundPeak,
+                                 p.what.attempt,
                                  estimatePoint(p.what.hz, reads_, fromMs, toMs, command, loopMs_)};
                 known_.push_back({p.what.hz, std::abs(point.estimate.sensitivity)});
                 result_.points.push_back(point);
@@ -254,15 +265,16 @@ private:
         }
         if (stopping_) return;
         if (p.what.attempt >= MostAttempts)
-            throw DriveFailure("the point at " + std::to_string(p.what.hz) + " Hz failed " + std::to_string(MostAttempts) +
-                               " times: " + why);
+            throw DriveFailure("the point at " + std::to_string(p.what.hz) + " Hz failed " +
+                               std::to_string(MostAttempts) + " times: " + why);
         queue_.push_front({p.what.hz, p.what.aroundPeak, p.what.attempt + 1});
     }
 
     void report(double hz)
     {
         if (!*progress_) return;
-        (*progress_)({int(result_.points.size()), planned_, hz, now() - origin_, estimatedSweepMs(setup_.settings, loopMs_)});
+        (*progress_)(
+            {int(result_.points.size()), planned_, hz, now() - origin_, estimatedSweepMs(setup_.settings, loopMs_)});
     }
 
     SweepDrive& drive_;
@@ -294,9 +306,11 @@ SweepRunner::SweepRunner(SweepDrive& drive, Clock clock, const SweepSetup& setup
 
 SweepResult SweepRunner::run(const Progress& progress, const std::atomic<bool>& stop)
 {
-    if (const std::string why = sweepSettingsProblem(setup_.settings, setup_.timing.effectiveLoopS() * 1e3); !why.empty())
+    if (const std::string why = sweepSettingsProblem(setup_.settings, setup_.timing.effectiveLoopS() * 1e3);
+        !why.empty())
         return {SweepOutcome::Failed, why, {}, 0, 0, 0, 0.0};
-    if (setup_.countsPerStep < 1) return {SweepOutcome::Failed, "the step multiplier must be at least 1", {}, 0, 0, 0, 0.0};
+    if (setup_.countsPerStep < 1)
+        return {SweepOutcome::Failed, "the step multiplier must be at least 1", {}, 0, 0, 0, 0.0};
     Sweep sweep(drive_, clock_, setup_);
     return sweep.run(progress, stop);
 }

@@ -11,10 +11,10 @@
 // ran dry) or a failed fit repeats the point; a drive that faults or stops
 // answering fails the run; the moves already in the buffer still run then,
 // and bringing the axis to rest is the caller's. Runs on the caller's thread.
+#include "freqresp/ControlLaw.h"
 #include "freqresp/SweepDrive.h"
 #include "freqresp/SweepResult.h"
 #include "freqresp/SweepSettings.h"
-#include "freqresp/ControlLaw.h"
 
 #include <atomic>
 #include <functional>

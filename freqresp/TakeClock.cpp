@@ -25,9 +25,8 @@ double TakeClock::Line::at(double move, double nominalMs) const
     const double meanN = sumN / count, meanT = sumT / count;
     const double spread = sumNN / count - meanN * meanN;
     // Evenly spread edges over a span R have a variance of R^2 / 12.
-    const double slope = 12.0 * spread >= ShortestSlopeSpan * ShortestSlopeSpan
-                             ? (sumNT / count - meanN * meanT) / spread
-                             : nominalMs;
+    const double slope =
+        12.0 * spread >= ShortestSlopeSpan * ShortestSlopeSpan ? (sumNT / count - meanN * meanT) / spread : nominalMs;
     return meanT + slope * (n - meanN);
 }
 

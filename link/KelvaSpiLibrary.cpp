@@ -48,8 +48,7 @@ void* KelvaSpiLibrary::bind(Routine& routine)
         routine.tried = true;
         dlerror();
         routine.address = dlsym(handle_, routine.name);
-        if (!routine.address)
-            onMissing_("The routine " + std::string(routine.name) + " is missing from " + library_);
+        if (!routine.address) onMissing_("The routine " + std::string(routine.name) + " is missing from " + library_);
     }
     return routine.address;
 }

@@ -36,7 +36,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
 
 std::string usageText(const std::string& program)
 {
-    return "Usage: " + program + " [--simulate[=OPTIONS] | --port DEVICE]\n"
+    return "Usage: " + program +
+           " [--simulate[=OPTIONS] | --port DEVICE]\n"
            "Tuning and test tool for servo drives on the parallel port's SPI link.\n"
            "\n" +
            portOptionsHelp() +

@@ -1,8 +1,8 @@
 #include "options/ProgramOptions.h"
 
+#include "drivesim/Bench.h"
 #include "drivesim/BenchOptionTable.h"
 #include "drivesim/BenchOptions.h"
-#include "drivesim/Bench.h"
 
 #include <algorithm>
 #include <cstdlib>

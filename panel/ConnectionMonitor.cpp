@@ -1,17 +1,15 @@
 #include "panel/ConnectionMonitor.h"
 
 #include "drive/DriveRegisterMap.h"
+#include "link/SpiLink.h"
 #include "panel/FaultText.h"
 #include "panel/PanelView.h"
-#include "session/Session.h"
-#include "link/SpiLink.h"
 #include "panel/StatusTexts.h"
+#include "session/Session.h"
 
 namespace zephan {
 
-ConnectionMonitor::ConnectionMonitor(Session& session, PanelView& view) : session_(session), view_(view)
-{
-}
+ConnectionMonitor::ConnectionMonitor(Session& session, PanelView& view) : session_(session), view_(view) {}
 
 void ConnectionMonitor::poll(SpiLink& link)
 {
@@ -89,8 +87,7 @@ void ConnectionMonitor::showLiveStatus(SpiLink& link)
 void ConnectionMonitor::showLoopInfo()
 {
     const TuningContext& context = session_.context();
-    view_.setStatusText(StatusLabel::EffectiveLoop,
-                        effectiveLoopText(context.LoopPeriodTicks, context.InterpolPoints));
+    view_.setStatusText(StatusLabel::EffectiveLoop, effectiveLoopText(context.LoopPeriodTicks, context.InterpolPoints));
     view_.setStatusText(StatusLabel::SpiBuffer, spiBufferText(context.LoopPeriodTicks, context.InterpolPoints));
 }
 

@@ -1,7 +1,7 @@
 #include "panel/EditorRules.h"
 
-#include "textnumbers/LeadingNumber.h"
 #include "session/RegisterWrite.h"
+#include "textnumbers/LeadingNumber.h"
 
 namespace zephan {
 
@@ -10,17 +10,15 @@ TextVerdict judgeEditorText(std::string_view text, int32_t max)
     const double number = LeadingNumber(text);
     if (!(number >= 1.0)) // also catches a NaN, should one ever come
         return {text == "0" ? std::nullopt : std::optional<std::string>("0"), 0};
-    if (number > max)
-        return {std::to_string(max), max};
+    if (number > max) return {std::to_string(max), max};
     return {std::nullopt, static_cast<int32_t>(RoundHalfEven(number))};
 }
 
 void runTextRule(const ParameterRow& row, EditorRowControls& controls)
 {
     const TextVerdict verdict = judgeEditorText(controls.text(), row.max);
-    if (verdict.replacement)
-        controls.setText(*verdict.replacement); // the nested run moves the bar
-    controls.setBarValue(verdict.barValue);     // nothing happens when it stands there
+    if (verdict.replacement) controls.setText(*verdict.replacement); // the nested run moves the bar
+    controls.setBarValue(verdict.barValue);                          // nothing happens when it stands there
 }
 
 void runBarRule(const ParameterRow& row, EditorRowControls& controls, int32_t value, RegisterWrite& write)

@@ -1,12 +1,12 @@
 #include "panel/EepromRegistersFrame.h"
 
 #include "drive/DriveRegisterMap.h"
+#include "link/SpiLink.h"
 #include "panel/ParameterEditorRow.h"
 #include "panel/RegisterBitRule.h"
 #include "panel/RegisterTooltips.h"
-#include "session/Session.h"
-#include "link/SpiLink.h"
 #include "panel/WheelNeedsFocus.h"
+#include "session/Session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,10 +22,7 @@ namespace zephan {
 
 namespace {
 
-QString qtext(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The role of each editor row in its control names.
 struct RowName {
@@ -33,8 +30,14 @@ struct RowName {
     const char* name;
 };
 constexpr std::array<RowName, 8> RowNames = {{
-    {RegKp, "Kp"}, {RegKi, "Ki"}, {RegKd, "Kd"}, {RegKdi, "Kdi"},
-    {RegILim, "iLim"}, {RegIFall, "iFall"}, {RegStepMul, "StepMul"}, {RegCnt16Off, "Cnt16Off"},
+    {RegKp, "Kp"},
+    {RegKi, "Ki"},
+    {RegKd, "Kd"},
+    {RegKdi, "Kdi"},
+    {RegILim, "iLim"},
+    {RegIFall, "iFall"},
+    {RegStepMul, "StepMul"},
+    {RegCnt16Off, "Cnt16Off"},
 }};
 
 QString rowName(int32_t reg)
@@ -45,8 +48,7 @@ QString rowName(int32_t reg)
 }
 
 // The order in which the panel is blanked.
-constexpr std::array<int32_t, 8> ClearOrder = {RegKp, RegCnt16Off, RegIFall, RegILim,
-                                               RegKd, RegKdi, RegKi, RegStepMul};
+constexpr std::array<int32_t, 8> ClearOrder = {RegKp, RegCnt16Off, RegIFall, RegILim, RegKd, RegKdi, RegKi, RegStepMul};
 
 constexpr int EditWidth = 40;
 constexpr int RowHeight = 17;
@@ -128,8 +130,7 @@ EepromRegistersFrame::EepromRegistersFrame(Session& session, UserPrompt& prompt,
         }
     });
     connect(loopTime_, &QComboBox::currentIndexChanged, this, [this](int index) { picks_.pickLoopTime(index); });
-    connect(interpol_, &QComboBox::currentIndexChanged, this,
-            [this](int index) { picks_.pickInterpolation(index); });
+    connect(interpol_, &QComboBox::currentIndexChanged, this, [this](int index) { picks_.pickInterpolation(index); });
 }
 
 EepromRegistersFrame::~EepromRegistersFrame() = default;
@@ -153,8 +154,7 @@ QComboBox* EepromRegistersFrame::makeSelector(const std::array<std::string_view,
     selector->setObjectName(name);
     selector->setToolTip(modeFieldTooltip(field));
     ignoreWheelUntilFocused(selector);
-    for (std::string_view text : texts)
-        selector->addItem(qtext(text));
+    for (std::string_view text : texts) selector->addItem(qtext(text));
     selector->setCurrentIndex(-1);
     selector->setFixedHeight(RowHeight + 3);
     return selector;
@@ -169,8 +169,7 @@ ParameterEditorRow& EepromRegistersFrame::rowOf(int32_t reg) const
 
 void EepromRegistersFrame::reloadEditors(SpiLink& link)
 {
-    for (const auto& row : rows_)
-        row->showRegisterValue(link.read(session_.axis(), row->row().reg));
+    for (const auto& row : rows_) row->showRegisterValue(link.read(session_.axis(), row->row().reg));
 }
 
 void EepromRegistersFrame::loadDriveControls(SpiLink& link)
@@ -192,8 +191,7 @@ void EepromRegistersFrame::loadDriveControls(SpiLink& link)
 
 void EepromRegistersFrame::setWriteOnEnter(bool on)
 {
-    for (const auto& row : rows_)
-        row->setWriteOnEnter(on);
+    for (const auto& row : rows_) row->setWriteOnEnter(on);
 }
 
 void EepromRegistersFrame::clearDriveControls()
@@ -202,13 +200,10 @@ void EepromRegistersFrame::clearDriveControls()
     loopTime_->setCurrentIndex(-1);
     interpol_->setCurrentIndex(-1);
 
-    for (int32_t reg : ClearOrder)
-        rowOf(reg).clear();
+    for (int32_t reg : ClearOrder) rowOf(reg).clear();
 
-    for (QCheckBox* box : comndBoxes_)
-        box->setChecked(false);
-    for (QCheckBox* box : configBoxes_)
-        box->setChecked(false);
+    for (QCheckBox* box : comndBoxes_) box->setChecked(false);
+    for (QCheckBox* box : configBoxes_) box->setChecked(false);
 }
 
 TuningSnapshot EepromRegistersFrame::tuningShown() const

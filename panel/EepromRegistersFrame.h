@@ -7,8 +7,8 @@
 // pending. The poll fills the frame under its lease and blanks it through the
 // three public procedures.
 #include "drive/DriveRegisterMap.h"
-#include "panel/ModeRegisterPicks.h"
 #include "drive/TuningSnapshot.h"
+#include "panel/ModeRegisterPicks.h"
 
 #include <QGroupBox>
 

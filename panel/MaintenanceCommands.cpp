@@ -3,9 +3,9 @@
 #include "drive/DriveRefusal.h"
 #include "drive/DriveRegisterMap.h"
 #include "drive/MaintenanceOrders.h"
-#include "session/Session.h"
 #include "link/SpiLink.h"
 #include "panel/UserPrompt.h"
+#include "session/Session.h"
 
 namespace zephan {
 

@@ -5,10 +5,7 @@
 
 namespace zephan {
 
-QString integerText(int32_t value)
-{
-    return QString::number(value);
-}
+QString integerText(int32_t value) { return QString::number(value); }
 
 QString signedSpaceText(int32_t value)
 {

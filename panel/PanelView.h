@@ -28,9 +28,9 @@ enum class StatusLabel {
 class PanelView {
 public:
     virtual ~PanelView() = default;
-    virtual void setStatusFrameShown(bool shown) = 0;       // lblStatus shows while it is hidden
+    virtual void setStatusFrameShown(bool shown) = 0; // lblStatus shows while it is hidden
     virtual void setStatusFrameCaption(const QString& caption) = 0;
-    virtual void setStatusLine(const QString& text) = 0;     // lblStatus
+    virtual void setStatusLine(const QString& text) = 0; // lblStatus
     virtual void setStatusText(StatusLabel label, const QString& text) = 0;
     // Both read through `link`, the poll tick's lease.
     virtual void reloadEditors(SpiLink& link) = 0;     // reads each editor's register, sets its bar

@@ -13,8 +13,7 @@ ParameterEditorRow::ParameterEditorRow(const ParameterRow& row, const QString& n
                                        QWidget* parent)
     : row_(row), write_(write),
       label_(new QLabel(QString::fromUtf8(row.caption.data(), static_cast<qsizetype>(row.caption.size())), parent)),
-      edit_(new QLineEdit(QStringLiteral("0"), parent)),
-      bar_(new QScrollBar(Qt::Horizontal, parent))
+      edit_(new QLineEdit(QStringLiteral("0"), parent)), bar_(new QScrollBar(Qt::Horizontal, parent))
 {
     label_->setObjectName(QStringLiteral("Label") + name);
     label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

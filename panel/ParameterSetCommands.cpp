@@ -42,8 +42,8 @@ bool ParameterSetCommands::runWithLink(const QString& title, const std::function
 {
     const Lease lease = session_.acquire(title, LeaseKind::Run);
     if (!lease) {
-        dialogs_.tell(title, QStringLiteral("The link is busy (%1): nothing was read or written.").arg(session_.holder()),
-                      true);
+        dialogs_.tell(
+            title, QStringLiteral("The link is busy (%1): nothing was read or written.").arg(session_.holder()), true);
         return false;
     }
     transfer(lease.link());
@@ -61,9 +61,12 @@ void ParameterSetCommands::saveParameters()
     if (auto problem = firstRangeProblem(*read.set))
         return dialogs_.tell(SaveTitle,
                              QStringLiteral("The drive holds a value the panel cannot set, so the file could not be "
-                                            "loaded back: %1 Nothing was saved.").arg(*problem), true);
+                                            "loaded back: %1 Nothing was saved.")
+                                 .arg(*problem),
+                             true);
     if (auto failure = saveParameterFile(path, *read.set)) return dialogs_.tell(SaveTitle, *failure, true);
-    dialogs_.tell(SaveTitle, QStringLiteral("Saved the parameters of %1 to %2.").arg(driveText(*read.set), path), false);
+    dialogs_.tell(SaveTitle, QStringLiteral("Saved the parameters of %1 to %2.").arg(driveText(*read.set), path),
+                  false);
 }
 
 void ParameterSetCommands::loadParameters()
@@ -91,34 +94,44 @@ void ParameterSetCommands::copyToAxis()
     const std::optional<AxisPair> axes = dialogs_.chooseAxes(session_.axis());
     if (!axes) return;
     if (axes->from == axes->to)
-        return dialogs_.tell(CopyTitle, QStringLiteral("Pick two different axes: a copy onto itself changes nothing."), true);
+        return dialogs_.tell(CopyTitle, QStringLiteral("Pick two different axes: a copy onto itself changes nothing."),
+                             true);
     ParameterSetResult source;
     if (!runWithLink(CopyTitle, [&](SpiLink& link) { source = readParameterSet(link, axes->from); })) return;
     if (!source.set) return dialogs_.tell(CopyTitle, source.error + QStringLiteral(" Nothing was written."), true);
     if (auto problem = firstRangeProblem(*source.set))
-        return dialogs_.tell(CopyTitle, QStringLiteral("Axis %1 holds a value the panel cannot set: %2 Nothing was written.")
-                                            .arg(axes->from).arg(*problem), true);
+        return dialogs_.tell(CopyTitle,
+                             QStringLiteral("Axis %1 holds a value the panel cannot set: %2 Nothing was written.")
+                                 .arg(axes->from)
+                                 .arg(*problem),
+                             true);
     previewAgainstDrive(*source.set, driveText(*source.set), QStringLiteral("Axis %1 value").arg(axes->from), axes->to,
                         CopyTitle, true);
 }
 
 void ParameterSetCommands::previewAgainstDrive(const ParameterSet& wanted, const QString& source,
-                                               const QString& wantedColumn, int32_t axis, const QString& title, bool write)
+                                               const QString& wantedColumn, int32_t axis, const QString& title,
+                                               bool write)
 {
     ParameterSetResult drive;
     if (!runWithLink(title, [&](SpiLink& link) { drive = readParameterSet(link, axis); })) return;
-    if (!drive.set) return dialogs_.tell(title, drive.error + (write ? QStringLiteral(" Nothing was written.") : QString()), true);
+    if (!drive.set)
+        return dialogs_.tell(title, drive.error + (write ? QStringLiteral(" Nothing was written.") : QString()), true);
     const std::optional<QString> otherModel = modelMismatchQuestion(wanted, source, *drive.set);
     if (write && otherModel && !dialogs_.askDifferentModel(*otherModel))
         return dialogs_.tell(title, QStringLiteral("Nothing was written."), false);
 
-    ParameterPreview preview{title, source, driveText(*drive.set), wantedColumn, diffParameterSets(*drive.set, wanted), write};
+    ParameterPreview preview{title, source, driveText(*drive.set), wantedColumn, diffParameterSets(*drive.set, wanted),
+                             write};
     if (write && preview.changes.empty())
-        return dialogs_.tell(title, QStringLiteral("Axis %1 already holds these values: nothing was written.").arg(axis), false);
+        return dialogs_.tell(
+            title, QStringLiteral("Axis %1 already holds these values: nothing was written.").arg(axis), false);
     if (!dialogs_.showPreview(preview) || !write) return;
 
     WriteReport report;
-    if (!runWithLink(title, [&](SpiLink& link) { report = writeParameterChanges(link, axis, drive.set->model, preview.changes); }))
+    if (!runWithLink(title, [&](SpiLink& link) {
+            report = writeParameterChanges(link, axis, drive.set->model, preview.changes);
+        }))
         return;
     if (axis == session_.axis()) {
         session_.requestReload(); // the panel shows what the drive now holds

@@ -18,7 +18,7 @@ struct ParameterPreview {
     QString target;       // the drive they would go to
     QString wantedColumn; // "File value", "Axis 1 value"
     std::vector<ParameterChange> changes;
-    bool writes = false;  // false: a comparison, nothing is written
+    bool writes = false; // false: a comparison, nothing is written
 };
 
 struct AxisPair {
@@ -32,7 +32,7 @@ public:
     virtual QString chooseFileToSave(const QString& suggestedName) = 0; // empty: cancelled
     virtual QString chooseFileToOpen(const QString& title) = 0;         // empty: cancelled
     virtual std::optional<AxisPair> chooseAxes(int32_t current) = 0;
-    virtual bool askDifferentModel(const QString& question) = 0; // No unless the person says Yes
+    virtual bool askDifferentModel(const QString& question) = 0;   // No unless the person says Yes
     virtual bool showPreview(const ParameterPreview& preview) = 0; // true: write agreed
     virtual void tell(const QString& title, const QString& text, bool problem) = 0;
 };

@@ -24,9 +24,6 @@ private:
 
 } // namespace
 
-void addParameterSetMenu(fmMain& window, Session& session)
-{
-    new ParameterSetMenu(window, session);
-}
+void addParameterSetMenu(fmMain& window, Session& session) { new ParameterSetMenu(window, session); }
 
 } // namespace zephan

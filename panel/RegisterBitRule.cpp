@@ -1,7 +1,7 @@
 #include "panel/RegisterBitRule.h"
 
-#include "session/RegisterWrite.h"
 #include "drive/TuningContext.h"
+#include "session/RegisterWrite.h"
 
 namespace zephan {
 
@@ -9,8 +9,7 @@ void applyRegisterBit(const RegisterBit& bit, bool checked, TuningContext& conte
 {
     int32_t& shadow = bit.reg == RegConfig ? context.ConfigShadow : context.ComndShadow;
     const int32_t changed = checked ? (shadow | bit.mask) : (shadow & ~bit.mask);
-    if (write.writeRegister(bit.reg, changed))
-        shadow = changed;
+    if (write.writeRegister(bit.reg, changed)) shadow = changed;
 }
 
 } // namespace zephan

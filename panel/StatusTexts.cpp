@@ -20,10 +20,7 @@ QString driveCaption(int32_t model, int32_t revision)
     return QLatin1Char('D') + integerText(model) + QLatin1String(" rev: ") + integerText(revision);
 }
 
-QString commsErrorLine(int32_t model)
-{
-    return QLatin1String("SPI comms error - SPI Reset") + signedSpaceText(model);
-}
+QString commsErrorLine(int32_t model) { return QLatin1String("SPI comms error - SPI Reset") + signedSpaceText(model); }
 
 QString commsErrorsText(int32_t count) { return QLatin1String("SPI comms Errors = ") + integerText(count); }
 

@@ -8,8 +8,8 @@ namespace zephan {
 // The texts of the status frame and the status line.
 inline constexpr const char* DriveNotFoundText = "Drive Not Found";
 
-QString driveCaption(int32_t model, int32_t revision);   // "D6301 rev: 3"
-QString commsErrorLine(int32_t model);                    // "SPI comms error - SPI Reset 12345"
+QString driveCaption(int32_t model, int32_t revision); // "D6301 rev: 3"
+QString commsErrorLine(int32_t model);                 // "SPI comms error - SPI Reset 12345"
 QString commsErrorsText(int32_t count);
 
 QString positionText(int32_t counts);

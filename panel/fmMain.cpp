@@ -3,12 +3,12 @@
 #include "panel/EepromRegistersFrame.h"
 #include "panel/FaultText.h"
 #include "panel/ParameterSetMenu.h"
-#include "session/Session.h"
 #include "panel/StatusTexts.h"
 #include "panel/UserPrompt.h"
 #include "panel/WriteGainsOnEnterSetting.h"
-#include "steptest/fmStepResponse.h"
 #include "profiles/fmTestProfile.h"
+#include "session/Session.h"
+#include "steptest/fmStepResponse.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +32,7 @@ namespace zephan {
 
 namespace {
 
-constexpr int WindowWidth = 528;  // 7920 x 5530 twips at 96 dpi
+constexpr int WindowWidth = 528; // 7920 x 5530 twips at 96 dpi
 constexpr int WindowHeight = 369;
 
 QFont arial(int points) { return QFont(QStringLiteral("Arial"), points); }
@@ -60,11 +60,8 @@ void setTextColour(QWidget* widget, const QColor& colour)
 fmMain::fmMain(Session& session, UserPrompt* prompt, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      session_(session),
-      ownPrompt_(prompt ? nullptr : std::make_unique<MessageBoxPrompt>(this)),
-      prompt_(prompt ? *prompt : *ownPrompt_),
-      monitor_(session, *this),
-      commands_(session, prompt_)
+      session_(session), ownPrompt_(prompt ? nullptr : std::make_unique<MessageBoxPrompt>(this)),
+      prompt_(prompt ? *prompt : *ownPrompt_), monitor_(session, *this), commands_(session, prompt_)
 {
     setObjectName(QStringLiteral("fmMain"));
     showTitle();
@@ -83,7 +80,8 @@ fmMain::fmMain(Session& session, UserPrompt* prompt, QWidget* parent)
     connect(&session_, &Session::followingErrorRead, this,
             [this](int32_t error) { setStatusText(StatusLabel::FollowingError, followingErrorText(error)); });
 
-    frame2_ = new EepromRegistersFrame(session_, prompt_, [this] { ShowLoopInfo(); }, this);
+    frame2_ = new EepromRegistersFrame(
+        session_, prompt_, [this] { ShowLoopInfo(); }, this);
     lockedWhileRunning_.push_back(frame2_);
 
     auto* left = new QVBoxLayout;
@@ -242,14 +240,16 @@ QWidget* fmMain::buildStatusArea()
     left->addWidget(faults);
     left->addStretch(1);
 
-    const std::array<std::pair<StatusLabel, const char*>, 5> middle = {{
-        {StatusLabel::FollowingError, "lblStatus1"}, {StatusLabel::PeakErrorCW, "lblStatus2"},
-        {StatusLabel::PeakErrorCCW, "lblStatus3"}, {StatusLabel::EffectiveLoop, "lblStatus9"},
-        {StatusLabel::SpiBuffer, "lblStatus10"}}};
-    const std::array<std::pair<StatusLabel, const char*>, 5> right = {{
-        {StatusLabel::Current, "lblStatus4"}, {StatusLabel::PeakCurrent, "lblStatus5"},
-        {StatusLabel::Voltage, "lblStatus6"}, {StatusLabel::PeakVoltage, "lblStatus7"},
-        {StatusLabel::CommsErrors, "lblStatus8"}}};
+    const std::array<std::pair<StatusLabel, const char*>, 5> middle = {{{StatusLabel::FollowingError, "lblStatus1"},
+                                                                        {StatusLabel::PeakErrorCW, "lblStatus2"},
+                                                                        {StatusLabel::PeakErrorCCW, "lblStatus3"},
+                                                                        {StatusLabel::EffectiveLoop, "lblStatus9"},
+                                                                        {StatusLabel::SpiBuffer, "lblStatus10"}}};
+    const std::array<std::pair<StatusLabel, const char*>, 5> right = {{{StatusLabel::Current, "lblStatus4"},
+                                                                       {StatusLabel::PeakCurrent, "lblStatus5"},
+                                                                       {StatusLabel::Voltage, "lblStatus6"},
+                                                                       {StatusLabel::PeakVoltage, "lblStatus7"},
+                                                                       {StatusLabel::CommsErrors, "lblStatus8"}}};
     for (const auto& labels : {middle, right}) {
         QVBoxLayout* c = column();
         for (const auto& [which, name] : labels) c->addWidget(label(which, name, "??"));
@@ -278,7 +278,12 @@ QGroupBox* fmMain::buildAxisFrame()
 QGroupBox* fmMain::buildInterfaceFrame()
 {
     QGroupBox* frame = optionFrame(QStringLiteral("Interface"), QStringLiteral("Frame3"), this);
-    const struct { const char* name; const char* caption; const char* tooltip; InterfaceModel model; } models[] = {
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* tooltip;
+        InterfaceModel model;
+    } models[] = {
         {"OptionPX4N", "PX4N", "Non Isolated, 4-axes, 5V only", InterfaceModel::PX4N},
         {"OptionPX4I", "PX4I", "Opto Isolated, 4-axes, 3.3V/5V ", InterfaceModel::PX4I},
         {"OptionPX7N", "PX7N", "Non Isolated, 7-axes, 5V only", InterfaceModel::PX7N},
@@ -306,13 +311,26 @@ QWidget* fmMain::buildButtons()
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(4);
     // Opening a tool window starts nothing; the others wait while a run holds the link.
-    const struct { const char* name; const char* caption; std::function<void()> action; bool locks; } buttons[] = {
-        {"btResetDrive", "Reset Drive", [this] { if (mayDiscardUnsaved()) ResetDrive(); }, true},
+    const struct {
+        const char* name;
+        const char* caption;
+        std::function<void()> action;
+        bool locks;
+    } buttons[] = {
+        {"btResetDrive", "Reset Drive",
+         [this] {
+             if (mayDiscardUnsaved()) ResetDrive();
+         },
+         true},
         {"btResetEncoder", "Reset Encoder", [this] { commands_.resetEncoder(); }, true},
         {"btStepResp", "Run Step Resp.", [this] { openStepResponse(); }, false},
         {"btSaveEE", "Save EEPROM", [this] { commands_.saveEeprom(); }, true},
         {"btResetErrors", "Reset Errors", [this] { commands_.resetErrors(); }, true},
-        {"btRestoreDefaults", "Restore Defaults", [this] { if (mayDiscardUnsaved()) commands_.restoreDefaults(); }, true},
+        {"btRestoreDefaults", "Restore Defaults",
+         [this] {
+             if (mayDiscardUnsaved()) commands_.restoreDefaults();
+         },
+         true},
         {"btTestProfile", "Run Test Profile", [this] { openTestProfile(); }, false},
         {"btExit", "EXIT", [this] { exitProgram(); }, true},
     };
@@ -350,8 +368,9 @@ void fmMain::showTitle()
 {
     const QString title = QStringLiteral("Zephan (ver.051026)");
     const QString description = describeAxis_ ? describeAxis_(session_.axis()) : QString();
-    setWindowTitle(description.isEmpty() ? title
-                                         : QStringLiteral("%1 - bench, axis %2: %3").arg(title).arg(session_.axis()).arg(description));
+    setWindowTitle(description.isEmpty()
+                       ? title
+                       : QStringLiteral("%1 - bench, axis %2: %3").arg(title).arg(session_.axis()).arg(description));
 }
 
 void fmMain::poll()

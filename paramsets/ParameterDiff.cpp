@@ -32,11 +32,15 @@ QString describeRegisterValue(int32_t reg, int32_t value)
     case RegMode:
         return QStringLiteral("%1: %2, %3, %4")
             .arg(value)
-            .arg(mapText(ModeTexts[static_cast<size_t>(modeEntry(value))]), mapText(LoopTimeTexts[static_cast<size_t>(loopCode(value))]),
+            .arg(mapText(ModeTexts[static_cast<size_t>(modeEntry(value))]),
+                 mapText(LoopTimeTexts[static_cast<size_t>(loopCode(value))]),
                  mapText(InterpolTexts[static_cast<size_t>(interpolCode(value))]));
-    case RegConfig: return QStringLiteral("%1: %2").arg(value).arg(bitCaptions(ConfigBits, value));
-    case RegComnd: return QStringLiteral("%1: %2").arg(value).arg(bitCaptions(ComndBits, value));
-    default: return QString::number(value);
+    case RegConfig:
+        return QStringLiteral("%1: %2").arg(value).arg(bitCaptions(ConfigBits, value));
+    case RegComnd:
+        return QStringLiteral("%1: %2").arg(value).arg(bitCaptions(ComndBits, value));
+    default:
+        return QString::number(value);
     }
 }
 
@@ -46,7 +50,10 @@ std::optional<QString> modelMismatchQuestion(const ParameterSet& wanted, const Q
     if (wanted.model == target.model) return std::nullopt;
     return QStringLiteral("%1 comes from a drive of model %2; the drive on axis %3 is model %4.\n\n"
                           "Gains and limits that suit one model may not suit another. Write them anyway?")
-        .arg(wantedSource).arg(wanted.model).arg(target.axis).arg(target.model);
+        .arg(wantedSource)
+        .arg(wanted.model)
+        .arg(target.axis)
+        .arg(target.model);
 }
 
 } // namespace zephan

@@ -2,10 +2,7 @@
 
 namespace zephan {
 
-QString mapText(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString mapText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 int32_t ParameterSet::valueOf(int32_t reg) const
 {
@@ -34,11 +31,17 @@ std::optional<QString> rangeProblem(int32_t reg, int64_t value)
 {
     const ValueRange range = parameterSetRange(reg);
     if (value < range.min || value > range.max)
-        return QStringLiteral("%1: %2 is outside %3..%4.").arg(registerLabel(reg)).arg(value).arg(range.min).arg(range.max);
+        return QStringLiteral("%1: %2 is outside %3..%4.")
+            .arg(registerLabel(reg))
+            .arg(value)
+            .arg(range.min)
+            .arg(range.max);
     const int32_t mask = parameterSetMask(reg);
     if ((value & ~int64_t(mask)) != 0)
         return QStringLiteral("%1: %2 sets bits outside %3, the bits a parameter set holds.")
-            .arg(registerLabel(reg)).arg(value).arg(mask);
+            .arg(registerLabel(reg))
+            .arg(value)
+            .arg(mask);
     return std::nullopt;
 }
 

@@ -15,8 +15,8 @@ struct ParameterSet {
     int32_t model = 0;
     int32_t revision = 0;
     int32_t axis = 0;
-    QString program;  // the program version that made it
-    QDateTime saved;  // UTC
+    QString program;                                        // the program version that made it
+    QDateTime saved;                                        // UTC
     std::array<int32_t, ParameterSetNames.size()> values{}; // by ParameterSetNames index
 
     int32_t valueOf(int32_t reg) const;
@@ -30,8 +30,8 @@ struct ParameterSetResult {
 
 // A text of the register map (a caption, a selector entry) for the window.
 QString mapText(std::string_view text);
-QString registerLabel(int32_t reg);  // "Kp (34)"
-QString parameterName(int32_t reg);  // "Kp"
+QString registerLabel(int32_t reg); // "Kp (34)"
+QString parameterName(int32_t reg); // "Kp"
 // Index of `name` in ParameterSetNames; -1 for a name no register has.
 int parameterIndexOf(const QString& name);
 

@@ -26,10 +26,7 @@ ParameterSetResult parameterSetFromFile(const QString& path, const QByteArray& j
     return result;
 }
 
-QString missingFileMessage(const QString& path)
-{
-    return QStringLiteral("The file %1 does not exist.").arg(path);
-}
+QString missingFileMessage(const QString& path) { return QStringLiteral("The file %1 does not exist.").arg(path); }
 
 QString unreadableFileMessage(const QString& path, const QString& reason)
 {

@@ -30,13 +30,20 @@ struct Refusal {
 QString typeName(const QJsonValue& v)
 {
     switch (v.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("true/false");
-    case QJsonValue::Double: return QStringLiteral("a number");
-    case QJsonValue::String: return QStringLiteral("text");
-    case QJsonValue::Array: return QStringLiteral("a list");
-    case QJsonValue::Object: return QStringLiteral("an object");
-    default: return QStringLiteral("nothing");
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("true/false");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("text");
+    case QJsonValue::Array:
+        return QStringLiteral("a list");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    default:
+        return QStringLiteral("nothing");
     }
 }
 
@@ -53,7 +60,8 @@ int64_t wholeNumber(const QJsonValue& v, const QString& what)
     constexpr double Limit = 2147483648.0; // beyond any register: kept out of int64 overflow
     const double d = v.toDouble();
     if (!v.isDouble() || std::floor(d) != d || std::fabs(d) > Limit)
-        refuse(QStringLiteral("%1 must be a whole number, not %2.").arg(what, v.isDouble() ? QString::number(d) : typeName(v)));
+        refuse(QStringLiteral("%1 must be a whole number, not %2.")
+                   .arg(what, v.isDouble() ? QString::number(d) : typeName(v)));
     return static_cast<int64_t>(d);
 }
 
@@ -88,11 +96,13 @@ void readHeader(const QJsonObject& root)
     if (root.value(FormatKey) != QJsonValue(QLatin1String(ParameterFileFormat)))
         refuse(QStringLiteral("This is not a Zephan parameter file (its \"format\" is not \"%1\").")
                    .arg(QLatin1String(ParameterFileFormat)));
-    const int64_t version = wholeNumber(member(root, VersionKey, QStringLiteral("The file")), QStringLiteral("\"formatVersion\""));
+    const int64_t version =
+        wholeNumber(member(root, VersionKey, QStringLiteral("The file")), QStringLiteral("\"formatVersion\""));
     if (version > ParameterFileVersion)
         refuse(QStringLiteral("The file has format version %1, newer than this Zephan (" ZEPHAN_VERSION
                               ") reads (version %2). Use the Zephan that saved it, or a newer one.")
-                   .arg(version).arg(ParameterFileVersion));
+                   .arg(version)
+                   .arg(ParameterFileVersion));
     if (version < 1) refuse(QStringLiteral("The file has format version %1; versions start at 1.").arg(version));
     onlyKeys(root, {FormatKey, VersionKey, ProgramKey, SavedKey, DriveKey, RegistersKey}, QStringLiteral("the file"));
 }
@@ -104,7 +114,8 @@ void readOrigin(const QJsonObject& root, ParameterSet& set)
     const QString saved = textOf(member(root, SavedKey, file), QStringLiteral("\"saved\""));
     set.saved = QDateTime::fromString(saved, Qt::ISODate);
     if (!set.saved.isValid())
-        refuse(QStringLiteral("\"saved\" must be a date and time such as 2026-01-31T12:00:00Z, not \"%1\".").arg(saved));
+        refuse(
+            QStringLiteral("\"saved\" must be a date and time such as 2026-01-31T12:00:00Z, not \"%1\".").arg(saved));
     set.saved = set.saved.toUTC();
 
     const QString where = QStringLiteral("\"drive\"");
@@ -117,7 +128,8 @@ void readOrigin(const QJsonObject& root, ParameterSet& set)
 
 void readRegisters(const QJsonObject& root, ParameterSet& set)
 {
-    const QJsonObject registers = objectOf(member(root, RegistersKey, QStringLiteral("The file")), QStringLiteral("\"registers\""));
+    const QJsonObject registers =
+        objectOf(member(root, RegistersKey, QStringLiteral("The file")), QStringLiteral("\"registers\""));
     for (const QString& name : registers.keys())
         if (parameterIndexOf(name) < 0) refuse(QStringLiteral("Unknown register \"%1\" in \"registers\".").arg(name));
     for (size_t i = 0; i < ParameterSetNames.size(); ++i) {
@@ -128,7 +140,8 @@ void readRegisters(const QJsonObject& root, ParameterSet& set)
         const QJsonObject entry = objectOf(*it, label);
         onlyKeys(entry, {RegisterKey, ValueKey}, label);
         const int64_t number = wholeNumber(member(entry, RegisterKey, label), label + QStringLiteral(" \"register\""));
-        if (number != reg) refuse(QStringLiteral("%1 is register %2, not %3.").arg(parameterName(reg)).arg(reg).arg(number));
+        if (number != reg)
+            refuse(QStringLiteral("%1 is register %2, not %3.").arg(parameterName(reg)).arg(reg).arg(number));
         const int64_t value = wholeNumber(member(entry, ValueKey, label), label + QStringLiteral(" \"value\""));
         if (auto problem = rangeProblem(reg, value)) refuse(*problem);
         set.values[i] = static_cast<int32_t>(value);
@@ -164,7 +177,8 @@ ParameterSetResult parseParameterJson(const QByteArray& json)
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
         return {std::nullopt, QStringLiteral("This is not a Zephan parameter file: %1 at character %2.")
-                                  .arg(error.errorString()).arg(error.offset)};
+                                  .arg(error.errorString())
+                                  .arg(error.offset)};
     if (!document.isObject())
         return {std::nullopt, QStringLiteral("This is not a Zephan parameter file: it does not hold one object.")};
     if (auto key = findDuplicateKey(json))

@@ -13,10 +13,14 @@ std::optional<QString> driveProblem(int32_t axis, int32_t modelRead, int32_t exp
 {
     if (modelRead == expected) return std::nullopt;
     switch (classifyModel(modelRead)) {
-    case ModelClass::NoDrive: return QStringLiteral("No drive answers on axis %1.").arg(axis);
+    case ModelClass::NoDrive:
+        return QStringLiteral("No drive answers on axis %1.").arg(axis);
     case ModelClass::Unrecognised:
-        return QStringLiteral("The drive on axis %1 answers garbled (its model register reads %2).").arg(axis).arg(modelRead);
-    case ModelClass::KnownModel: break;
+        return QStringLiteral("The drive on axis %1 answers garbled (its model register reads %2).")
+            .arg(axis)
+            .arg(modelRead);
+    case ModelClass::KnownModel:
+        break;
     }
     return QStringLiteral("Axis %1 now holds a drive of model %2, not %3.").arg(axis).arg(modelRead).arg(expected);
 }
@@ -48,7 +52,8 @@ ParameterSetResult readParameterSet(SpiLink& link, int32_t axis)
     return {set, {}};
 }
 
-WriteReport writeParameterChanges(SpiLink& link, int32_t axis, int32_t model, const std::vector<ParameterChange>& changes)
+WriteReport writeParameterChanges(SpiLink& link, int32_t axis, int32_t model,
+                                  const std::vector<ParameterChange>& changes)
 {
     WriteReport report;
     for (size_t i = 0; i < changes.size(); ++i) {
@@ -77,7 +82,8 @@ WriteReport writeParameterChanges(SpiLink& link, int32_t axis, int32_t model, co
     for (const ParameterChange& change : changes) {
         const int32_t held = heldBits(change.reg, link.read(axis, change.reg));
         if (held != change.fileValue)
-            differ << QStringLiteral("%1 holds %2, not %3").arg(registerLabel(change.reg)).arg(held).arg(change.fileValue);
+            differ
+                << QStringLiteral("%1 holds %2, not %3").arg(registerLabel(change.reg)).arg(held).arg(change.fileValue);
     }
     if (!differ.isEmpty()) report.failure = QStringLiteral("Read back, ") + differ.join(QStringLiteral("; ")) + '.';
     return report;
@@ -85,17 +91,23 @@ WriteReport writeParameterChanges(SpiLink& link, int32_t axis, int32_t model, co
 
 QString WriteReport::summary(int32_t axis) const
 {
-    const QString eeprom = QStringLiteral("Nothing was stored in EEPROM: use Save EEPROM to keep the values over a power cycle.");
+    const QString eeprom =
+        QStringLiteral("Nothing was stored in EEPROM: use Save EEPROM to keep the values over a power cycle.");
     if (ok()) {
-        if (written.empty()) return QStringLiteral("Axis %1 already holds these values: nothing was written.").arg(axis);
-        return QStringLiteral("Wrote %1 register(s) to axis %2: %3.\n\n%4").arg(written.size()).arg(axis).arg(labels(written), eeprom);
+        if (written.empty())
+            return QStringLiteral("Axis %1 already holds these values: nothing was written.").arg(axis);
+        return QStringLiteral("Wrote %1 register(s) to axis %2: %3.\n\n%4")
+            .arg(written.size())
+            .arg(axis)
+            .arg(labels(written), eeprom);
     }
     QString text = QStringLiteral("The transfer to axis %1 stopped. %2\n\n").arg(axis).arg(failure);
     if (written.empty())
         text += QStringLiteral("Nothing was written.");
     else
         text += QStringLiteral("Written: %1%2.")
-                    .arg(labels(written), driveLost ? QStringLiteral(" (the last may not have reached the drive)") : QString());
+                    .arg(labels(written),
+                         driveLost ? QStringLiteral(" (the last may not have reached the drive)") : QString());
     if (!notWritten.empty()) text += QStringLiteral("\nNot written: %1.").arg(labels(notWritten));
     return text + QStringLiteral("\n\n") + eeprom;
 }

@@ -15,7 +15,7 @@ using zephan::StatusPort;
 class PortBackend {
 public:
     virtual ~PortBackend() = default;
-    virtual int32_t read(int32_t address) = 0;            // 0..255
+    virtual int32_t read(int32_t address) = 0;              // 0..255
     virtual void write(int32_t address, int32_t value) = 0; // value 0..255
     // Ends the use of the port: a one-line message of what failed on the
     // way (the bench's state not saved), empty when nothing did.

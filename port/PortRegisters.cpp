@@ -5,10 +5,7 @@ namespace kelvaport {
 namespace {
 constexpr int32_t Released = 0xFF;
 
-bool isPortRegister(int32_t address)
-{
-    return address >= PortBase && address <= ControlPort;
-}
+bool isPortRegister(int32_t address) { return address >= PortBase && address <= ControlPort; }
 } // namespace
 
 std::string PortRegisters::detach()
@@ -21,15 +18,13 @@ std::string PortRegisters::detach()
 
 int32_t PortRegisters::read(int32_t address)
 {
-    if (!backend_ || !isPortRegister(address))
-        return Released;
+    if (!backend_ || !isPortRegister(address)) return Released;
     return backend_->read(address) & 0xFF;
 }
 
 void PortRegisters::write(int32_t address, int32_t value)
 {
-    if (backend_ && isPortRegister(address))
-        backend_->write(address, value & 0xFF);
+    if (backend_ && isPortRegister(address)) backend_->write(address, value & 0xFF);
 }
 
 } // namespace kelvaport

@@ -44,11 +44,8 @@ PpdevBackend::~PpdevBackend()
 int32_t PpdevBackend::read(int32_t address)
 {
     unsigned char value = 0xFF;
-    const unsigned long request = address == StatusPort    ? PPRSTATUS
-                                : address == ControlPort ? PPRCONTROL
-                                                         : PPRDATA;
-    if (::ioctl(fd_, request, &value) != 0)
-        return 0xFF;
+    const unsigned long request = address == StatusPort ? PPRSTATUS : address == ControlPort ? PPRCONTROL : PPRDATA;
+    if (::ioctl(fd_, request, &value) != 0) return 0xFF;
     return value;
 }
 

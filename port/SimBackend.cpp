@@ -24,10 +24,17 @@ public:
         const int64_t start = startAccess();
         int32_t value = 0xFF;
         switch (address) {
-        case PortBase: value = bench_->readData(); break;
-        case StatusPort: value = bench_->readStatus(); break;
-        case ControlPort: value = bench_->readControl(); break;
-        default: break;
+        case PortBase:
+            value = bench_->readData();
+            break;
+        case StatusPort:
+            value = bench_->readStatus();
+            break;
+        case ControlPort:
+            value = bench_->readControl();
+            break;
+        default:
+            break;
         }
         finishAccess(start);
         return value;
@@ -53,8 +60,7 @@ private:
     {
         if (bench_->portAccessNs() == 0) return;
         const int64_t end = start + bench_->portAccessNs();
-        while (clock_.nowNs() < end) {
-        }
+        while (clock_.nowNs() < end) {}
     }
 
     drivesim::MonotonicClock clock_; // declared first: the bench reads it until its end

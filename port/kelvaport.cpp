@@ -32,11 +32,9 @@ int32_t copyOut(const std::string& text, char* buffer, int32_t size)
     return static_cast<int32_t>(text.size());
 }
 
-std::unique_ptr<kelvaport::PortBackend> openBackend(const kelvaport::PortSetting& setting,
-                                                    std::string& error)
+std::unique_ptr<kelvaport::PortBackend> openBackend(const kelvaport::PortSetting& setting, std::string& error)
 {
-    if (setting.kind == kelvaport::PortSetting::Kind::Sim)
-        return kelvaport::makeSimBackend(setting.argument, error);
+    if (setting.kind == kelvaport::PortSetting::Kind::Sim) return kelvaport::makeSimBackend(setting.argument, error);
     return kelvaport::PpdevBackend::open(setting.argument, error);
 }
 
@@ -66,22 +64,10 @@ KELVAPORT_EXPORT void ClosePortDriver(void)
 // access mode to switch.
 KELVAPORT_EXPORT void SetHardAccess(int32_t) {}
 
-KELVAPORT_EXPORT int32_t ReadPort(int32_t address)
-{
-    return registers.read(address);
-}
+KELVAPORT_EXPORT int32_t ReadPort(int32_t address) { return registers.read(address); }
 
-KELVAPORT_EXPORT void WritePort(int32_t address, int32_t value)
-{
-    registers.write(address, value);
-}
+KELVAPORT_EXPORT void WritePort(int32_t address, int32_t value) { registers.write(address, value); }
 
-KELVAPORT_EXPORT int32_t PortOpenError(char* buffer, int32_t size)
-{
-    return copyOut(lastOpenError, buffer, size);
-}
+KELVAPORT_EXPORT int32_t PortOpenError(char* buffer, int32_t size) { return copyOut(lastOpenError, buffer, size); }
 
-KELVAPORT_EXPORT int32_t PortCloseError(char* buffer, int32_t size)
-{
-    return copyOut(lastCloseError, buffer, size);
-}
+KELVAPORT_EXPORT int32_t PortCloseError(char* buffer, int32_t size) { return copyOut(lastCloseError, buffer, size); }

@@ -10,8 +10,7 @@ namespace zephan {
 
 std::string infoForm(double value)
 {
-    if (value == 0.0)
-        value = 0.0; // no "-0"
+    if (value == 0.0) value = 0.0; // no "-0"
     std::string text = std::signbit(value) ? "-" : " ";
     const double magnitude = std::fabs(value);
     char digits[64];
@@ -20,8 +19,7 @@ std::string infoForm(double value)
         r = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(magnitude));
     else
         r = std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::general, 15);
-    for (const char* p = digits; p != r.ptr; ++p)
-        text.push_back(*p == 'e' ? 'E' : *p);
+    for (const char* p = digits; p != r.ptr; ++p) text.push_back(*p == 'e' ? 'E' : *p);
     return text;
 }
 

@@ -10,8 +10,7 @@ namespace {
 
 void addPhase(std::vector<ProfilePhase>& phases, std::string name, double startMs, double endMs)
 {
-    if (endMs > startMs)
-        phases.push_back({std::move(name), startMs, endMs});
+    if (endMs > startMs) phases.push_back({std::move(name), startMs, endMs});
 }
 
 } // namespace
@@ -20,8 +19,7 @@ std::vector<ProfilePhase> splitPhases(const ProfileRecord& record)
 {
     std::vector<ProfilePhase> phases;
     const std::vector<double> starts = record.moveStartTimes();
-    if (starts.empty())
-        return phases;
+    if (starts.empty()) return phases;
     const double movesEnd = starts.back() + record.effectiveLoopMs;
     const auto startOf = [&](size_t i) { return i < starts.size() ? starts[i] : movesEnd; };
 

@@ -26,9 +26,9 @@ std::vector<ProfilePhase> splitPhases(const ProfileRecord& record);
 struct PhaseStatistics {
     ProfilePhase phase;
     int samples = 0;
-    int32_t largest = 0;     // the sample of largest magnitude (the peak), signed
-    double largestAtMs = 0;  // when it was read
-    double rms = 0;          // over the phase's time: each sample weighs the time it stands for
+    int32_t largest = 0;    // the sample of largest magnitude (the peak), signed
+    double largestAtMs = 0; // when it was read
+    double rms = 0;         // over the phase's time: each sample weighs the time it stands for
 };
 
 std::vector<PhaseStatistics> phaseStatistics(const ProfileRecord& record, const std::vector<ProfilePhase>& phases);

@@ -27,16 +27,14 @@ double ProfileRecord::movesEndMs() const
 
 double ProfileRecord::sampleRateHz() const
 {
-    if (errors.size() < 2)
-        return 0.0;
+    if (errors.size() < 2) return 0.0;
     const double spanMs = errors.back().ms - errors.front().ms;
     return spanMs > 0 ? (errors.size() - 1) * 1000.0 / spanMs : 0.0;
 }
 
 std::string noRoomWhileFeedingNote(const ProfileRecord& record)
 {
-    if (!record.noRoomWhileFeeding)
-        return {};
+    if (!record.noRoomWhileFeeding) return {};
     char note[128];
     std::snprintf(note, sizeof note, "none during the moves: at a %g ms loop feeding the buffer takes the link's time",
                   record.effectiveLoopMs);
@@ -56,8 +54,14 @@ std::string recordCsv(const ProfileRecord& record)
     std::string csv = "time_ms,move_steps,following_error,position\n";
     for (const auto& [ms, column, value] : rows) {
         char line[64];
-        std::snprintf(line, sizeof line, "%.3f%s%d%s\n", ms, column == 0 ? "," : column == 1 ? ",," : ",,,",
-                      static_cast<int>(value), column == 0 ? ",," : column == 1 ? "," : "");
+        std::snprintf(line, sizeof line, "%.3f%s%d%s\n", ms,
+                      column == 0   ? ","
+                      : column == 1 ? ",,"
+                                    : ",,,",
+                      static_cast<int>(value),
+                      column == 0   ? ",,"
+                      : column == 1 ? ","
+                                    : "");
         csv += line;
     }
     return csv;

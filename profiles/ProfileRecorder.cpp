@@ -43,8 +43,7 @@ void ProfileRecorder::start(ProfileKind kind, double effectiveLoopMs, int32_t cy
 
 void ProfileRecorder::stop()
 {
-    if (active_)
-        record_.endMs = elapsedMs();
+    if (active_) record_.endMs = elapsedMs();
     active_ = false;
 }
 
@@ -60,8 +59,7 @@ bool ProfileRecorder::settled() const { return bufferedMs() <= 0 && elapsedMs() 
 // stops a slice that such hold-ups have used up.
 void ProfileRecorder::measure(double& estimate, double sampleMs)
 {
-    if (sampleMs > 0 && (estimate <= 0 || sampleMs < estimate))
-        estimate = sampleMs;
+    if (sampleMs > 0 && (estimate <= 0 || sampleMs < estimate)) estimate = sampleMs;
 }
 
 int32_t ProfileRecorder::readStatus()
@@ -85,8 +83,7 @@ int32_t ProfileRecorder::writeMove(int64_t steps)
 {
     const double before = elapsedMs();
     const int32_t status = drive_.writeMove(steps);
-    if (!active_)
-        return status;
+    if (!active_) return status;
     const double after = elapsedMs();
     measure(costs_.registerReadMs, std::max(0.0, after - before - costs_.statusReadMs));
     lastFullMs_ = hasMoveRoom(status) ? -1 : after;
@@ -98,8 +95,7 @@ int32_t ProfileRecorder::writeMove(int64_t steps)
 int ProfileRecorder::movesInBuffer(double now) const
 {
     const double loop = record_.effectiveLoopMs;
-    if (!(loop > 0))
-        return 0;
+    if (!(loop > 0)) return 0;
     if (lastFullMs_ >= 0)
         return std::max(0, MoveBufferEntries - static_cast<int>(std::ceil((now - lastFullMs_) / loop)));
     return std::min(MoveBufferEntries - 1, static_cast<int>(std::floor(bufferedMs() / loop)));
@@ -108,14 +104,12 @@ int ProfileRecorder::movesInBuffer(double now) const
 int ProfileRecorder::sampleBeforeNextFeed(double feedPeriodMs)
 {
     feeding_ = false;
-    if (!active_)
-        return 0;
+    if (!active_) return 0;
     const double now = elapsedMs();
     // As a precise timer schedules: a period after the last due time, or
     // after this feed began when that one was missed altogether.
     double nextFeed = feedDueMs_ + feedPeriodMs;
-    if (nextFeed < feedStartMs_)
-        nextFeed = feedStartMs_ + feedPeriodMs;
+    if (nextFeed < feedStartMs_) nextFeed = feedStartMs_ + feedPeriodMs;
     nextFeedDueMs_ = nextFeed;
     // A feed that began late says the machine is busy: the reads (which keep
     // the processor busy) then take a smaller share of the free time, so the
@@ -125,16 +119,14 @@ int ProfileRecorder::sampleBeforeNextFeed(double feedPeriodMs)
     nextFeed = now + readShare_ * (nextFeed - now);
     if (costs_.registerReadMs > 0 && !linkHasRoomToRecord(record_.effectiveLoopMs, costs_))
         record_.noRoomWhileFeeding = true;
-    const int reads =
-        errorReadsBeforeFeeding({record_.effectiveLoopMs, movesInBuffer(now), nextFeed - now}, costs_);
+    const int reads = errorReadsBeforeFeeding({record_.effectiveLoopMs, movesInBuffer(now), nextFeed - now}, costs_);
     return sample(reads, nextFeed);
 }
 
 int ProfileRecorder::sampleFor(double sliceMs)
 {
     feeding_ = false;
-    if (!active_)
-        return 0;
+    if (!active_) return 0;
     const double readMs = costs_.registerReadMs > 0 ? costs_.registerReadMs : sliceMs;
     return sample(static_cast<int>(sliceMs / readMs) + 1, elapsedMs() + sliceMs);
 }
@@ -144,8 +136,7 @@ int ProfileRecorder::sampleFor(double sliceMs)
 // for more.
 int ProfileRecorder::sample(int reads, double untilMs)
 {
-    if (!reads_)
-        return 0;
+    if (!reads_) return 0;
     const double readMs = costs_.registerReadMs > 0 ? costs_.registerReadMs : 0.3;
     const auto fits = [&] { return elapsedMs() + readMs <= untilMs; };
     if (positionReads_ && reads > 2 && fits()) {

@@ -64,11 +64,11 @@ private:
     bool reads_ = true;
     double originMs_ = 0;
     double feedStartMs_ = 0;
-    double feedDueMs_ = 0;         // when this feed was due
-    double nextFeedDueMs_ = -1;    // when the next one is, -1 before the first
-    double readShare_ = 1.0;       // of the time until the next feed spent reading
-    double lastFullMs_ = -1;       // when a status last showed the buffer full, -1 when not
-    double lastMoveStartMs_ = -1;  // when the last move written begins to run
+    double feedDueMs_ = 0;        // when this feed was due
+    double nextFeedDueMs_ = -1;   // when the next one is, -1 before the first
+    double readShare_ = 1.0;      // of the time until the next feed spent reading
+    double lastFullMs_ = -1;      // when a status last showed the buffer full, -1 when not
+    double lastMoveStartMs_ = -1; // when the last move written begins to run
     LinkFrameCosts costs_;
     ProfileRecord record_;
 };

@@ -5,7 +5,6 @@
 #include "profiles/ProfileRemaining.h"
 #include "session/Session.h"
 
-
 #include <limits>
 
 namespace zephan {

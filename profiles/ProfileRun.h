@@ -1,10 +1,10 @@
 #pragma once
-#include "session/Lease.h"
-#include "session/RunWorker.h"
 #include "profiles/ProfileMoveLog.h"
 #include "profiles/ProfileRecorder.h"
 #include "profiles/ProfileState.h"
 #include "profiles/SpiProfileDrive.h"
+#include "session/Lease.h"
+#include "session/RunWorker.h"
 
 #include <QObject>
 

@@ -200,8 +200,7 @@ void ProfileRunPane::showSpan(double fromMs, double toMs)
 
 void ProfileRunPane::showPhase(int row)
 {
-    if (row < 0 || row >= int(phases_.size()))
-        return;
+    if (row < 0 || row >= int(phases_.size())) return;
     const ProfilePhase& phase = phases_[size_t(row)];
     const double margin = 0.1 * (phase.endMs - phase.startMs); // the corners on either side show too
     showSpan(phase.startMs - margin, phase.endMs + margin);
@@ -215,15 +214,15 @@ void ProfileRunPane::tabulate(const ProfileRecord& record)
     for (int row = 0; row < int(all.size()); ++row) {
         const PhaseStatistics& s = all[row];
         const bool sampled = s.samples > 0;
-        const QStringList cells = {QString::fromStdString(s.phase.name), QString::number(s.phase.startMs, 'f', 0),
+        const QStringList cells = {QString::fromStdString(s.phase.name),
+                                   QString::number(s.phase.startMs, 'f', 0),
                                    QString::number(s.phase.endMs, 'f', 0),
                                    sampled ? QString::number(s.largest) : "-",
                                    sampled ? QString::number(s.largestAtMs, 'f', 1) : "-",
                                    sampled ? QString::number(s.rms, 'f', 1) : "-"};
         for (int column = 0; column < cells.size(); ++column)
             tablePhases->setItem(row, column, new QTableWidgetItem(cells[column]));
-        if (sampled && (!largest || std::abs(s.largest) > std::abs(largest->largest)))
-            largest = &s;
+        if (sampled && (!largest || std::abs(s.largest) > std::abs(largest->largest))) largest = &s;
     }
     QString summary = QString("%1 error samples at %2 Hz, %3 positions")
                           .arg(record.errors.size())

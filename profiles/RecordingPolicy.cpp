@@ -20,8 +20,7 @@ bool linkHasRoomToRecord(double effectiveLoopMs, const LinkFrameCosts& costs)
 
 int errorReadsBeforeFeeding(const FeedSituation& situation, const LinkFrameCosts& costs)
 {
-    if (!linkHasRoomToRecord(situation.effectiveLoopMs, costs))
-        return 0;
+    if (!linkHasRoomToRecord(situation.effectiveLoopMs, costs)) return 0;
     const double covered = std::max(0, situation.movesInBuffer - 1) * situation.effectiveLoopMs;
     const double firstFeed = costs.statusReadMs + costs.registerReadMs + costs.statusReadMs;
     const double beforeDry = covered - firstFeed - reserveMs(situation.effectiveLoopMs);

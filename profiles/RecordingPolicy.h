@@ -11,7 +11,7 @@ struct LinkFrameCosts {
 // Where the stream stands when the recording may read.
 struct FeedSituation {
     double effectiveLoopMs = 0;
-    int movesInBuffer = 0;     // known to be in the drive's buffer now
+    int movesInBuffer = 0;      // known to be in the drive's buffer now
     double msUntilNextFeed = 0; // until the stream is due to feed the buffer again
 };
 

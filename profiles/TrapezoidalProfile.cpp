@@ -27,8 +27,7 @@ TickOutcome trapezoidalTick(ProfileState& state, ProfileDrive& drive)
         while (mayWrite() && state.ProfileCycles > 0) {
             --state.ProfileCycles;
             v = positive ? v + accel : v - accel;
-            if (positive ? v > cruise : v < cruise)
-                v = cruise;
+            if (positive ? v > cruise : v < cruise) v = cruise;
             write(v);
         }
     } else if (positive) {
@@ -44,8 +43,7 @@ TickOutcome trapezoidalTick(ProfileState& state, ProfileDrive& drive)
     }
 
     const bool goesOn = positive ? v > 0 : v < 0;
-    if (goesOn)
-        return TickOutcome::Running;
+    if (goesOn) return TickOutcome::Running;
     v = 0.0;
     return TickOutcome::EndedAfterMoves;
 }

@@ -1,14 +1,14 @@
 #include "profiles/fmTestProfile.h"
 
 #include "drive/DriveRefusal.h"
-#include "textnumbers/LeadingNumber.h"
 #include "profiles/ProfileFigures.h"
 #include "profiles/ProfileMemory.h"
 #include "profiles/ProfileRunPane.h"
 #include "profiles/RectangularProfile.h"
-#include "session/Session.h"
 #include "profiles/SinusoidalProfile.h"
 #include "profiles/TrapezoidalProfile.h"
+#include "session/Session.h"
+#include "textnumbers/LeadingNumber.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -87,8 +87,8 @@ void fmTestProfile::buildControls()
         fields->addWidget(field, row, 1);
         return field;
     };
-    EditFieldNumberOfCycles = fieldRow(0, "Label1", "Number of cycles (efective loops)", "EditFieldNumberOfCycles",
-                                       memory_.cyclesText);
+    EditFieldNumberOfCycles =
+        fieldRow(0, "Label1", "Number of cycles (efective loops)", "EditFieldNumberOfCycles", memory_.cyclesText);
     EditFieldFractionPerLoop = fieldRow(1, "Label2", "Steps per efective loop (use Integer: -32767 to +32768)",
                                         "EditFieldFractionPerLoop", memory_.stepsText);
     EditFieldAccelPerLoop =
@@ -271,8 +271,7 @@ void fmTestProfile::showEvent(QShowEvent* event)
 {
     // Opened again after a close: the loop timing may have changed meanwhile.
     // (Closing stops every run, so no run is under way here.)
-    if (!event->spontaneous())
-        load();
+    if (!event->spontaneous()) load();
     QWidget::showEvent(event);
 }
 

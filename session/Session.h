@@ -9,11 +9,11 @@
 // through the tick's Poll lease. A program without widgets takes a lease and
 // reads the registers it needs itself. The link itself is reached only
 // through a held lease: there is no other accessor.
+#include "drive/TuningContext.h"
 #include "session/Lease.h"
 #include "session/LeaseGuardedLink.h"
 #include "session/PollIntervals.h"
 #include "session/RegisterWrite.h"
-#include "drive/TuningContext.h"
 #include "session/UnsavedChanges.h"
 
 #include <QObject>

@@ -27,8 +27,7 @@ int32_t BitEngine::shiftBits(int32_t value, int width)
     uint32_t result = 0;
     uint32_t mask = 1;
     for (int i = 0; i < width; ++i, mask <<= 1) {
-        if (clockBit(static_cast<int32_t>(static_cast<uint32_t>(value) & mask)) != 0)
-            result |= mask;
+        if (clockBit(static_cast<int32_t>(static_cast<uint32_t>(value) & mask)) != 0) result |= mask;
     }
     return static_cast<int32_t>(result);
 }

@@ -13,10 +13,7 @@ int64_t ticksFor(int64_t counterFrequency, double seconds)
 }
 } // namespace
 
-int64_t halfBitTicksFor(int64_t counterFrequency)
-{
-    return ticksFor(counterFrequency, HalfBitSeconds);
-}
+int64_t halfBitTicksFor(int64_t counterFrequency) { return ticksFor(counterFrequency, HalfBitSeconds); }
 
 void HalfBitTimer::calibrate(int64_t counterFrequency)
 {
@@ -29,8 +26,7 @@ void HalfBitTimer::calibrate(int64_t counterFrequency)
 void HalfBitTimer::halfBitDelay()
 {
     int64_t now = counter_();
-    while (now - lastWaitEnd_ < halfBitTicks_)
-        now = counter_();
+    while (now - lastWaitEnd_ < halfBitTicks_) now = counter_();
     lastWaitEnd_ = now;
 }
 
@@ -38,8 +34,7 @@ void HalfBitTimer::clockEdgeWritten()
 {
     // The next wait ends at lastWaitEnd_ + halfBitTicks_ at the earliest.
     const int64_t earliest = counter_() + minEdgeGapTicks_ - halfBitTicks_;
-    if (earliest > lastWaitEnd_)
-        lastWaitEnd_ = earliest;
+    if (earliest > lastWaitEnd_) lastWaitEnd_ = earliest;
 }
 
 } // namespace kelvaspi

@@ -1,8 +1,8 @@
 #include "spilink/Link.h"
 
+#include "port/kelvaport.h"
 #include "spilink/RegisterFrames.h"
 #include "spilink/RegisterTransaction.h"
-#include "port/kelvaport.h"
 
 namespace kelvaspi {
 
@@ -25,13 +25,11 @@ void Link::close()
 int32_t Link::read(int32_t axis, int32_t reg)
 {
     const int width = dataWidthOf(reg);
-    if (!open_ || width == 0)
-        return 0;
+    if (!open_ || width == 0) return 0;
     FrameReply reply;
     if (reg == zephan::RegStatus)
         return registerTransaction(pins_, engine_, axis, zephan::StatusCommand, 0, 0, reply) ? reply.status : 0;
-    if (!registerTransaction(pins_, engine_, axis, static_cast<uint8_t>(reg), width, 0, reply))
-        return 0;
+    if (!registerTransaction(pins_, engine_, axis, static_cast<uint8_t>(reg), width, 0, reply)) return 0;
     statusByte_ = static_cast<int16_t>(reply.status);
     return width == 16 ? static_cast<int16_t>(reply.data) : reply.data;
 }
@@ -39,8 +37,7 @@ int32_t Link::read(int32_t axis, int32_t reg)
 void Link::write(int32_t axis, int32_t reg, int32_t value)
 {
     const int width = dataWidthOf(reg);
-    if (!open_ || width == 0)
-        return;
+    if (!open_ || width == 0) return;
     FrameReply reply;
     const auto command = static_cast<uint8_t>(reg | zephan::WriteFlag);
     if (registerTransaction(pins_, engine_, axis, command, width, value, reply))

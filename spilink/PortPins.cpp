@@ -12,10 +12,7 @@ constexpr int32_t StatusOffset = zephan::StatusPort - zephan::PortBase;
 constexpr int32_t ControlOffset = zephan::ControlPort - zephan::PortBase;
 } // namespace
 
-int32_t PortPins::selectAxisPins(int32_t axis)
-{
-    return pinsOfAxis(axis, pins_) ? 0 : -1;
-}
+int32_t PortPins::selectAxisPins(int32_t axis) { return pinsOfAxis(axis, pins_) ? 0 : -1; }
 
 // Chip select shares the control register with other lines: read it, change
 // bit 0 alone, write it back.
@@ -36,21 +33,13 @@ void PortPins::chipSelectOff()
 void PortPins::driveClock(bool clockHigh, bool dataBit)
 {
     levels_ = 0xFF;
-    if (!dataBit)
-        levels_ &= ~pins_.dataMask;
-    if (!clockHigh)
-        levels_ &= ~pins_.clockMask;
+    if (!dataBit) levels_ &= ~pins_.dataMask;
+    if (!clockHigh) levels_ &= ~pins_.clockMask;
     WritePort(portBase_, levels_);
 }
 
-void PortPins::repeatLevels()
-{
-    WritePort(portBase_, levels_);
-}
+void PortPins::repeatLevels() { WritePort(portBase_, levels_); }
 
-bool PortPins::dataInHigh()
-{
-    return (ReadPort(portBase_ + StatusOffset) & zephan::DataInBit) != 0;
-}
+bool PortPins::dataInHigh() { return (ReadPort(portBase_ + StatusOffset) & zephan::DataInBit) != 0; }
 
 } // namespace kelvaspi

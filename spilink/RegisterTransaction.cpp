@@ -2,11 +2,10 @@
 
 namespace kelvaspi {
 
-bool registerTransaction(PortPins& pins, BitEngine& engine, int32_t axis, uint8_t command,
-                         int width, int32_t data, FrameReply& reply)
+bool registerTransaction(PortPins& pins, BitEngine& engine, int32_t axis, uint8_t command, int width, int32_t data,
+                         FrameReply& reply)
 {
-    if (pins.selectAxisPins(axis) != 0)
-        return false;
+    if (pins.selectAxisPins(axis) != 0) return false;
     pins.chipSelectOn();
     reply.status = engine.shiftBits(command, 8);
     reply.data = width != 0 ? engine.shiftBits(data, width) : 0;

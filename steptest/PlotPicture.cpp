@@ -13,8 +13,7 @@ namespace {
 // One axis: user value -> pixel index, `first` at pixel 0, `last` at pixels-1.
 int toPixel(double value, double first, double last, int pixels)
 {
-    if (first == last || pixels < 2)
-        return 0;
+    if (first == last || pixels < 2) return 0;
     const double p = (value - first) * (pixels - 1) / (last - first);
     // Far-off values are kept well inside int so the painter clips them.
     return static_cast<int>(std::lround(std::clamp(p, -1.0e6, 1.0e6)));
@@ -34,8 +33,7 @@ QPoint UserScale::toDevice(QPointF user, QSize pixels) const
     return {toPixel(user.x(), left, right, pixels.width()), toPixel(user.y(), top, bottom, pixels.height())};
 }
 
-PlotPicture::PlotPicture(QSize pixels, QWidget* parent)
-    : QWidget(parent), image_(pixels, QImage::Format_RGB32)
+PlotPicture::PlotPicture(QSize pixels, QWidget* parent) : QWidget(parent), image_(pixels, QImage::Format_RGB32)
 {
     setFixedSize(pixels);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -72,8 +70,7 @@ void PlotPicture::drawPolyline(std::span<const QPointF> points, QColor colour)
 {
     QPolygon polygon;
     polygon.reserve(static_cast<qsizetype>(points.size()));
-    for (const QPointF& p : points)
-        polygon << device(p);
+    for (const QPointF& p : points) polygon << device(p);
     QPainter painter(&image_);
     useSolidPen(painter, colour);
     painter.drawPolyline(polygon);

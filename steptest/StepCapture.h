@@ -18,8 +18,8 @@ using TickSource = uint32_t (*)();
 // out; a count beyond it is cut to what it can hold.
 // When `sampleTimes` has room for the samples too, it receives the clock
 // right after the move at index 0 and right after each read i at index i.
-uint32_t captureStep(SpiLink& link, int32_t axis, int16_t stepSize, int sampleCount,
-                     std::span<int16_t> buffer, TickSource tick = MillisecondTick,
-                     std::span<int64_t> sampleTimes = {}, NanosecondClock clock = MonotonicNanoseconds);
+uint32_t captureStep(SpiLink& link, int32_t axis, int16_t stepSize, int sampleCount, std::span<int16_t> buffer,
+                     TickSource tick = MillisecondTick, std::span<int64_t> sampleTimes = {},
+                     NanosecondClock clock = MonotonicNanoseconds);
 
 } // namespace zephan

@@ -14,8 +14,7 @@ constexpr double RiseLower = 0.1;
 // Time at which the line between samples i-1 and i meets `level`.
 double crossingTime(const StepRecord& r, const std::vector<double>& u, int i, double level)
 {
-    if (i == 0 || u[i] == u[i - 1])
-        return r.timeMs[i];
+    if (i == 0 || u[i] == u[i - 1]) return r.timeMs[i];
     const double f = (level - u[i - 1]) / (u[i] - u[i - 1]);
     return r.timeMs[i - 1] + f * (r.timeMs[i] - r.timeMs[i - 1]);
 }
@@ -26,12 +25,10 @@ std::optional<double> riseTime(const StepRecord& r, const std::vector<double>& u
     int i = 0;
     while (i < n && u[i] < RiseUpper) ++i;
     while (i < n && u[i] >= RiseUpper) ++i;
-    if (i == n)
-        return std::nullopt;
+    if (i == n) return std::nullopt;
     const double t90 = crossingTime(r, u, i, RiseUpper);
     while (i < n && u[i] > RiseLower) ++i;
-    if (i == n)
-        return std::nullopt;
+    if (i == n) return std::nullopt;
     return crossingTime(r, u, i, RiseLower) - t90;
 }
 
@@ -39,8 +36,7 @@ std::optional<double> settlingTime(const StepRecord& r, double halfWidth)
 {
     int i = r.sampleCount();
     while (i > 0 && std::abs(double(r.error[i - 1])) <= halfWidth) --i;
-    if (i == r.sampleCount())
-        return std::nullopt;
+    if (i == r.sampleCount()) return std::nullopt;
     return r.timeMs[i];
 }
 
@@ -49,8 +45,7 @@ std::optional<int> firstCrossing(const std::vector<double>& u)
 {
     const auto departed = std::find_if(u.begin(), u.end(), [](double v) { return v > 0; });
     const auto crossed = std::find_if(departed, u.end(), [](double v) { return v <= 0; });
-    if (crossed == u.end())
-        return std::nullopt;
+    if (crossed == u.end()) return std::nullopt;
     return static_cast<int>(crossed - u.begin());
 }
 
@@ -84,8 +79,7 @@ StepMetrics computeStepMetrics(const StepRecord& r, const SettlingBand& band)
 {
     StepMetrics m;
     const int n = r.sampleCount();
-    if (n == 0 || r.stepSize == 0 || static_cast<int>(r.timeMs.size()) != n)
-        return m;
+    if (n == 0 || r.stepSize == 0 || static_cast<int>(r.timeMs.size()) != n) return m;
     std::vector<double> u(n);
     for (int i = 0; i < n; ++i) u[i] = double(r.error[i]) / r.stepSize;
 
@@ -124,17 +118,22 @@ const std::array<MetricColumn, 9> MetricColumns = {{
     {"Overshoot", "overshoot_counts", 0, {}, [](const StepMetrics& m) { return std::optional(m.overshootCounts); }},
     {"Overshoot %", "overshoot_pct", 1, {}, [](const StepMetrics& m) { return std::optional(m.overshootPercent); }},
     {"Settling ms", "settling_ms", 3, "not settled", [](const StepMetrics& m) { return m.settlingTimeMs; }},
-    {"Steady error", "steady_error_counts", 1, {}, [](const StepMetrics& m) { return std::optional(m.steadyStateError); }},
-    {"Peak after 0", "peak_after_crossing_counts", 0, "never crossed", [](const StepMetrics& m) { return m.peakErrorAfterCrossing; }},
-    {"RMS after 0", "rms_after_crossing_counts", 1, "never crossed", [](const StepMetrics& m) { return m.rmsErrorAfterCrossing; }},
+    {"Steady error",
+     "steady_error_counts",
+     1,
+     {},
+     [](const StepMetrics& m) { return std::optional(m.steadyStateError); }},
+    {"Peak after 0", "peak_after_crossing_counts", 0, "never crossed",
+     [](const StepMetrics& m) { return m.peakErrorAfterCrossing; }},
+    {"RMS after 0", "rms_after_crossing_counts", 1, "never crossed",
+     [](const StepMetrics& m) { return m.rmsErrorAfterCrossing; }},
     {"Crossings", "crossings", 0, {}, [](const StepMetrics& m) { return std::optional(double(m.zeroCrossings)); }},
 }};
 
 std::string metricCell(const MetricColumn& column, const StepMetrics& run, const StepMetrics* baseline)
 {
     const std::optional<double> value = column.value(run);
-    if (!value)
-        return std::string(column.absentText);
+    if (!value) return std::string(column.absentText);
     std::string cell = fixed(*value, column.decimals);
     if (baseline) {
         if (const std::optional<double> base = column.value(*baseline)) {

@@ -19,15 +19,15 @@ struct SettlingBand {
 };
 
 struct StepMetrics {
-    std::optional<double> riseTimeMs;   // u falls from 0.9 to 0.1
-    std::optional<double> peakTimeMs;   // at the largest overshoot
-    double overshootCounts = 0;         // magnitude past zero, samples 2..N
-    double overshootPercent = 0;        // of |S|
-    std::optional<double> settlingTimeMs; // from here on inside the band
-    double steadyStateError = 0;        // mean of the last 10 % of samples
+    std::optional<double> riseTimeMs;             // u falls from 0.9 to 0.1
+    std::optional<double> peakTimeMs;             // at the largest overshoot
+    double overshootCounts = 0;                   // magnitude past zero, samples 2..N
+    double overshootPercent = 0;                  // of |S|
+    std::optional<double> settlingTimeMs;         // from here on inside the band
+    double steadyStateError = 0;                  // mean of the last 10 % of samples
     std::optional<double> peakErrorAfterCrossing; // largest |error| from the first crossing on
     std::optional<double> rmsErrorAfterCrossing;
-    int zeroCrossings = 0;              // sign changes; samples at zero have no sign
+    int zeroCrossings = 0; // sign changes; samples at zero have no sign
 };
 
 StepMetrics computeStepMetrics(const StepRecord& record, const SettlingBand& band = {});

@@ -80,7 +80,8 @@ std::optional<double> StepPlot::cursorTime(Cursor which) const
 QString StepPlot::savePicture(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != "png" && suffix != "pdf") return QString("Could not write %1: give it the suffix .png or .pdf").arg(path);
+    if (suffix != "png" && suffix != "pdf")
+        return QString("Could not write %1: give it the suffix .png or .pdf").arg(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return QString("Could not write %1: %2").arg(path, file.errorString());
     bool drawn = false;

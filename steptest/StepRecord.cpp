@@ -10,8 +10,7 @@ StepRecord makeStepRecord(std::span<const int16_t> samples, std::span<const int6
     const int last = std::min({count, static_cast<int>(samples.size()) - 1, static_cast<int>(stamps.size()) - 1});
     record.error.assign(samples.begin() + 1, samples.begin() + 1 + std::max(last, 0));
     record.timeMs.reserve(record.error.size());
-    for (int i = 1; i <= last; ++i)
-        record.timeMs.push_back(double(stamps[i] - stamps[0]) / 1.0e6);
+    for (int i = 1; i <= last; ++i) record.timeMs.push_back(double(stamps[i] - stamps[0]) / 1.0e6);
     return record;
 }
 
@@ -21,16 +20,14 @@ std::optional<double> errorAt(const StepRecord& r, double timeMs)
     if (r.timeMs.empty() || after == r.timeMs.end() || (after == r.timeMs.begin() && *after != timeMs))
         return std::nullopt;
     const size_t i = static_cast<size_t>(after - r.timeMs.begin());
-    if (*after == timeMs)
-        return r.error[i];
+    if (*after == timeMs) return r.error[i];
     const double f = (timeMs - r.timeMs[i - 1]) / (r.timeMs[i] - r.timeMs[i - 1]);
     return r.error[i - 1] + f * (r.error[i] - r.error[i - 1]);
 }
 
 std::string gainsLabel(const std::optional<TuningSnapshot>& tuning)
 {
-    if (!tuning)
-        return "gains unknown";
+    if (!tuning) return "gains unknown";
     return "Kp " + std::to_string(tuning->kp) + "  Ki " + std::to_string(tuning->ki) + "  Kd " +
            std::to_string(tuning->kd) + "  Kdi " + std::to_string(tuning->kdIndex);
 }

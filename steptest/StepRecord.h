@@ -15,11 +15,11 @@ struct StepRecord {
     std::chrono::system_clock::time_point startedAt;
     int32_t axis = 0;
     int32_t driveModel = 0;
-    int16_t stepSize = 0;           // S, steps
-    uint32_t samplingTimeMs = 0;    // on the millisecond tick, as the result line prints it
+    int16_t stepSize = 0;                 // S, steps
+    uint32_t samplingTimeMs = 0;          // on the millisecond tick, as the result line prints it
     std::optional<TuningSnapshot> tuning; // absent when nobody told the window
-    std::vector<double> timeMs;     // per sample, from the move
-    std::vector<int16_t> error;     // following error per sample, counts
+    std::vector<double> timeMs;           // per sample, from the move
+    std::vector<int16_t> error;           // following error per sample, counts
 
     int sampleCount() const { return static_cast<int>(error.size()); }
     bool operator==(const StepRecord&) const = default;

@@ -3,7 +3,6 @@
 #include "session/Session.h"
 #include "steptest/StepCapture.h"
 
-
 namespace zephan {
 
 StepRun::StepRun(Session& session, QObject* parent) : QObject(parent), session_(session)
@@ -39,8 +38,8 @@ bool StepRun::start(const StepRunSettings& settings)
         this,
         [this] {
             lease_.bindToCurrentThread();
-            elapsedMs_ = captureStep(*link_, axis_, settings_.stepSize, settings_.sampleCount, samples_, MillisecondTick,
-                                     stamps_);
+            elapsedMs_ = captureStep(*link_, axis_, settings_.stepSize, settings_.sampleCount, samples_,
+                                     MillisecondTick, stamps_);
         },
         [this] { finish(); });
     return true;

@@ -1,9 +1,9 @@
 #pragma once
+#include "link/StoppableLink.h"
 #include "session/Lease.h"
 #include "session/RunWorker.h"
 #include "steptest/StepRecord.h"
 #include "steptest/StepRunRules.h"
-#include "link/StoppableLink.h"
 
 #include <QObject>
 

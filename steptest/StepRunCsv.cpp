@@ -65,8 +65,7 @@ std::optional<T> number(std::string_view text)
 {
     T value{};
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     if constexpr (std::is_floating_point_v<T>)
         if (!std::isfinite(value)) return std::nullopt;
     return value;
@@ -147,14 +146,11 @@ std::string readMetadata(std::string_view line, int& id, DeclaredRun& run)
     const bool hasRevision = take("revision", revision, false);
     int present = 0;
     for (const TuningField& f : TuningFields) present += take(f.key, tuning.*f.member, false);
-    if (!problem.empty())
-        return problem;
-    if (!fields.empty())
-        return "unknown metadata \"" + fields.begin()->first + "\"";
+    if (!problem.empty()) return problem;
+    if (!fields.empty()) return "unknown metadata \"" + fields.begin()->first + "\"";
     if (present != 0 && present != static_cast<int>(std::size(TuningFields)))
         return "the gains and limits are incomplete";
-    if (hasRevision && present == 0)
-        return "a revision without gains and limits";
+    if (hasRevision && present == 0) return "a revision without gains and limits";
     if (present != 0) {
         if (hasRevision) tuning.driveRevision = revision;
         r.tuning = tuning;
@@ -198,26 +194,31 @@ ParsedRuns parseRunsCsv(std::string_view text)
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (lineNumber == 1) {
-            if (line != FirstLine) return fail("not a Zephan step response file (its first line must be \"" + std::string(FirstLine) + "\")");
+            if (line != FirstLine)
+                return fail("not a Zephan step response file (its first line must be \"" + std::string(FirstLine) +
+                            "\")");
             continue;
         }
         if (!columns && line.starts_with(RunPrefix)) {
             int id = 0;
             DeclaredRun run;
             if (const std::string problem = readMetadata(line, id, run); !problem.empty()) return fail(problem);
-            if (!declared.emplace(id, std::move(run)).second) return fail("run " + std::to_string(id) + " is declared twice");
+            if (!declared.emplace(id, std::move(run)).second)
+                return fail("run " + std::to_string(id) + " is declared twice");
             order.push_back(id);
             continue;
         }
         if (!columns) {
-            if (line != ColumnLine) return fail("expected \"" + std::string(ColumnLine) + "\" after the runs' metadata");
+            if (line != ColumnLine)
+                return fail("expected \"" + std::string(ColumnLine) + "\" after the runs' metadata");
             if (declared.empty()) return fail("the file declares no run");
             columns = true;
             continue;
         }
         if (line.empty() && text.empty()) break;
         const size_t c1 = line.find(','), c2 = line.find(',', c1 == std::string_view::npos ? c1 : c1 + 1);
-        if (c1 == std::string_view::npos || c2 == std::string_view::npos) return fail("a sample row needs run,time_ms,error");
+        if (c1 == std::string_view::npos || c2 == std::string_view::npos)
+            return fail("a sample row needs run,time_ms,error");
         const auto id = number<int>(line.substr(0, c1));
         const auto ms = number<double>(line.substr(c1 + 1, c2 - c1 - 1));
         const auto error = number<int>(line.substr(c2 + 1));
@@ -226,7 +227,8 @@ ParsedRuns parseRunsCsv(std::string_view text)
         if (!error || *error < INT16_MIN || *error > INT16_MAX) return fail("the error is not a 16-bit whole number");
         DeclaredRun& run = declared[*id];
         StepRecord& r = run.record;
-        if (r.sampleCount() == run.declaredSamples) return fail("run " + std::to_string(*id) + " has more samples than declared");
+        if (r.sampleCount() == run.declaredSamples)
+            return fail("run " + std::to_string(*id) + " has more samples than declared");
         if (!r.timeMs.empty() && *ms < r.timeMs.back()) return fail("the time goes backwards");
         r.timeMs.push_back(*ms);
         r.error.push_back(static_cast<int16_t>(*error));
@@ -236,8 +238,9 @@ ParsedRuns parseRunsCsv(std::string_view text)
     for (int id : order) {
         DeclaredRun& run = declared[id];
         if (run.record.sampleCount() != run.declaredSamples)
-            return ParsedRuns{{}, "run " + std::to_string(id) + " has " + std::to_string(run.record.sampleCount()) +
-                                      " samples, its metadata says " + std::to_string(run.declaredSamples)};
+            return ParsedRuns{{},
+                              "run " + std::to_string(id) + " has " + std::to_string(run.record.sampleCount()) +
+                                  " samples, its metadata says " + std::to_string(run.declaredSamples)};
         parsed.runs.push_back(std::move(run.record));
     }
     return parsed;

@@ -52,7 +52,8 @@ QString writeRunFilesEach(const QString& path, const std::vector<NumberedRun>& r
 {
     if (runs.empty()) return "No runs to write";
     std::vector<std::pair<QString, std::string>> files;
-    for (const NumberedRun& run : runs) files.emplace_back(eachRunFileName(path, run.number), formatRunsCsv({run.record}));
+    for (const NumberedRun& run : runs)
+        files.emplace_back(eachRunFileName(path, run.number), formatRunsCsv({run.record}));
     return writeAll(files);
 }
 

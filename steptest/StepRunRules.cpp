@@ -24,8 +24,7 @@ int16_t stepOvershoot(std::span<const int16_t> samples, int sampleCount, int ste
     int16_t overshoot = 0;
     const int last = std::min<int>(sampleCount, static_cast<int>(samples.size()) - 1);
     for (int i = 2; i <= last; ++i) {
-        if (stepSize > 0 ? samples[i] < overshoot : samples[i] > overshoot)
-            overshoot = samples[i];
+        if (stepSize > 0 ? samples[i] < overshoot : samples[i] > overshoot) overshoot = samples[i];
     }
     return overshoot;
 }

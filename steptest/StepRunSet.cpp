@@ -38,10 +38,7 @@ void StepRunSet::setBand(const SettlingBand& band)
     for (ShownRun& r : runs_) r.metrics = computeStepMetrics(r.record, band_);
 }
 
-void StepRunSet::setBaseline(std::optional<int> number)
-{
-    baseline_ = number && find(*number) ? number : std::nullopt;
-}
+void StepRunSet::setBaseline(std::optional<int> number) { baseline_ = number && find(*number) ? number : std::nullopt; }
 
 const ShownRun* StepRunSet::baseline() const { return baseline_ ? find(*baseline_) : nullptr; }
 

@@ -86,15 +86,16 @@ QWidget* StepWorkbench::buildButtons()
     exportButton->setPopupMode(QToolButton::InstantPopup);
     auto* exportMenu = new QMenu(exportButton);
     for (const bool each : {false, true})
-        exportMenu->addAction(each ? "Selected runs, a file each..." : "Selected runs in one file...", this, [this, each] {
-            const QString path = QFileDialog::getSaveFileName(this, "Export runs", "step-runs.csv", CsvFilter);
-            if (!path.isEmpty()) exportCsv(path, each);
-        });
+        exportMenu->addAction(
+            each ? "Selected runs, a file each..." : "Selected runs in one file...", this, [this, each] {
+                const QString path = QFileDialog::getSaveFileName(this, "Export runs", "step-runs.csv", CsvFilter);
+                if (!path.isEmpty()) exportCsv(path, each);
+            });
     exportButton->setMenu(exportMenu);
     row->addWidget(exportButton);
     button("Export Plot...", "btExportPlot", [this] {
-        const QString path =
-            QFileDialog::getSaveFileName(this, "Export plot", "step-runs.png", "PNG picture (*.png);;PDF document (*.pdf)");
+        const QString path = QFileDialog::getSaveFileName(this, "Export plot", "step-runs.png",
+                                                          "PNG picture (*.png);;PDF document (*.pdf)");
         if (!path.isEmpty()) savePlot(path);
     });
     button("Fit", "btFitPlot", [this] { plot_->fitAll(); })->setToolTip("Show every run whole");
@@ -183,7 +184,7 @@ void StepWorkbench::showCursorReadout()
     // The run the readout follows: the first selected, else the newest.
     const auto selected = selectedRuns();
     const ShownRun* run = selected.size() == runs_.runs().size() && !runs_.runs().empty() ? &runs_.runs().back()
-                          : selected.empty()                                             ? nullptr
+                          : selected.empty()                                              ? nullptr
                                                                                           : selected.front();
     QStringList parts;
     std::optional<double> ea, eb;
@@ -191,7 +192,9 @@ void StepWorkbench::showCursorReadout()
     if (run && b) eb = errorAt(run->record, *b);
     if (a) parts << QString("A %1, error %2").arg(ms(*a), counts(ea));
     if (b) parts << QString("B %1, error %2").arg(ms(*b), counts(eb));
-    if (a && b) parts << QString("B-A %1, error %2").arg(ms(*b - *a), counts(ea && eb ? std::optional(*eb - *ea) : std::nullopt));
+    if (a && b)
+        parts
+            << QString("B-A %1, error %2").arg(ms(*b - *a), counts(ea && eb ? std::optional(*eb - *ea) : std::nullopt));
     const QString of = run ? QString("run #%1: ").arg(run->number) : QString();
     cursorReadout_->setText(of + parts.join("   "));
 }
@@ -226,7 +229,8 @@ bool StepWorkbench::exportCsv(const QString& path, bool fileForEachRun)
         for (const ShownRun* run : selected) records.push_back(&run->record);
         error = writeRunsFile(path, records);
     }
-    report(error.isEmpty() ? QString("Exported %1 run(s) to %2").arg(selected.size()).arg(path) : error, !error.isEmpty());
+    report(error.isEmpty() ? QString("Exported %1 run(s) to %2").arg(selected.size()).arg(path) : error,
+           !error.isEmpty());
     return error.isEmpty();
 }
 

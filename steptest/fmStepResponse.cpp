@@ -1,8 +1,8 @@
 #include "steptest/fmStepResponse.h"
 
 #include "drive/DriveRefusal.h"
-#include "steptest/PlotPicture.h"
 #include "session/Session.h"
+#include "steptest/PlotPicture.h"
 #include "steptest/StepRun.h"
 #include "steptest/StepRunRules.h"
 #include "steptest/StepWorkbench.h"
@@ -40,12 +40,10 @@ void plotSamples(PlotPicture& picture, const std::vector<int16_t>& samples, int 
 {
     picture.drawLine({0, 0}, {double(count), 0}, ZeroLineColour);
     picture.drawPoint({1, double(samples[1])}, SampleColour);
-    if (count < 2)
-        return;
+    if (count < 2) return;
     std::vector<QPointF> trace;
     trace.reserve(count);
-    for (int i = 1; i <= count; ++i)
-        trace.emplace_back(i, samples[i]);
+    for (int i = 1; i <= count; ++i) trace.emplace_back(i, samples[i]);
     picture.drawPolyline(trace, SampleColour);
 }
 
@@ -119,18 +117,18 @@ fmStepResponse::fmStepResponse(Session& session, QWidget* parent)
     connect(run_, &StepRun::finished, this, &fmStepResponse::finishRun);
     connect(&session_, &Session::runningChanged, this, [this](bool running) { btRunStep->setEnabled(!running); });
     connect(&session_, &Session::startRefused, this, [this](const QString& client, const QString& holder) {
-        if (client == StepRun::Client) lblRunStatus->setText(QStringLiteral("The link is busy (%1): no step was run.").arg(holder));
+        if (client == StepRun::Client)
+            lblRunStatus->setText(QStringLiteral("The link is busy (%1): no step was run.").arg(holder));
     });
 }
 
 void fmStepResponse::runStep()
 {
-    const StepRunSettings settings = readStepRunSettings(EditFieldStepSize->text().toStdString(),
-                                                         EditFiledtNumberOfSamples->text().toStdString());
+    const StepRunSettings settings =
+        readStepRunSettings(EditFieldStepSize->text().toStdString(), EditFiledtNumberOfSamples->text().toStdString());
     const int16_t step = settings.stepSize;
     const int count = settings.sampleCount;
-    if (step == 0)
-        return; // no move to make and nothing to plot
+    if (step == 0) return; // no move to make and nothing to plot
     if (const auto refusal = refusalWithoutDrive(session_.context(), "the step was not run")) {
         Pic1->clear();
         Pic1->setScale({0, double(-step), double(count), double(step)});
@@ -170,9 +168,10 @@ void fmStepResponse::finishRun()
     const StepRunSettings& settings = run_->settings();
     const int16_t step = settings.stepSize;
     const int taken = run_->taken();
-    lblRunStatus->setText(taken < settings.sampleCount
-                              ? QStringLiteral("Sampling stopped: %1 of %2 samples").arg(taken).arg(settings.sampleCount)
-                              : QString());
+    lblRunStatus->setText(
+        taken < settings.sampleCount
+            ? QStringLiteral("Sampling stopped: %1 of %2 samples").arg(taken).arg(settings.sampleCount)
+            : QString());
 
     Pic1->clear();
     if (taken > 0) {
@@ -182,10 +181,8 @@ void fmStepResponse::finishRun()
                                               QString::fromStdString(samplingTimeLine(run_->elapsedMs()))});
     }
 
-    if (CheckBoxAutoReverse->isChecked())
-        EditFieldStepSize->setText(QString::fromStdString(reversedStepText(step)));
-    if (taken > 0)
-        recordRun();
+    if (CheckBoxAutoReverse->isChecked()) EditFieldStepSize->setText(QString::fromStdString(reversedStepText(step)));
+    if (taken > 0) recordRun();
 }
 
 // The axis, model and loop timing are the session's; the gains are what the

@@ -1,6 +1,6 @@
 #pragma once
-#include "steptest/StepRunRules.h"
 #include "drive/TuningSnapshot.h"
+#include "steptest/StepRunRules.h"
 
 #include <QWidget>
 
@@ -62,7 +62,7 @@ private:
     QCheckBox* CheckBoxAutoReverse;
     QPushButton* btRunStep;
     QPushButton* btStepDone;
-    QLabel* lblRunStatus;           // progress, or why a start was refused
+    QLabel* lblRunStatus; // progress, or why a start was refused
     QPushButton* btStopSampling;
     StepWorkbench* workbench_;
     std::function<TuningSnapshot()> tuningSource_;

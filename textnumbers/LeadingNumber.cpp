@@ -20,29 +20,34 @@ double LeadingNumber(std::string_view text)
     std::string s;
     s.reserve(text.size());
     for (char c : text)
-        if (!isIgnoredBlank(c))
-            s.push_back(c);
+        if (!isIgnoredBlank(c)) s.push_back(c);
 
     size_t i = 0;
     bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        negative = s[i++] == '-';
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     const size_t mantissaStart = i;
     size_t digits = 0;
-    while (i < s.size() && isDigit(s[i])) { ++i; ++digits; }
+    while (i < s.size() && isDigit(s[i])) {
+        ++i;
+        ++digits;
+    }
     if (i < s.size() && s[i] == '.') {
         size_t j = i + 1;
         size_t fraction = 0;
-        while (j < s.size() && isDigit(s[j])) { ++j; ++fraction; }
-        if (digits + fraction > 0) { i = j; digits += fraction; }
+        while (j < s.size() && isDigit(s[j])) {
+            ++j;
+            ++fraction;
+        }
+        if (digits + fraction > 0) {
+            i = j;
+            digits += fraction;
+        }
     }
-    if (digits == 0)
-        return 0.0;
+    if (digits == 0) return 0.0;
     bool exponentPositive = true;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         size_t j = i + 1;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
-            exponentPositive = s[j++] == '+';
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponentPositive = s[j++] == '+';
         if (j < s.size() && isDigit(s[j])) {
             while (j < s.size() && isDigit(s[j])) ++j;
             i = j;
@@ -57,7 +62,10 @@ double LeadingNumber(std::string_view text)
         // Either too big (an exponent such as 1e400) or too small to hold.
         bool mantissaZero = true;
         for (const char* p = first; p < last && *p != 'e' && *p != 'E'; ++p)
-            if (isDigit(*p) && *p != '0') { mantissaZero = false; break; }
+            if (isDigit(*p) && *p != '0') {
+                mantissaZero = false;
+                break;
+            }
         value = (exponentPositive && !mantissaZero) ? std::numeric_limits<double>::infinity() : 0.0;
     } else if (ec != std::errc()) {
         value = 0.0;
@@ -76,13 +84,10 @@ namespace {
 template <typename T>
 T saturatedWhole(double value)
 {
-    if (std::isnan(value))
-        return 0;
+    if (std::isnan(value)) return 0;
     const double r = RoundHalfEven(value);
-    if (r <= static_cast<double>(std::numeric_limits<T>::min()))
-        return std::numeric_limits<T>::min();
-    if (r >= static_cast<double>(std::numeric_limits<T>::max()))
-        return std::numeric_limits<T>::max();
+    if (r <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+    if (r >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
     return static_cast<T>(r);
 }
 

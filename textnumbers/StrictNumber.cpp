@@ -28,8 +28,7 @@ std::string rangeText(Number min, Number max)
 template <typename Number>
 std::string notANumber(std::string_view name, std::string_view text, Number min, Number max, const char* forms)
 {
-    return "'" + std::string(text) + "' is not " + forms + ": " + std::string(name) + " takes " +
-           rangeText(min, max);
+    return "'" + std::string(text) + "' is not " + forms + ": " + std::string(name) + " takes " + rangeText(min, max);
 }
 
 template <typename Number>
@@ -54,7 +53,8 @@ std::optional<int64_t> readWholeNumber(std::string_view name, std::string_view t
     // unsigned, so "-0x8000000000000000" still reads.
     uint64_t magnitude = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
-    if (digits.empty() || end != digits.data() + digits.size() || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
+    if (digits.empty() || end != digits.data() + digits.size() ||
+        (ec != std::errc() && ec != std::errc::result_out_of_range)) {
         error = notANumber(name, text, min, max, "a whole number") + " (decimal, or hexadecimal as 0x..)";
         return std::nullopt;
     }
@@ -84,7 +84,8 @@ std::optional<double> readDecimalNumber(std::string_view name, std::string_view 
         figures += isDigit(c);
     }
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
+    const auto [end, ec] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
     if (figures == 0 || points > 1 || figures + points != digits.size() || end != digits.data() + digits.size() ||
         ec != std::errc()) {
         error = notANumber(name, text, min, max, "a number") + " (decimal, such as 0.5)";

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "drive/DriveRegisterMap.h"
 #include "drivesim/BenchOptions.h"
 #include "drivesim/Drive.h"
-#include "drive/DriveRegisterMap.h"
 #include "port/kelvaport.h"
 
 namespace {
@@ -47,8 +47,7 @@ void PortAccessOnSimBackend(benchmark::State& state)
         return;
     }
     int64_t accesses = 0;
-    for (auto _ : state)
-        accesses += clockOneRead();
+    for (auto _ : state) accesses += clockOneRead();
     ClosePortDriver();
     state.SetItemsProcessed(accesses);
     state.counters["ns_per_access"] =
@@ -72,8 +71,7 @@ void ServoLoopsPerSecond(benchmark::State& state, const char* plant)
     int64_t now = 0, loops = 0;
     for (auto _ : state) {
         for (int64_t t = 0; t < Second; t += 10'000'000) {
-            while (zephan::hasMoveRoom(drive.statusByte()))
-                drive.write(zephan::RegMove, 3);
+            while (zephan::hasMoveRoom(drive.statusByte())) drive.write(zephan::RegMove, 3);
             now += 10'000'000;
             drive.advanceTo(now);
         }

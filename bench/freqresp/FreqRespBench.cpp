@@ -1,6 +1,6 @@
-#include "freqresp/GainSuggester.h"
 #include "KnownLoop.h"
 #include "SyntheticSweep.h"
+#include "freqresp/GainSuggester.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +42,12 @@ LoopUnderDesign designFrom(const KnownLoop& loop, const std::vector<PointEstimat
 
 void printCases()
 {
-    struct Case { const char* name; int points; double pole; DriveGains gains; };
+    struct Case {
+        const char* name;
+        int points;
+        double pole;
+        DriveGains gains;
+    };
     for (const Case c : {Case{"motor, factory gains, 4 ms", 4, 100.2, {100, 0, 0, 3}},
                          Case{"motor, Kd 100 index 3, 2 ms", 2, 100.2, {100, 0, 100, 3}},
                          Case{"motor, Ki 10 Kd 100, 4 ms", 4, 100.2, {100, 10, 100, 3}},
@@ -58,23 +63,26 @@ void printCases()
         std::vector<LoopPoint> loopPoints;
         for (const auto& p : points) loopPoints.push_back({p.hz, p.sensitivity});
         const LoopFigures now = loopFigures(loopPoints);
-        std::printf("%s\n  S within %.3f dB and %.2f deg over 1-100 Hz; crossover %.1f Hz, phase margin %.1f deg, peak |S| %.2f dB\n",
+        std::printf("%s\n  S within %.3f dB and %.2f deg over 1-100 Hz; crossover %.1f Hz, phase margin %.1f deg, peak "
+                    "|S| %.2f dB\n",
                     c.name, worstDb, worstDeg, now.crossoverHz.value_or(0), now.phaseMarginDeg.value_or(0),
                     now.peakSensitivity ? now.peakSensitivity->db : 0.0);
         const LoopUnderDesign design = designFrom(loop, points);
-        std::printf("  plant fit: K %.0f counts/(V s^2), a %.1f 1/s, delay %d loops\n", design.model.gain, design.model.pole,
-                    design.model.delayLoops);
+        std::printf("  plant fit: K %.0f counts/(V s^2), a %.1f 1/s, delay %d loops\n", design.model.gain,
+                    design.model.pole, design.model.delayLoops);
         const GainSuggestions s = suggestGains(design, SuggestionLimits{});
         if (!s.best) {
             std::printf("  no suggestion meets the limits\n");
             continue;
         }
         const auto& a = s.best->assessment;
-        std::printf("  suggestion Kp %d Kd %d index %d: crossover %.1f Hz, phase margin %.1f deg, gain margin %s, peak |S| %.2f dB, "
-                    "overshoot %.1f %%, settles in %.0f ms",
-                    s.best->gains.kp, s.best->gains.kd, s.best->gains.kdIndex, *a.model.crossoverHz, *a.model.phaseMarginDeg,
-                    a.model.gainMarginDb ? (std::to_string(*a.model.gainMarginDb) + " dB").c_str() : "none below Nyquist",
-                    a.model.peakSensitivity->db, a.overshootPercent, a.settlingS * 1e3);
+        std::printf(
+            "  suggestion Kp %d Kd %d index %d: crossover %.1f Hz, phase margin %.1f deg, gain margin %s, peak |S| "
+            "%.2f dB, "
+            "overshoot %.1f %%, settles in %.0f ms",
+            s.best->gains.kp, s.best->gains.kd, s.best->gains.kdIndex, *a.model.crossoverHz, *a.model.phaseMarginDeg,
+            a.model.gainMarginDb ? (std::to_string(*a.model.gainMarginDb) + " dB").c_str() : "none below Nyquist",
+            a.model.peakSensitivity->db, a.overshootPercent, a.settlingS * 1e3);
         if (s.best->withIntegral) std::printf("; Ki up to %d keeps them", s.best->withIntegral->ki);
         std::printf("\n");
     }
@@ -88,7 +96,8 @@ void EstimatePoint(benchmark::State& state)
     const CommandedPosition command(sweep.moves, loop.servoS * 1e3, loop.points);
     const auto& w = sweep.windows.front();
     for (auto _ : state)
-        benchmark::DoNotOptimize(estimatePoint(hz, sweep.reads, w.fromMs, w.toMs, command, loop.effectiveLoopS() * 1e3));
+        benchmark::DoNotOptimize(
+            estimatePoint(hz, sweep.reads, w.fromMs, w.toMs, command, loop.effectiveLoopS() * 1e3));
 }
 BENCHMARK(EstimatePoint)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 

@@ -10,8 +10,8 @@
 //
 // Usage: bench_panel_poll [ticks]   (default 300)
 #include "link/KelvaSpiLibrary.h"
-#include "session/Session.h"
 #include "panel/fmMain.h"
+#include "session/Session.h"
 
 #include <QApplication>
 
@@ -33,8 +33,7 @@ int64_t nowNs()
 
 // Bits on the wire per frame: command byte plus data; the status frame is
 // the command byte alone.
-constexpr int NormalTickBits[] = {8 + 16, 8 + 32, 8 + 16, 8 + 16, 8 + 16, 8 + 8,
-                                  8 + 8,  8 + 16, 8 + 16, 8 + 8,  8};
+constexpr int NormalTickBits[] = {8 + 16, 8 + 32, 8 + 16, 8 + 16, 8 + 16, 8 + 8, 8 + 8, 8 + 16, 8 + 16, 8 + 8, 8};
 constexpr double HalfBitNs = 6000.0;
 
 double physicalLimitNs()

@@ -8,13 +8,13 @@
 // and any underrun there is the stream's own.
 //
 //   bench_profile_recording [milliseconds per setting, default 600] [effective loop ms: only those settings]
+#include "StreamOnBench.h"
 #include "drive/DriveRegisterMap.h"
+#include "drive/TuningContext.h"
 #include "profiles/FeedCadence.h"
 #include "profiles/ProfileRecorder.h"
 #include "profiles/RectangularProfile.h"
 #include "profiles/SpiProfileDrive.h"
-#include "StreamOnBench.h"
-#include "drive/TuningContext.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -48,8 +48,7 @@ Result measure(int loopCodeValue, int interpolCodeValue, int measureMs, const QS
     ProfileState state;
     state.ProfileCycles = INT32_MAX;
     state.StepsPerLoop = 1;
-    if (record)
-        recorder.start(ProfileKind::Rectangular, bench.effectiveLoopMs(), state.ProfileCycles);
+    if (record) recorder.start(ProfileKind::Rectangular, bench.effectiveLoopMs(), state.ProfileCycles);
 
     int ticks = 0;
     QTimer timer;
@@ -94,8 +93,7 @@ int main(int argc, char** argv)
     for (int loopCode = 0; loopCode < 8; ++loopCode) {
         for (int points = 0; points < 8; ++points) {
             const double effectiveMs = EffectiveLoopMs(LoopPeriodTicks(loopCode), InterpolPoints(points));
-            if (onlyLoopMs > 0 && std::fabs(effectiveMs - onlyLoopMs) > 1e-9)
-                continue;
+            if (onlyLoopMs > 0 && std::fabs(effectiveMs - onlyLoopMs) > 1e-9) continue;
             const Result alone = measure(loopCode, points, measureMs, dir.path(), false);
             const Result recorded = measure(loopCode, points, measureMs, dir.path(), true);
             // Without a read the recorded stream is the stream alone: its underruns are the loop's.
@@ -105,7 +103,9 @@ int main(int argc, char** argv)
                         std::string(LoopTimeTexts[loopCode]).c_str(), std::string(InterpolTexts[points]).c_str(),
                         effectiveMs, recorded.samplesPerSecond, recorded.samplesPerTick,
                         recorded.samplesPerSecond / 1000.0, alone.health.underruns, recorded.health.underruns,
-                        causes ? "  RECORDING CAUSED UNDERRUNS" : recorded.noRoom ? "  no room to read" : "");
+                        causes            ? "  RECORDING CAUSED UNDERRUNS"
+                        : recorded.noRoom ? "  no room to read"
+                                          : "");
             std::fflush(stdout);
         }
     }

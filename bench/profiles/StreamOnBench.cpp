@@ -26,10 +26,12 @@ StreamOnBench::StreamOnBench(int loopCode, int interpolCode, int accessNs, const
                  .toStdString())
 {
     setenv("KELVAPORT", ("sim:access=" + std::to_string(accessNs) + ",trace=" + trace_).c_str(), 1);
-    link_ = std::make_unique<KelvaSpiLibrary>([](const std::string& what) {
-        std::fprintf(stderr, "missing: %s\n", what.c_str());
-        std::exit(1);
-    }, ZEPHAN_LINK_LIBRARY);
+    link_ = std::make_unique<KelvaSpiLibrary>(
+        [](const std::string& what) {
+            std::fprintf(stderr, "missing: %s\n", what.c_str());
+            std::exit(1);
+        },
+        ZEPHAN_LINK_LIBRARY);
     link_->open();
     const int32_t reg21 = link_->read(Axis, RegMode);
     link_->write(Axis, RegMode, withInterpolCode(withLoopCode(reg21, loopCode), interpolCode));

@@ -6,12 +6,12 @@
 // bench counted.
 //
 //   bench_profiles [milliseconds per setting, default 600]
+#include "StreamOnBench.h"
 #include "drive/DriveRegisterMap.h"
+#include "drive/TuningContext.h"
 #include "profiles/FeedCadence.h"
 #include "profiles/RectangularProfile.h"
 #include "profiles/SpiProfileDrive.h"
-#include "StreamOnBench.h"
-#include "drive/TuningContext.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -73,8 +73,7 @@ Result measure(int loopCodeValue, int interpolCodeValue, int accessNs, int measu
         r.meanTickMs += t / r.ticks;
         r.maxTickMs = std::max(r.maxTickMs, t);
     }
-    for (size_t i = 1; i < starts.size(); ++i)
-        r.maxGapMs = std::max(r.maxGapMs, starts[i] - starts[i - 1]);
+    for (size_t i = 1; i < starts.size(); ++i) r.maxGapMs = std::max(r.maxGapMs, starts[i] - starts[i - 1]);
     r.movesPerTick = r.ticks ? double(moves) / r.ticks : 0;
     r.health = health;
     return r;

@@ -15,8 +15,8 @@
 //
 // Usage: bench_spilink_frames [frames per kind]   (default 2000)
 #include "drive/BoardWiring.h"
-#include "spilink/KelvaSPI.h"
 #include "port/kelvaport.h"
+#include "spilink/KelvaSPI.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,8 +44,7 @@ int64_t accessNs = 0;
 
 void spinUntil(int64_t end)
 {
-    while (nowNs() < end) {
-    }
+    while (nowNs() < end) {}
 }
 
 } // namespace
@@ -59,8 +58,7 @@ TIMING_PORT void ClosePortDriver(void) {}
 TIMING_PORT void SetHardAccess(int32_t) {}
 TIMING_PORT int32_t ReadPort(int32_t address)
 {
-    if (accessNs > 0)
-        spinUntil(nowNs() + accessNs);
+    if (accessNs > 0) spinUntil(nowNs() + accessNs);
     return address == zephan::ControlPort ? controlRegister : 0xFF;
 }
 TIMING_PORT void WritePort(int32_t address, int32_t value)
@@ -70,12 +68,10 @@ TIMING_PORT void WritePort(int32_t address, int32_t value)
         controlRegister = value;
     } else if (address == zephan::PortBase) {
         // Each level is written twice; the first write of a new level is the edge.
-        if (value != dataRegister)
-            edgeTimes.push_back(start);
+        if (value != dataRegister) edgeTimes.push_back(start);
         dataRegister = value;
     }
-    if (accessNs > 0)
-        spinUntil(start + accessNs);
+    if (accessNs > 0) spinUntil(start + accessNs);
 }
 
 namespace {
@@ -89,15 +85,14 @@ struct Kind {
 };
 
 struct Figures {
-    double medianNs = 0;      // the call
-    double medianFrameNs = 0; // first clock edge to last
+    double medianNs = 0;        // the call
+    double medianFrameNs = 0;   // first clock edge to last
     double medianHalfBitNs = 0; // robust to the odd preemption on a busy machine
     double shareBelow6 = 0;
     double shareBelow59 = 0;
     double shareBelow5 = 0;
     double shortestHalfBitNs = 0;
 };
-
 
 Figures measure(const Kind& kind, int frames)
 {
@@ -114,8 +109,7 @@ Figures measure(const Kind& kind, int frames)
         callNs.push_back(static_cast<double>(nowNs() - start));
         frameNs.push_back(static_cast<double>(edgeTimes.back() - edgeTimes.front()));
         if (edgeTimes.size() != static_cast<size_t>(2 * kind.bits)) {
-            std::fprintf(stderr, "%s: %zu edges, expected %d\n", kind.name, edgeTimes.size(),
-                         2 * kind.bits);
+            std::fprintf(stderr, "%s: %zu edges, expected %d\n", kind.name, edgeTimes.size(), 2 * kind.bits);
             std::exit(1);
         }
         for (size_t e = 1; e < edgeTimes.size(); ++e)
@@ -127,9 +121,9 @@ Figures measure(const Kind& kind, int frames)
     f.medianNs = callNs[callNs.size() / 2];
     f.medianFrameNs = frameNs[frameNs.size() / 2];
     const auto below = [&](double limit) {
-        return static_cast<double>(std::count_if(halfBits.begin(), halfBits.end(),
-                                                 [&](double h) { return h < limit; }))
-             / static_cast<double>(halfBits.size());
+        return static_cast<double>(
+                   std::count_if(halfBits.begin(), halfBits.end(), [&](double h) { return h < limit; })) /
+               static_cast<double>(halfBits.size());
     };
     f.shareBelow6 = below(HalfBitNs);
     f.shareBelow59 = below(5900.0);
@@ -157,8 +151,8 @@ int main(int argc, char** argv)
         {"32-bit register", 64, 40},
         {"status frame", 17, 8},
     };
-    std::printf("%-7s %-16s %5s %9s %9s %7s %9s %7s %9s %9s %9s %9s %9s\n", "access", "frame", "bits",
-                "limit us", "frame us", "ratio", "call us", "ratio", "<6us", "<5.9us", "<5us", "shortest", "median");
+    std::printf("%-7s %-16s %5s %9s %9s %7s %9s %7s %9s %9s %9s %9s %9s\n", "access", "frame", "bits", "limit us",
+                "frame us", "ratio", "call us", "ratio", "<6us", "<5.9us", "<5us", "shortest", "median");
     bool met = true;
     for (const int64_t access : {int64_t{0}, int64_t{1000}}) {
         accessNs = access;
@@ -171,8 +165,8 @@ int main(int argc, char** argv)
             met = met && f.shareBelow5 == 0;
             std::printf("%4.1fus  %-16s %5d %9.1f %9.2f %7.4f %9.2f %7.4f %8.3f%% %8.3f%% %8.3f%% %7.3fus %7.3fus\n",
                         static_cast<double>(access) / 1000, kind.name, kind.bits, limitNs / 1000,
-                        f.medianFrameNs / 1000, ratio, f.medianNs / 1000, f.medianNs / limitNs,
-                        100 * f.shareBelow6, 100 * f.shareBelow59, 100 * f.shareBelow5, f.shortestHalfBitNs / 1000,
+                        f.medianFrameNs / 1000, ratio, f.medianNs / 1000, f.medianNs / limitNs, 100 * f.shareBelow6,
+                        100 * f.shareBelow59, 100 * f.shareBelow5, f.shortestHalfBitNs / 1000,
                         f.medianHalfBitNs / 1000);
         }
     }

@@ -9,12 +9,12 @@
 // the window's runs do; compare it with 0 from the same run.
 // StepCaptureOnWorker runs it as the window does: stamped, through the
 // stoppable link that counts the reads, on a worker thread.
-#include "link/KelvaSpiLibrary.h"
-#include "steptest/StepCapture.h"
 #include "drive/DriveRegisterMap.h"
+#include "link/KelvaSpiLibrary.h"
 #include "link/SpiLink.h"
-#include "steptest/StepRunRules.h"
 #include "link/StoppableLink.h"
+#include "steptest/StepCapture.h"
+#include "steptest/StepRunRules.h"
 
 #include <QThread>
 
@@ -52,8 +52,8 @@ void timeCaptures(benchmark::State& state, int count, bool stamped, Where where)
             captureStep(*benchLink, Axis, step, count, samples, MillisecondTick, stamps);
         } else {
             StoppableLink link(*benchLink);
-            QThread* worker = QThread::create(
-                [&] { captureStep(link, Axis, step, count, samples, MillisecondTick, stamps); });
+            QThread* worker =
+                QThread::create([&] { captureStep(link, Axis, step, count, samples, MillisecondTick, stamps); });
             worker->start();
             worker->wait();
             delete worker;
@@ -134,8 +134,18 @@ void ErrorReadBackToBack(benchmark::State& state)
 
 BENCHMARK(ErrorReadBackToBack)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaptureLoopOverhead)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(StepCapture)->Args({1000, 0})->Args({1000, 1})->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(StepCapture)->Args({MaxSampleCount, 0})->Args({MaxSampleCount, 1})->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StepCapture)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StepCapture)
+    ->Args({MaxSampleCount, 0})
+    ->Args({MaxSampleCount, 1})
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(StepCaptureOnWorker)->Arg(1000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StepCaptureOnWorker)->Arg(MaxSampleCount)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 

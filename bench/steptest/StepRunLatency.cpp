@@ -9,10 +9,10 @@
 //
 // Usage: bench_step_latency [runs]   (default 3; auto reverse goes back and forth)
 #include "link/KelvaSpiLibrary.h"
+#include "panel/fmMain.h"
 #include "session/Session.h"
 #include "steptest/StepRunRules.h"
 #include "steptest/StepWorkbench.h"
-#include "panel/fmMain.h"
 #include "steptest/fmStepResponse.h"
 
 #include <QApplication>
@@ -58,9 +58,9 @@ QPushButton* buttonWithText(QWidget* parent, const QString& text)
 }
 
 struct Gaps {
-    std::vector<double> ms;  // in tick order
-    double endedAtMs = 0;    // from the start: the record's arrival, or the idle time
-    size_t arrivalTick = 0;  // the first tick that saw the record
+    std::vector<double> ms; // in tick order
+    double endedAtMs = 0;   // from the start: the record's arrival, or the idle time
+    size_t arrivalTick = 0; // the first tick that saw the record
     double worstEndedAtMs = 0;
 
     double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
@@ -150,10 +150,11 @@ int main(int argc, char** argv)
     double firstRunMs = 0;
     for (int r = 0; r < runs; ++r) {
         const size_t before = window->workbench()->runs().runs().size();
-        const Gaps gaps = watch([&] { QTest::mouseClick(runStep, Qt::LeftButton); },
-                                [&](double) { return !session.leased() && window->workbench()->runs().runs().size() > before; });
-        const std::string what = "axis " + std::to_string(session.axis()) + ", run " + std::to_string(r + 1) + " of " + std::to_string(MaxSampleCount) +
-                                 " samples, click to record";
+        const Gaps gaps =
+            watch([&] { QTest::mouseClick(runStep, Qt::LeftButton); },
+                  [&](double) { return !session.leased() && window->workbench()->runs().runs().size() > before; });
+        const std::string what = "axis " + std::to_string(session.axis()) + ", run " + std::to_string(r + 1) + " of " +
+                                 std::to_string(MaxSampleCount) + " samples, click to record";
         print(what.c_str(), gaps);
         worst = std::max(worst, gaps.worst());
         if (r == 0) firstRunMs = gaps.endedAtMs;

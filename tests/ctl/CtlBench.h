@@ -1,8 +1,8 @@
 #pragma once
 // A fixture for zephanctl on the bench: each run traces to its own file, and
 // the writes that reached the drives are read back from the trace.
-#include "support/BenchTrace.h"
 #include "CtlProcess.h"
+#include "support/BenchTrace.h"
 
 #include <QTemporaryDir>
 

@@ -124,7 +124,10 @@ TEST_F(Hardening, NumbersAreDecimalOrHexadecimalAndNothingElse)
 TEST_F(Hardening, OutputsAreCheckedFirstAndNeverReplaceWhatIsNoRegularFile)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-    const struct { QStringList args; const char* err; } refused[] = {
+    const struct {
+        QStringList args;
+        const char* err;
+    } refused[] = {
         {{"step", "4", "--size", "200", "--csv", file("no/such/dir/run.csv")}, "could not write"},
         {{"step", "4", "--size", "200", "--csv", file("folder")}, "it is a folder"},
         {{"profile", "4", "rect", "--cycles", "30", "--record", file("no/such/dir/r.csv")}, "could not write"},
@@ -215,7 +218,10 @@ TEST_F(Hardening, AfterASignalNothingIsWritten)
     ASSERT_EQ(run(state(), {"set", "4", "kp", "250"}).status, 0);
     ASSERT_EQ(run(state(), {"set", "4", "ki", "3"}).status, 0);
     const QString slow = state() + QStringLiteral(",access=500000");
-    const struct { QStringList args; int signal; } cases[] = {
+    const struct {
+        QStringList args;
+        int signal;
+    } cases[] = {
         {{"set", "4", "kp", "300"}, SIGINT},
         {{"step", "4", "--size", "200"}, SIGTERM},
         {{"params", "load", "4", saved, "--yes"}, SIGINT},
@@ -240,7 +246,10 @@ TEST_F(Hardening, AfterASignalNothingIsWritten)
 // Waits for input or for a reader end at a signal, before the port opens.
 TEST_F(Hardening, ASignalEndsAWaitForAFile)
 {
-    const struct { QStringList args; const char* err; } cases[] = {
+    const struct {
+        QStringList args;
+        const char* err;
+    } cases[] = {
         {{"params", "load", "4", fifo("in.fifo"), "--yes"}, "stopped by a signal while waiting for"},
         {{"step", "4", "--size", "200", "--csv", fifo("out.fifo")}, "stopped by a signal while waiting for a reader"},
     };
@@ -276,7 +285,8 @@ TEST_F(Hardening, TwoProcessesOnOneState)
 
     // Six at once, each waiting its turn: every one done, the file whole.
     std::vector<std::unique_ptr<QProcess>> sets;
-    for (int i = 0; i < 6; ++i) sets.push_back(start(state() + QStringLiteral(",wait=yes"), {"set", "4", "ki", QString::number(i + 1)}));
+    for (int i = 0; i < 6; ++i)
+        sets.push_back(start(state() + QStringLiteral(",wait=yes"), {"set", "4", "ki", QString::number(i + 1)}));
     for (auto& p : sets) EXPECT_EQ(finish(*p).status, 0);
     const CtlResult after = runZephanctl({"--simulate=" + state(), "get", "4", "ki"});
     EXPECT_EQ(after.status, 0) << after.err.toStdString();

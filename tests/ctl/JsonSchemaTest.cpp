@@ -1,7 +1,7 @@
 // Every command's JSON, done and failed, against the schema that
 // docs/zephanctl.md documents (checked by python3-jsonschema).
-#include "ctl/CommandTable.h"
 #include "CtlBench.h"
+#include "ctl/CommandTable.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -20,16 +20,30 @@ TEST_F(ZephanctlJson, EveryCommandMatchesTheSchema)
     const QString state = QStringLiteral("state=") + statePath();
     const QString params = dir.filePath(QStringLiteral("axis4.json"));
     const QStringList lines[] = {
-        {"scan"}, {"status", "1"}, {"status", "3"}, {"get", "4", "kp", "ki"}, {"set", "4", "kp", "250"},
-        {"params", "save", "4", params}, {"set", "4", "kp", "300"}, {"params", "diff", "4", params},
-        {"params", "load", "4", params, "--yes"}, {"params", "load", "4", dir.filePath("missing.json"), "--yes"},
-        {"params", "frob", "4", params}, {"reset", "4"}, {"reset-errors", "4"}, {"save-eeprom", "4", "--yes"},
-        {"save-eeprom", "4"}, {"step", "4", "--size", "200", "--samples", "100", "--csv", dir.filePath("run.csv")},
+        {"scan"},
+        {"status", "1"},
+        {"status", "3"},
+        {"get", "4", "kp", "ki"},
+        {"set", "4", "kp", "250"},
+        {"params", "save", "4", params},
+        {"set", "4", "kp", "300"},
+        {"params", "diff", "4", params},
+        {"params", "load", "4", params, "--yes"},
+        {"params", "load", "4", dir.filePath("missing.json"), "--yes"},
+        {"params", "frob", "4", params},
+        {"reset", "4"},
+        {"reset-errors", "4"},
+        {"save-eeprom", "4", "--yes"},
+        {"save-eeprom", "4"},
+        {"step", "4", "--size", "200", "--samples", "100", "--csv", dir.filePath("run.csv")},
         {"step", "4", "--size", "12abc"},
         {"profile", "4", "trap", "--cycles", "40", "--accel", "2", "--record", dir.filePath("r.csv"), "--csv",
          dir.filePath("m.csv")},
-        {"profile", "4", "rect", "--cycles", "20", "--no-record"}, {"set", "-1", "kp", "5"}, {"get", "4"},
-        {"frobnicate"}, {"--bogus", "scan"},
+        {"profile", "4", "rect", "--cycles", "20", "--no-record"},
+        {"set", "-1", "kp", "5"},
+        {"get", "4"},
+        {"frobnicate"},
+        {"--bogus", "scan"},
     };
     QString outputs;
     std::set<QString> commands;

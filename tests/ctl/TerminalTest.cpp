@@ -21,15 +21,21 @@ bool waitFor(int fd, const std::string& text, std::string& seen)
     for (int i = 0; i < 1000 && seen.find(text) == std::string::npos; ++i) {
         char buffer[256];
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) seen.append(buffer, size_t(n));
-        else ::usleep(10'000);
+        if (n > 0)
+            seen.append(buffer, size_t(n));
+        else
+            ::usleep(10'000);
     }
     return seen.find(text) != std::string::npos;
 }
 
 TEST(ZephanctlOnATerminal, TheQuestionBeforeSavingTheEeprom)
 {
-    const struct { const char* answer; int status; size_t writes; } cases[] = {
+    const struct {
+        const char* answer;
+        int status;
+        size_t writes;
+    } cases[] = {
         {"y\n", 0, 1}, {"n\n", 2, 0}, {nullptr, 1, 0}, // nullptr: Ctrl+C at the question
     };
     for (const auto& c : cases) {

@@ -72,7 +72,12 @@ TEST_F(WorkbenchCommands, BadFilesOtherModelsAndMissingDrivesWriteNothing)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("{ \"model\": ");
     f.close();
-    const struct { QStringList args; int status; const char* err; bool writes; } cases[] = {
+    const struct {
+        QStringList args;
+        int status;
+        const char* err;
+        bool writes;
+    } cases[] = {
         {{"params", "load", "4", broken, "--yes"}, 1, "not a Zephan parameter file", false},
         {{"params", "load", "4", file("missing.json"), "--yes"}, 1, "does not exist", false},
         {{"params", "diff", "4", broken}, 1, "not a Zephan parameter file", false},
@@ -132,7 +137,11 @@ TEST_F(WorkbenchCommands, StepPrintsTheFiguresOfTheRunItWrites)
 
 TEST_F(WorkbenchCommands, StepRefusesWhatItCannotRun)
 {
-    const struct { QStringList args; int status; const char* err; } cases[] = {
+    const struct {
+        QStringList args;
+        int status;
+        const char* err;
+    } cases[] = {
         {{"step", "4"}, 2, "--size"},
         {{"step", "4", "--size", "0"}, 2, "makes no move"},
         {{"step", "3", "--size", "100"}, 1, "no drive on axis 3"},
@@ -181,8 +190,8 @@ TEST_F(WorkbenchCommands, RectangularProfileWritesItsMovesAndEnds)
 TEST_F(WorkbenchCommands, ProfileRecordsTheFollowingErrorByPhase)
 {
     const QString record = file("record.csv");
-    const CtlResult r = run({}, {"--json", "profile", "4", "trap", "--cycles", "60", "--steps", "20", "--accel", "2",
-                                 "--record", record});
+    const CtlResult r = run(
+        {}, {"--json", "profile", "4", "trap", "--cycles", "60", "--steps", "20", "--accel", "2", "--record", record});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QJsonObject o = jsonOf(r);
     QStringList names;

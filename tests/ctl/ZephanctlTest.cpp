@@ -20,9 +20,15 @@ QString joined(const QStringList& args) { return args.join(' '); }
 TEST_F(Zephanctl, CommandsTheirOutputWritesAndExitStatus)
 {
     const std::vector<Write> none;
-    const std::vector<Write> errorReset = {{RegComnd, ComndErrorResetBit}, {RegFaults, 31}, {RegStatus, 128 | 9},
-                                           {RegPeakErrorCCW, 0}, {RegPeakErrorCW, 0}, {RegPeakVoltage, 0},
-                                           {RegPeakCurrent, 0}, {RegComnd, 0}, {RegFaults, 31}};
+    const std::vector<Write> errorReset = {{RegComnd, ComndErrorResetBit},
+                                           {RegFaults, 31},
+                                           {RegStatus, 128 | 9},
+                                           {RegPeakErrorCCW, 0},
+                                           {RegPeakErrorCW, 0},
+                                           {RegPeakVoltage, 0},
+                                           {RegPeakCurrent, 0},
+                                           {RegComnd, 0},
+                                           {RegFaults, 31}};
     const struct {
         QString bench;
         QStringList args;
@@ -31,15 +37,33 @@ TEST_F(Zephanctl, CommandsTheirOutputWritesAndExitStatus)
         QString err;
         std::vector<Write> writes;
     } cases[] = {
-        {{}, {"scan"}, 0, {"axis 1 D6302 rev 2, bench plant: motor only", "axis 2 D6303 rev 1, bench plant: motor only",
-                           "axis 3 not found", "axis 4 D6301 rev 3, bench plant: motor only"}, {}, none},
-        {"plant=leadscrew,axis1.plant=table", {"scan"}, 0, {"axis 1 D6302 rev 2, bench plant: table",
-                                                           "axis 4 D6301 rev 3, bench plant: leadscrew"}, {}, none},
-        {"axis4=none,axis2=garbled", {"scan"}, 1, {"axis 1 D6302 rev 2, bench plant: motor only", "axis 3 not found", "axis 4 not found"},
-         "comms error", none},
+        {{},
+         {"scan"},
+         0,
+         {"axis 1 D6302 rev 2, bench plant: motor only", "axis 2 D6303 rev 1, bench plant: motor only",
+          "axis 3 not found", "axis 4 D6301 rev 3, bench plant: motor only"},
+         {},
+         none},
+        {"plant=leadscrew,axis1.plant=table",
+         {"scan"},
+         0,
+         {"axis 1 D6302 rev 2, bench plant: table", "axis 4 D6301 rev 3, bench plant: leadscrew"},
+         {},
+         none},
+        {"axis4=none,axis2=garbled",
+         {"scan"},
+         1,
+         {"axis 1 D6302 rev 2, bench plant: motor only", "axis 3 not found", "axis 4 not found"},
+         "comms error",
+         none},
         {"axis1=none,axis2=none,axis4=none", {"scan"}, 1, {"axis 1 not found"}, "no drive found", none},
         {{}, {"get", "4", "kp"}, 0, {"Kp (34) 100"}, {}, none},
-        {{}, {"get", "1", "34", "currentLIMIT", "21"}, 0, {"Kp (34) 100", "CurrentLimit (27) 5", "Mode (21) 26"}, {}, none},
+        {{},
+         {"get", "1", "34", "currentLIMIT", "21"},
+         0,
+         {"Kp (34) 100", "CurrentLimit (27) 5", "Mode (21) 26"},
+         {},
+         none},
         {{}, {"set", "4", "kp", "250"}, 0, {"Kp (34) 250 (was 100)"}, {}, {{RegKp, 250}}},
         {{}, {"set", "2", "27", "0x0a"}, 0, {"CurrentLimit (27) 10 (was 5)"}, {}, {{RegILim, 10}}},
         {{}, {"set", "4", "kdindex", "15"}, 0, {"KdIndex (25) 15 (was 3)"}, {}, {{RegKdi, 15}}},
@@ -59,8 +83,12 @@ TEST_F(Zephanctl, CommandsTheirOutputWritesAndExitStatus)
         {{}, {"save-eeprom", "3", "--yes"}, 1, {}, "no drive on axis 3", none},
         {{}, {"reset", "4"}, 0, {}, {}, {{RegComnd, ComndDriveResetBit}}},
         {{}, {"reset-errors", "4"}, 0, {"axis 4 faults and peaks cleared"}, {}, errorReset},
-        {{}, {"status", "4"}, 0, {"drive D6301 rev 3", "position 0 counts", "faults none",
-                                  "loop 1 ms, 4 points: effective loop 4 ms"}, {}, none},
+        {{},
+         {"status", "4"},
+         0,
+         {"drive D6301 rev 3", "position 0 counts", "faults none", "loop 1 ms, 4 points: effective loop 4 ms"},
+         {},
+         none},
     };
     for (const auto& c : cases) {
         const QString what = c.bench + " " + joined(c.args);
@@ -71,8 +99,9 @@ TEST_F(Zephanctl, CommandsTheirOutputWritesAndExitStatus)
         QStringList simplified;
         for (const QString& l : lines) simplified << l.simplified();
         for (const QString& line : c.out)
-            EXPECT_TRUE(simplified.contains(line)) << what.toStdString() << ": no line '" << line.toStdString()
-                                                   << "' in\n" << r.out.toStdString();
+            EXPECT_TRUE(simplified.contains(line))
+                << what.toStdString() << ": no line '" << line.toStdString() << "' in\n"
+                << r.out.toStdString();
         EXPECT_TRUE(r.err.contains(c.err)) << what.toStdString() << ": " << r.err.toStdString();
         EXPECT_EQ(writes(), c.writes) << what.toStdString();
     }
@@ -80,7 +109,11 @@ TEST_F(Zephanctl, CommandsTheirOutputWritesAndExitStatus)
 
 TEST_F(Zephanctl, RefusesBadCommandLinesBeforeTheBenchOpens)
 {
-    const struct { QStringList args; int status; const char* err; } cases[] = {
+    const struct {
+        QStringList args;
+        int status;
+        const char* err;
+    } cases[] = {
         {{"--simulate=bogus", "scan"}, 2, "bad option 'bogus'"},
         {{"--simulate", "--port", "/dev/parport0", "scan"}, 2, "both choose the port"},
         {{"--bogus", "scan"}, 2, "unknown option '--bogus'"},
@@ -113,8 +146,7 @@ TEST_F(Zephanctl, APortThatCannotOpenIsAFailureWithItsCause)
 TEST_F(Zephanctl, TheBenchRemembersAcrossProcessesWithState)
 {
     const QString state = QStringLiteral("state=") + statePath();
-    const QStringList steps[] = {
-        {"set", "4", "kp", "321"}, {"save-eeprom", "4", "--yes"}, {"set", "4", "kp", "999"}};
+    const QStringList steps[] = {{"set", "4", "kp", "321"}, {"save-eeprom", "4", "--yes"}, {"set", "4", "kp", "999"}};
     for (const QStringList& step : steps) ASSERT_EQ(run(state, step).status, 0) << joined(step).toStdString();
     EXPECT_TRUE(run(state, {"get", "4", "kp"}).out.contains("999"));
     ASSERT_EQ(run(state, {"reset", "4"}).status, 0);
@@ -126,9 +158,15 @@ TEST_F(Zephanctl, TheBenchRemembersAcrossProcessesWithState)
 
 TEST_F(Zephanctl, JsonIsOneObjectPerCommand)
 {
-    const struct { QStringList args; int status; } cases[] = {
-        {{"--json", "scan"}, 0}, {{"--json", "status", "1"}, 0}, {{"get", "4", "kp", "ki", "--json"}, 0},
-        {{"--json", "set", "4", "kp", "200"}, 0}, {{"--json", "get", "3", "kp"}, 1},
+    const struct {
+        QStringList args;
+        int status;
+    } cases[] = {
+        {{"--json", "scan"}, 0},
+        {{"--json", "status", "1"}, 0},
+        {{"get", "4", "kp", "ki", "--json"}, 0},
+        {{"--json", "set", "4", "kp", "200"}, 0},
+        {{"--json", "get", "3", "kp"}, 1},
     };
     for (const auto& c : cases) {
         const CtlResult r = run({}, c.args);

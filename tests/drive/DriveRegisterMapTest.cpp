@@ -12,35 +12,44 @@ namespace {
 
 TEST(RegisterMap, WidthFollowsTheNumberRange)
 {
-    const struct { int32_t reg; RegisterWidth width; } cases[] = {
-        {15, RegisterWidth::None},   {16, RegisterWidth::Bits8},  {RegStatus, RegisterWidth::Bits8},
-        {31, RegisterWidth::Bits8},  {32, RegisterWidth::Bits16}, {RegModel, RegisterWidth::Bits16},
-        {63, RegisterWidth::Bits16}, {64, RegisterWidth::Bits32}, {RegEepromSave, RegisterWidth::Bits32},
-        {127, RegisterWidth::Bits32}, {128, RegisterWidth::None}, {-1, RegisterWidth::None},
+    const struct {
+        int32_t reg;
+        RegisterWidth width;
+    } cases[] = {
+        {15, RegisterWidth::None},    {16, RegisterWidth::Bits8},  {RegStatus, RegisterWidth::Bits8},
+        {31, RegisterWidth::Bits8},   {32, RegisterWidth::Bits16}, {RegModel, RegisterWidth::Bits16},
+        {63, RegisterWidth::Bits16},  {64, RegisterWidth::Bits32}, {RegEepromSave, RegisterWidth::Bits32},
+        {127, RegisterWidth::Bits32}, {128, RegisterWidth::None},  {-1, RegisterWidth::None},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(registerWidth(c.reg), c.width) << c.reg;
+    for (const auto& c : cases) EXPECT_EQ(registerWidth(c.reg), c.width) << c.reg;
 }
 
 TEST(RegisterMap, ModelValueFallsInOneOfThreeClasses)
 {
-    const struct { int32_t value; ModelClass cls; } cases[] = {
-        {0, ModelClass::NoDrive},          {-1, ModelClass::NoDrive},
-        {6301, ModelClass::KnownModel},    {6302, ModelClass::KnownModel},
-        {6303, ModelClass::KnownModel},    {6304, ModelClass::KnownModel},
-        {1, ModelClass::Unrecognised},     {100, ModelClass::Unrecognised},
-        {32767, ModelClass::Unrecognised}, {-2, ModelClass::Unrecognised},
-        {6300, ModelClass::Unrecognised},  {6305, ModelClass::Unrecognised},
+    const struct {
+        int32_t value;
+        ModelClass cls;
+    } cases[] = {
+        {0, ModelClass::NoDrive},           {-1, ModelClass::NoDrive},        {6301, ModelClass::KnownModel},
+        {6302, ModelClass::KnownModel},     {6303, ModelClass::KnownModel},   {6304, ModelClass::KnownModel},
+        {1, ModelClass::Unrecognised},      {100, ModelClass::Unrecognised},  {32767, ModelClass::Unrecognised},
+        {-2, ModelClass::Unrecognised},     {6300, ModelClass::Unrecognised}, {6305, ModelClass::Unrecognised},
         {-32768, ModelClass::Unrecognised},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(classifyModel(c.value), c.cls) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(classifyModel(c.value), c.cls) << c.value;
 }
 
 TEST(RegisterMap, KnownModelsCarryTheirScales)
 {
-    const struct { int32_t code; double volts; double amps; } cases[] = {
-        {6301, 0.11, 0.2}, {6302, 0.23, 0.2}, {6303, 0.11, 0.2}, {6304, 0.0, 0.0},
+    const struct {
+        int32_t code;
+        double volts;
+        double amps;
+    } cases[] = {
+        {6301, 0.11, 0.2},
+        {6302, 0.23, 0.2},
+        {6303, 0.11, 0.2},
+        {6304, 0.0, 0.0},
     };
     for (const auto& c : cases) {
         const DriveModelInfo* m = findDriveModel(c.code);
@@ -66,7 +75,10 @@ TEST(RegisterMap, ModeRegisterDecodes)
 
     // The slave code is 11 and shows as the slave entry; the remaining
     // non-master code 01 shows as step & dir.
-    const struct { int32_t reg21; int entry; } modes[] = {
+    const struct {
+        int32_t reg21;
+        int entry;
+    } modes[] = {
         {0x00, 0}, {0x40, 0}, {0x80, 1}, {0xC0, 2}, {0xFF, 2}, {0x7F, 0},
     };
     for (const auto& m : modes) {
@@ -89,19 +101,21 @@ TEST(RegisterMap, LoopAndInterpolationCodesCoverTheirTables)
 
 TEST(RegisterMap, ReplacingOneFieldKeepsTheOtherTwo)
 {
-    const struct { int32_t before; int which; int32_t code; int32_t after; } cases[] = {
-        {26, 2, 5, 29},      // interpolation code 2 -> 5
-        {26, 1, 0, 2},       // loop code 3 -> 0
-        {26, 0, 0xC0, 218},  // mode -> slave
-        {255, 1, 0, 199},
-        {255, 2, 0, 248},
-        {255, 0, 0x80, 191},
-        {0, 1, 7, 56},
+    const struct {
+        int32_t before;
+        int which;
+        int32_t code;
+        int32_t after;
+    } cases[] = {
+        {26, 2, 5, 29},     // interpolation code 2 -> 5
+        {26, 1, 0, 2},      // loop code 3 -> 0
+        {26, 0, 0xC0, 218}, // mode -> slave
+        {255, 1, 0, 199},   {255, 2, 0, 248}, {255, 0, 0x80, 191}, {0, 1, 7, 56},
     };
     for (const auto& c : cases) {
-        const int32_t got = c.which == 0 ? withModeBits(c.before, c.code)
-                          : c.which == 1 ? withLoopCode(c.before, c.code)
-                                         : withInterpolCode(c.before, c.code);
+        const int32_t got = c.which == 0   ? withModeBits(c.before, c.code)
+                            : c.which == 1 ? withLoopCode(c.before, c.code)
+                                           : withInterpolCode(c.before, c.code);
         EXPECT_EQ(got, c.after) << c.before << " field " << c.which << " <- " << c.code;
     }
 }
@@ -155,8 +169,7 @@ TEST(RegisterMap, NamesAreUniqueAndSettableRangesFitTheirRegisters)
     }
     // Every register a panel control writes is settable, with a range its
     // register can hold; orders and read-only registers are not.
-    for (const auto& row : ParameterRows)
-        EXPECT_EQ(settableRange(row.reg)->max, row.max) << row.caption;
+    for (const auto& row : ParameterRows) EXPECT_EQ(settableRange(row.reg)->max, row.max) << row.caption;
     for (const int32_t reg : regs) {
         const auto range = settableRange(reg);
         if (!range) continue;

@@ -6,10 +6,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "WireMaster.h"
+#include "drive/DriveRegisterMap.h"
 #include "drivesim/Bench.h"
 #include "support/BenchTrace.h"
-#include "drive/DriveRegisterMap.h"
-#include "WireMaster.h"
 
 using namespace drivesim;
 using namespace zephan;
@@ -38,7 +38,10 @@ TEST(BenchFaults, MalformedFaultsAreRefusedNamingTheOption)
     const std::string span = "expected AT[:LENGTH], each a number with ms (milliseconds) or f (frames on the axis)";
     const std::string fullSpan = "expected AT:LENGTH, each a number with ms (milliseconds) or f (frames on the axis)";
     const std::string moment = "expected resetN=AT, a number with ms (milliseconds) or f (frames on the axis)";
-    const struct { const char* text; std::string error; } cases[] = {
+    const struct {
+        const char* text;
+        std::string error;
+    } cases[] = {
         {"unplug4=30", "bad option 'unplug4=30': " + span},
         {"unplug4=30f:", "bad option 'unplug4=30f:': " + span},
         {"unplug4=30f:0ms", "bad option 'unplug4=30f:0ms': " + span},
@@ -94,8 +97,8 @@ TEST(BenchFaults, AnUnpluggedDriveNeitherAnswersNorTakesWritesThenComesBackAsItW
     const int32_t factoryKp = m.read(4, RegKp);
     EXPECT_EQ(m.read(4, RegModel), 6301);
     EXPECT_EQ(m.read(4, RegModel), 6301);
-    m.write(4, RegKp, 111);              // frame 4: nobody hears it
-    EXPECT_EQ(m.read(4, RegModel), -1);  // frame 5: the idle level
+    m.write(4, RegKp, 111);             // frame 4: nobody hears it
+    EXPECT_EQ(m.read(4, RegModel), -1); // frame 5: the idle level
     EXPECT_EQ(m.read(4, RegKp), factoryKp);
     EXPECT_EQ(m.read(1, RegModel), 6302) << "other axes go on";
     EXPECT_EQ(b.faultLines(), (std::vector<std::string>{"4 unplugged", "4 plugged-in"}));

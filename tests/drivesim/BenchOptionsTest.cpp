@@ -1,10 +1,10 @@
 // The bench's option text: what it sets up, and the one-line refusals.
 #include <gtest/gtest.h>
 
-#include "drivesim/BenchOptions.h"
-#include "drivesim/Bench.h"
-#include "drivesim/Clock.h"
 #include "WireMaster.h"
+#include "drivesim/Bench.h"
+#include "drivesim/BenchOptions.h"
+#include "drivesim/Clock.h"
 
 using namespace drivesim;
 
@@ -20,7 +20,9 @@ TEST(BenchOptions, AcceptedTexts)
     EXPECT_EQ(o->axes[3]->revision, 3);
     EXPECT_TRUE(o->idleHigh);
 
-    o = parseBenchOptions(" axis3=6304/7, axis1=none,axis2=garbled,miso=low,trace=/tmp/a b,minhalf=0,axis4=6302,maxgap=2000,access=1000", error);
+    o = parseBenchOptions(
+        " axis3=6304/7, axis1=none,axis2=garbled,miso=low,trace=/tmp/a b,minhalf=0,axis4=6302,maxgap=2000,access=1000",
+        error);
     ASSERT_TRUE(o) << error;
     EXPECT_FALSE(o->axes[0]);
     EXPECT_TRUE(o->axes[1]->garbled);
@@ -43,7 +45,10 @@ TEST(BenchOptions, AcceptedTexts)
 // the move (spread over a 4 ms effective loop) has only begun.
 TEST(BenchOptions, MaxGapCutsAStallOfTheClockingProcessShort)
 {
-    struct Case { const char* options; bool reachesTarget; };
+    struct Case {
+        const char* options;
+        bool reachesTarget;
+    };
     for (const Case c : {Case{"", true}, Case{"maxgap=1000", false}}) {
         VirtualClock clock;
         std::string error;
@@ -62,20 +67,26 @@ TEST(BenchOptions, MaxGapCutsAStallOfTheClockingProcessShort)
 
 TEST(BenchOptions, MalformedTextsAreRefusedNamingTheOption)
 {
-    struct Case { const char* text; const char* error; };
+    struct Case {
+        const char* text;
+        const char* error;
+    };
     const Case cases[] = {
         {"axis5=6301", "bad option 'axis5=6301': no such axis (axes are axis1 to axis4)"},
         {"axis1", "bad option 'axis1': expected NAME=VALUE"},
-        {"axis1=63x1", "bad option 'axis1=63x1': expected none, garbled or a model code 1..32767 with an optional /REVISION"},
+        {"axis1=63x1",
+         "bad option 'axis1=63x1': expected none, garbled or a model code 1..32767 with an optional /REVISION"},
         {"axis1=0", "bad option 'axis1=0': expected none, garbled or a model code 1..32767 with an optional /REVISION"},
         {"axis2=6301/256", "bad option 'axis2=6301/256': the revision after '/' must be a number 0..255"},
         {"axis2=6301/", "bad option 'axis2=6301/': the revision after '/' must be a number 0..255"},
         {"miso=up", "bad option 'miso=up': expected miso=high or miso=low"},
         {"wait=maybe", "bad option 'wait=maybe': expected wait=yes or wait=no"},
         {"trace=", "bad option 'trace=': trace needs a file path"},
-        {"speed=9", "bad option 'speed=9': unknown option (known: axis1..4, miso, trace, state, wait, minhalf, maxgap, access, unplug1..4, garble1..4, reset1..4, "
-                    "plant, load_inertia, viscous, coulomb, stiction, gravity, coupling_hz, coupling_damping, encoder_on, "
-                    "backlash, counts_per_turn, supply_v)"},
+        {"speed=9",
+         "bad option 'speed=9': unknown option (known: axis1..4, miso, trace, state, wait, minhalf, maxgap, access, "
+         "unplug1..4, garble1..4, reset1..4, "
+         "plant, load_inertia, viscous, coulomb, stiction, gravity, coupling_hz, coupling_damping, encoder_on, "
+         "backlash, counts_per_turn, supply_v)"},
         {"maxgap=-1", "bad option 'maxgap=-1': expected maxgap=MICROSECONDS, 0..1000000"},
         {"access=1us", "bad option 'access=1us': expected access=NANOSECONDS, 0..1000000"},
         {"access=1000001", "bad option 'access=1000001': expected access=NANOSECONDS, 0..1000000"},
@@ -102,9 +113,10 @@ TEST(BenchOptions, UnopenableTracePathIsReported)
 TEST(BenchOptions, PlantsPerAxisAndForEveryAxis)
 {
     std::string error;
-    auto o = parseBenchOptions("axis4.coulomb=2e-3,plant=leadscrew,viscous=0,axis1.plant=vertical,axis4.encoder_on=load,"
-                               "axis2.load_inertia=2e-5kgm2,counts_per_turn=4096,axis1.supply_v=36",
-                               error);
+    auto o =
+        parseBenchOptions("axis4.coulomb=2e-3,plant=leadscrew,viscous=0,axis1.plant=vertical,axis4.encoder_on=load,"
+                          "axis2.load_inertia=2e-5kgm2,counts_per_turn=4096,axis1.supply_v=36",
+                          error);
     ASSERT_TRUE(o) << error;
     const Plant& vertical = o->plants[0];
     EXPECT_EQ(vertical.gravity, 0.01) << "axis 1's own set";
@@ -130,20 +142,25 @@ TEST(BenchOptions, PlantsPerAxisAndForEveryAxis)
 
 TEST(BenchOptions, MalformedPlantOptionsAreRefusedNamingTheOption)
 {
-    struct Case { const char* text; const char* error; };
+    struct Case {
+        const char* text;
+        const char* error;
+    };
     const Case cases[] = {
         {"plant=crane", "bad option 'plant=crane': expected plant=motor, table, vertical, leadscrew or stiction"},
         {"axis5.viscous=0", "bad option 'axis5.viscous=0': expected axisN.NAME=VALUE with N 1 to 4"},
         {"unplug1.viscous=0", "bad option 'unplug1.viscous=0': expected axisN.NAME=VALUE with N 1 to 4"},
-        {"axis1.speed=3", "bad option 'axis1.speed=3': no such plant option (known: plant, load_inertia, viscous, coulomb, "
-                          "stiction, gravity, coupling_hz, coupling_damping, encoder_on, backlash, counts_per_turn, supply_v)"},
+        {"axis1.speed=3",
+         "bad option 'axis1.speed=3': no such plant option (known: plant, load_inertia, viscous, coulomb, "
+         "stiction, gravity, coupling_hz, coupling_damping, encoder_on, backlash, counts_per_turn, supply_v)"},
         {"load_inertia=-1", "bad option 'load_inertia=-1': expected load_inertia=RATIO (to the rotor's, 0..10000) or "
                             "load_inertia=Jkgm2 (0..1 kg m^2)"},
         {"load_inertia=2kg", "bad option 'load_inertia=2kg': expected load_inertia=RATIO (to the rotor's, 0..10000) or "
                              "load_inertia=Jkgm2 (0..1 kg m^2)"},
         {"coupling_hz=0.5", "bad option 'coupling_hz=0.5': expected coupling_hz=HZ, 0 (rigid) or 1..1000"},
         {"coupling_hz=1001", "bad option 'coupling_hz=1001': expected coupling_hz=HZ, 0 (rigid) or 1..1000"},
-        {"counts_per_turn=2000.5", "bad option 'counts_per_turn=2000.5': expected counts_per_turn=COUNTS, a whole number 4..16777216"},
+        {"counts_per_turn=2000.5",
+         "bad option 'counts_per_turn=2000.5': expected counts_per_turn=COUNTS, a whole number 4..16777216"},
         {"encoder_on=shaft", "bad option 'encoder_on=shaft': expected encoder_on=motor or encoder_on=load"},
         {"gravity=nan", "bad option 'gravity=nan': expected gravity=N m, -10..10"},
         {"axis4.viscous=", "bad option 'axis4.viscous=': expected viscous=N m s/rad, 0..1"},
@@ -161,7 +178,10 @@ TEST(BenchOptions, MalformedPlantOptionsAreRefusedNamingTheOption)
 
 TEST(BenchOptions, PlantsAreDescribedInAFewWords)
 {
-    struct Case { const char* text; const char* description; };
+    struct Case {
+        const char* text;
+        const char* description;
+    };
     const Case cases[] = {
         {"", "motor only"},
         {"plant=motor", "motor only"},
@@ -170,7 +190,8 @@ TEST(BenchOptions, PlantsAreDescribedInAFewWords)
         {"plant=vertical", "vertical"},
         {"plant=stiction", "stiction"},
         {"plant=leadscrew,backlash=4", "load 3x, coupling 60 Hz, backlash 4, friction"},
-        {"load_inertia=4,encoder_on=load,counts_per_turn=8192,supply_v=30", "load 4x, encoder on load, 8192 counts/turn, 30 V"},
+        {"load_inertia=4,encoder_on=load,counts_per_turn=8192,supply_v=30",
+         "load 4x, encoder on load, 8192 counts/turn, 30 V"},
         {"gravity=-0.02,stiction=1e-3", "gravity, stiction"},
     };
     for (const Case& c : cases) {

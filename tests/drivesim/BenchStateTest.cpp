@@ -2,9 +2,9 @@
 // bench, and a damaged file keeps the bench from opening.
 #include <gtest/gtest.h>
 
+#include "drive/DriveRegisterMap.h"
 #include "drivesim/Bench.h"
 #include "drivesim/Clock.h"
-#include "drive/DriveRegisterMap.h"
 
 #include <filesystem>
 #include <fstream>
@@ -29,12 +29,16 @@ protected:
 
     void writeFile(const std::string& text) { std::ofstream(path) << text; }
 
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
-                                      ("bench-state-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("bench-state-" + std::to_string(::getpid()));
     const std::string path = (dir / "drives.state").string();
     VirtualClock clock;
 
-    void SetUp() override { std::filesystem::create_directories(dir); std::filesystem::remove(path); }
+    void SetUp() override
+    {
+        std::filesystem::create_directories(dir);
+        std::filesystem::remove(path);
+    }
     void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
@@ -103,20 +107,22 @@ TEST_F(BenchState, AMissingFileGivesTheDefaultBench)
 
 TEST_F(BenchState, ADamagedFileIsRefusedWithOneLine)
 {
-    { open(); } // a good file to damage
+    {
+        open();
+    } // a good file to damage
     std::ifstream in(path);
     std::string header, line;
     std::getline(in, header);
     std::getline(in, line);
     const std::string cases[] = {
-        "",                                                          // empty
-        "not a state file\n",                                        // wrong header
-        header + "\n" + line.substr(0, line.size() / 2) + "\n",      // cut short
-        header + "\n" + line + "\n" + line + "\n",                   // an axis twice
-        header + "\naxis 9" + line.substr(6) + "\n",                 // no such axis
-        header + "\n" + line + " 99=1\n",                            // trailing words
-        header + "\n" + line + " plant coupling_hz=60\n",            // a plant that cannot be
-        header + "\n" + line + " plant viscous=-1\n",                // a bad figure
+        "",                                                     // empty
+        "not a state file\n",                                   // wrong header
+        header + "\n" + line.substr(0, line.size() / 2) + "\n", // cut short
+        header + "\n" + line + "\n" + line + "\n",              // an axis twice
+        header + "\naxis 9" + line.substr(6) + "\n",            // no such axis
+        header + "\n" + line + " 99=1\n",                       // trailing words
+        header + "\n" + line + " plant coupling_hz=60\n",       // a plant that cannot be
+        header + "\n" + line + " plant viscous=-1\n",           // a bad figure
     };
     for (const std::string& text : cases) {
         writeFile(text);
@@ -127,7 +133,6 @@ TEST_F(BenchState, ADamagedFileIsRefusedWithOneLine)
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
 }
-
 
 // One bench at a time on a state: the next is refused with the holder's
 // process id, and opens once the first has closed and saved.

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "drivesim/Bench.h"
-#include "drive/DriveRegisterMap.h"
 #include "WireMaster.h"
+#include "drive/DriveRegisterMap.h"
+#include "drivesim/Bench.h"
 
 using namespace drivesim;
 using namespace zephan;
@@ -31,10 +31,7 @@ struct WireBench {
     std::unique_ptr<test::WireMaster> master;
 };
 
-std::string tempPath(const char* name)
-{
-    return ::testing::TempDir() + name + std::to_string(::getpid());
-}
+std::string tempPath(const char* name) { return ::testing::TempDir() + name + std::to_string(::getpid()); }
 
 std::string contentsOf(const std::string& path)
 {
@@ -49,7 +46,11 @@ std::string contentsOf(const std::string& path)
 TEST(BenchWire, DefaultBenchAnswersOnAxes124AndAxis3IsEmpty)
 {
     WireBench w;
-    struct Case { int axis; int32_t model; int32_t revision; };
+    struct Case {
+        int axis;
+        int32_t model;
+        int32_t revision;
+    };
     for (const Case c : {Case{1, 6302, 2}, Case{2, 6303, 1}, Case{3, -1, 255}, Case{4, 6301, 3}}) {
         EXPECT_EQ(w.master->read(c.axis, RegModel), c.model) << c.axis;
         EXPECT_EQ(w.master->read(c.axis, RegRevision), c.revision) << c.axis;
@@ -106,10 +107,10 @@ TEST(BenchWire, WriteTakesEffectAtChipSelectOffAndACutShortFrameChangesNothing)
     for (std::string t, axis, kind, rest; lines >> t >> axis >> kind && std::getline(lines, rest);)
         kinds.push_back(axis + " " + kind + rest);
     EXPECT_EQ(kinds, (std::vector<std::string>{"1 W 34 500 9", "1 X 8", "1 X 23", "1 X 25",
-                                                "1 H underruns=0 dropped=0 short-half-periods=0",
-                                                "2 H underruns=0 dropped=0 short-half-periods=0",
-                                                "3 H underruns=0 dropped=0 short-half-periods=0",
-                                                "4 H underruns=0 dropped=0 short-half-periods=0"}));
+                                               "1 H underruns=0 dropped=0 short-half-periods=0",
+                                               "2 H underruns=0 dropped=0 short-half-periods=0",
+                                               "3 H underruns=0 dropped=0 short-half-periods=0",
+                                               "4 H underruns=0 dropped=0 short-half-periods=0"}));
     ::unlink(path.c_str());
 }
 
@@ -119,27 +120,26 @@ TEST(BenchWire, TraceHoldsOneExactLinePerFrame)
     ::unlink(path.c_str());
     {
         WireBench w("axis2=none,miso=low", path);
-        w.master->read(1, RegModel);          // 24 bits of 12 us
-        w.master->write(1, RegMove, -5);      // 24 bits
-        w.master->read(1, RegStatus);         // 8 bits
-        w.master->read(2, RegModel);          // empty axis, line idles low
-        w.master->read(4, RegPosition);       // 40 bits
-        w.master->write(4, RegStatus, 0x88);  // 16 bits
+        w.master->read(1, RegModel);         // 24 bits of 12 us
+        w.master->write(1, RegMove, -5);     // 24 bits
+        w.master->read(1, RegStatus);        // 8 bits
+        w.master->read(2, RegModel);         // empty axis, line idles low
+        w.master->read(4, RegPosition);      // 40 bits
+        w.master->write(4, RegStatus, 0x88); // 16 bits
         w.master->read(4, RegConfig);
     }
     // Frame ends: 288, 576, 672, 960, 1440, 1632, 1824 us after open.
-    EXPECT_EQ(contentsOf(path),
-              "288 1 R 56 6302 9\n"
-              "576 1 W 48 -5 9\n"
-              "672 1 S 17 11 11\n"
-              "960 2 R 56 0 0\n"
-              "1440 4 R 72 0 9\n"
-              "1632 4 W 17 136 9\n"
-              "1824 4 R 22 28 137\n"
-              "1824 1 H underruns=0 dropped=0 short-half-periods=0\n"
-              "1824 2 H underruns=0 dropped=0 short-half-periods=0\n"
-              "1824 3 H underruns=0 dropped=0 short-half-periods=0\n"
-              "1824 4 H underruns=0 dropped=0 short-half-periods=0\n");
+    EXPECT_EQ(contentsOf(path), "288 1 R 56 6302 9\n"
+                                "576 1 W 48 -5 9\n"
+                                "672 1 S 17 11 11\n"
+                                "960 2 R 56 0 0\n"
+                                "1440 4 R 72 0 9\n"
+                                "1632 4 W 17 136 9\n"
+                                "1824 4 R 22 28 137\n"
+                                "1824 1 H underruns=0 dropped=0 short-half-periods=0\n"
+                                "1824 2 H underruns=0 dropped=0 short-half-periods=0\n"
+                                "1824 3 H underruns=0 dropped=0 short-half-periods=0\n"
+                                "1824 4 H underruns=0 dropped=0 short-half-periods=0\n");
     ::unlink(path.c_str());
 }
 

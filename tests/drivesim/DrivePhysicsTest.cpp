@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "drivesim/Drive.h"
 #include "drive/DriveRegisterMap.h"
+#include "drivesim/Drive.h"
 
 using namespace drivesim;
 using namespace zephan;
@@ -18,7 +18,11 @@ constexpr int64_t SampleNs = 280'000; // one 16-bit read over the link
 
 struct DriveOnBench {
     explicit DriveOnBench(int32_t model = 6301) : drive({model, 1, false}, 0) { settle(50 * Ms); }
-    void settle(int64_t ns) { now += ns; drive.advanceTo(now); }
+    void settle(int64_t ns)
+    {
+        now += ns;
+        drive.advanceTo(now);
+    }
     int32_t error() { return int16_t(uint16_t(drive.read(RegFollowingError))); }
 
     // The step response window: one move, then the error read back to back.
@@ -130,7 +134,10 @@ TEST(DrivePhysics, ErrorResetWithoutSoftResumeRunsBackToTheTarget)
 
 TEST(DrivePhysics, SupplyOutOfRangeReportsAndReleases)
 {
-    struct Case { double volts; int32_t fault; };
+    struct Case {
+        double volts;
+        int32_t fault;
+    };
     for (const Case c : {Case{0.0, FaultNoMotorSupply}, Case{40.0, FaultOverVoltage}}) {
         DriveOnBench b(6301);
         b.drive.setSupplyVolts(c.volts);

@@ -44,12 +44,23 @@ TEST(LinkOnBench, EveryRegisterReadsBackWhatTheDriveKeeps)
 {
     OpenBench bench("");
     const Written cases[] = {
-        {RegStepMul, 7, 7},         {RegConfig, 0x3C, 0x3C},     {RegKdi, 12, 12},
-        {RegIFall, 3, 3},           {RegILim, 200, 200},         {RegComnd, 0xF7, 0xF3},
-        {RegFaults, 0x1F, 0x1F},    {RegPeakCurrent, 9, 9},      {RegMode, 0xC3, 0xC3},
-        {RegKp, 32767, 32767},      {RegKi, -2, -2},             {RegKd, -32768, -32768},
-        {RegPeakErrorCW, 1234, 1234}, {RegPeakErrorCCW, 0, 0},   {RegCnt16Off, 4321, 4321},
-        {RegPeakVoltage, 5000, 5000},     {RegEncoderReset, -123456, 0},
+        {RegStepMul, 7, 7},
+        {RegConfig, 0x3C, 0x3C},
+        {RegKdi, 12, 12},
+        {RegIFall, 3, 3},
+        {RegILim, 200, 200},
+        {RegComnd, 0xF7, 0xF3},
+        {RegFaults, 0x1F, 0x1F},
+        {RegPeakCurrent, 9, 9},
+        {RegMode, 0xC3, 0xC3},
+        {RegKp, 32767, 32767},
+        {RegKi, -2, -2},
+        {RegKd, -32768, -32768},
+        {RegPeakErrorCW, 1234, 1234},
+        {RegPeakErrorCCW, 0, 0},
+        {RegCnt16Off, 4321, 4321},
+        {RegPeakVoltage, 5000, 5000},
+        {RegEncoderReset, -123456, 0},
     };
     for (int axis : {1, 2, 4}) {
         for (const Written& w : cases) {
@@ -151,9 +162,8 @@ TEST(LinkOnBench, TraceHoldsOneLinePerFrameAndTheHealthAtClose)
         lines.push_back(rest);
     }
     const std::string h = " H underruns=0 dropped=0 short-half-periods=0";
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         " 4 R 56 6301 9", " 4 W 34 -3 9", " 4 S 17 9 9", " 1 S 17 9 9",
-                         " 3 R 72 -1 255", " 2 W 68 0 9", " 2 R 72 0 9",
-                         " 1" + h, " 2" + h, " 3" + h, " 4" + h}));
+    EXPECT_EQ(lines, (std::vector<std::string>{" 4 R 56 6301 9", " 4 W 34 -3 9", " 4 S 17 9 9", " 1 S 17 9 9",
+                                               " 3 R 72 -1 255", " 2 W 68 0 9", " 2 R 72 0 9", " 1" + h, " 2" + h,
+                                               " 3" + h, " 4" + h}));
     ::unlink(path.c_str());
 }

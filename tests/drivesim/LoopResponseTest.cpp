@@ -9,8 +9,8 @@
 #include <complex>
 #include <string>
 
-#include "drivesim/BenchOptions.h"
 #include "drive/DriveRegisterMap.h"
+#include "drivesim/BenchOptions.h"
 #include "drivesim/LoopResponse.h"
 
 using namespace drivesim;
@@ -39,7 +39,13 @@ DriveParameters gains(int kp, int ki, int kd, int kdIndex)
 
 TEST(LoopResponse, LinearModelAndBenchAgreeAtSmallAmplitude)
 {
-    struct Case { const char* name; int32_t model; DriveParameters params; const char* plant; double tolerance; };
+    struct Case {
+        const char* name;
+        int32_t model;
+        DriveParameters params;
+        const char* plant;
+        double tolerance;
+    };
     const Case cases[] = {
         {"factory, motor alone", 6301, DriveParameters::factoryDefaults(), "", 0.04},
         {"factory on 48 V", 6302, DriveParameters::factoryDefaults(), "", 0.04},
@@ -77,6 +83,5 @@ TEST(LoopResponse, LinearModelLimits)
     EXPECT_NEAR(std::abs(s[1]), 1.0, 0.2);
     EXPECT_TRUE(std::isnan(measuredSensitivity(factory, 0.0, 100.0).s.real())) << "no period to fit";
     const LoopSetup open{6301, gains(0, 0, 0, 0), plantOf("plant=leadscrew")};
-    for (const auto v : linearSensitivity(open, {1.0, 60.0, 300.0}))
-        EXPECT_NEAR(std::abs(v - 1.0), 0.0, 1e-12);
+    for (const auto v : linearSensitivity(open, {1.0, 60.0, 300.0})) EXPECT_NEAR(std::abs(v - 1.0), 0.0, 1e-12);
 }

@@ -2,8 +2,8 @@
 // loop, a room bit, overflow and underrun counting.
 #include <gtest/gtest.h>
 
-#include "drivesim/Drive.h"
 #include "drive/DriveRegisterMap.h"
+#include "drivesim/Drive.h"
 
 using namespace drivesim;
 using namespace zephan;
@@ -14,7 +14,11 @@ constexpr int64_t Ms = 1'000'000;
 
 struct Stream {
     Stream() : drive({6301, 1, false}, 0) { advance(10 * Ms); }
-    void advance(int64_t ns) { now += ns; drive.advanceTo(now); }
+    void advance(int64_t ns)
+    {
+        now += ns;
+        drive.advanceTo(now);
+    }
     bool room() { return hasMoveRoom(drive.statusByte()); }
 
     // The profile window's tick: every 10 ms, moves while there is room.
@@ -42,7 +46,11 @@ struct Stream {
 
 TEST(MoveStream, StreamedMovesAddUpExactlyAndTheMotorFollows)
 {
-    struct Case { int mode; int stepMul; int16_t move; };
+    struct Case {
+        int mode;
+        int stepMul;
+        int16_t move;
+    };
     // 1 ms x 4 points (factory); 125 us x 128 points; 2 ms x 8 points with a multiplier.
     for (const Case c : {Case{26, 1, 20}, Case{7, 1, 7}, Case{35, 3, -13}}) {
         SCOPED_TRACE(c.mode);

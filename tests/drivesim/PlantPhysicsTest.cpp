@@ -11,9 +11,9 @@
 
 #include <Eigen/Dense>
 
+#include "drive/DriveRegisterMap.h"
 #include "drivesim/BenchOptions.h"
 #include "drivesim/Drive.h"
-#include "drive/DriveRegisterMap.h"
 #include "drivesim/LoopResponse.h"
 
 using namespace drivesim;
@@ -37,7 +37,11 @@ double torquePerCount(int kp, double supply) { return kp / FullScale * supply / 
 
 struct PlantOnBench {
     PlantOnBench(int32_t model, const std::string& plant) : drive({model, 1, false}, 0, plantOf(plant)) {}
-    void run(int64_t ns) { now += ns; drive.advanceTo(now); }
+    void run(int64_t ns)
+    {
+        now += ns;
+        drive.advanceTo(now);
+    }
     // Moves of `step` counts, one per effective loop, `count` of them.
     void ramp(int16_t step, int count)
     {
@@ -61,8 +65,9 @@ TEST(PlantPhysics, CoupledSystemRingsAtTheSetFrequency)
 {
     for (double hz : {40.0, 60.0, 150.0, 400.0, 1000.0}) {
         SCOPED_TRACE(hz);
-        PlantOnBench b(6302, "load_inertia=4,coulomb=0,viscous=0,coupling_damping=0,counts_per_turn=200000,coupling_hz=" +
-                                 std::to_string(hz));
+        PlantOnBench b(6302,
+                       "load_inertia=4,coulomb=0,viscous=0,coupling_damping=0,counts_per_turn=200000,coupling_hz=" +
+                           std::to_string(hz));
         b.drive.write(RegMode, 0); // 125 us loop, 1 point
         b.drive.write(RegKp, 1000);
         b.drive.write(RegStepMul, 30); // 900 000 counts: 28 rad, far beyond 100 ms at full torque
@@ -101,7 +106,11 @@ TEST(PlantPhysics, CoupledSystemRingsAtTheSetFrequency)
 // 48 V. Any Ki takes it away.
 TEST(PlantPhysics, GravityLeavesAStandingErrorOfTorqueOverStiffnessUnlessKiActs)
 {
-    struct Case { int32_t model; double supply; int ki; };
+    struct Case {
+        int32_t model;
+        double supply;
+        int ki;
+    };
     for (const Case c : {Case{6301, 24.0, 0}, Case{6302, 48.0, 0}, Case{6301, 24.0, 1}}) {
         SCOPED_TRACE(testing::Message() << c.model << " ki " << c.ki);
         PlantOnBench b(c.model, "plant=vertical,coulomb=0");
@@ -142,7 +151,11 @@ TEST(PlantPhysics, BacklashIsADeadBandOfItsSizeOnReversal)
 // exceed it; with Coulomb friction alone (6e-4) 8 counts move too.
 TEST(PlantPhysics, StictionHoldsBelowBreakawayAndLetsGoAbove)
 {
-    struct Case { const char* plant; int16_t step; bool moves; };
+    struct Case {
+        const char* plant;
+        int16_t step;
+        bool moves;
+    };
     const Case cases[] = {
         {"plant=stiction", 8, false},
         {"plant=stiction", 12, true},

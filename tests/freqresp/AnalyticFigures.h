@@ -53,7 +53,8 @@ inline Figures analyticFigures(const KnownLoop& loop, double fromHz = 0.5)
             break;
         }
     }
-    for (int i = 0; i <= n; ++i) out.peakSensitivityDb = std::max(out.peakSensitivityDb, -20.0 * std::log10(std::abs(1.0 + L(hzAt(i)))));
+    for (int i = 0; i <= n; ++i)
+        out.peakSensitivityDb = std::max(out.peakSensitivityDb, -20.0 * std::log10(std::abs(1.0 + L(hzAt(i)))));
     return out;
 }
 

@@ -1,9 +1,9 @@
 // The estimator against a known closed loop: S from the reads of a stepped
 // sine within 0.3 dB and 3 degrees of the loop's own response.
+#include "SyntheticSweep.h"
 #include "freqresp/CommandedPosition.h"
 #include "freqresp/PointEstimator.h"
 #include "freqresp/SweepPlan.h"
-#include "SyntheticSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,8 @@ TEST_P(EstimatorOnKnownLoop, RecoversSensitivityFrom1To100Hz)
     const CommandedPosition command(sweep.moves, loop.servoS * 1e3, loop.points);
     for (const auto& w : sweep.windows) {
         SCOPED_TRACE(w.hz);
-        const PointEstimate e = estimatePoint(w.hz, sweep.reads, w.fromMs, w.toMs, command, loop.effectiveLoopS() * 1e3);
+        const PointEstimate e =
+            estimatePoint(w.hz, sweep.reads, w.fromMs, w.toMs, command, loop.effectiveLoopS() * 1e3);
         const auto truth = loop.sensitivity(w.hz);
         // The held-up reads, and only they, are left out.
         EXPECT_GT(w.slowReads, 0);
@@ -73,7 +74,10 @@ TEST(CommandedPosition, SpreadsEachMoveOverItsPointsAsTheDriveDoes)
 {
     // Moves of 10 and -7 counts over 4 loops of 1 ms, taken at 0 and 4 ms.
     const CommandedPosition c({{0.0, 10}, {4.0, -7}}, 1.0, 4);
-    struct At { double ms; double counts; };
+    struct At {
+        double ms;
+        double counts;
+    };
     for (const At a : {At{-0.5, 0}, At{0.0, 2}, At{0.99, 2}, At{1.0, 5}, At{2.5, 7}, At{3.0, 10}, At{4.0, 9},
                        At{5.0, 7}, At{6.0, 5}, At{7.0, 3}, At{50.0, 3}}) {
         EXPECT_EQ(c.at(a.ms), a.counts) << a.ms;

@@ -5,8 +5,8 @@
 // Values are latched at about 0.4 of each call; a few calls are held up
 // three times as long, latched anywhere. A stall (the PC held up) and a
 // fault can be planted.
-#include "drive/DriveRegisterMap.h"
 #include "KnownLoop.h"
+#include "drive/DriveRegisterMap.h"
 #include "freqresp/SweepDrive.h"
 
 #include <cmath>
@@ -18,14 +18,22 @@ namespace zephan::freqresp::testing {
 class FakeLoopDrive final : public SweepDrive {
 public:
     FakeLoopDrive(const KnownLoop& loop, double loopPhaseMs, unsigned seed)
-        : loop_(loop), sim_(loop), nextLoopMs_(loopPhaseMs), random_(seed) {}
+        : loop_(loop), sim_(loop), nextLoopMs_(loopPhaseMs), random_(seed)
+    {
+    }
 
     double nowMs() const { return now_; }
     void stallAt(double atMs, double forMs) { stallAtMs_ = atMs, stallForMs_ = forMs; }
     void faultAt(double atMs) { faultAtMs_ = atMs; }
-    void fillBuffer() { while (buffer_.size() < size_t(MoveBufferEntries)) buffer_.push_back(0); }
+    void fillBuffer()
+    {
+        while (buffer_.size() < size_t(MoveBufferEntries)) buffer_.push_back(0);
+    }
 
-    int32_t readStatus() override { return call(0.12, [this] { return status(); }); }
+    int32_t readStatus() override
+    {
+        return call(0.12, [this] { return status(); });
+    }
     int32_t writeMove(int64_t steps) override
     {
         call(0.25, [&] {
@@ -37,7 +45,10 @@ public:
         });
         return readStatus();
     }
-    int32_t readFollowingError() override { return call(0.2, [this] { return int32_t(std::lround(sim_.error())); }); }
+    int32_t readFollowingError() override
+    {
+        return call(0.2, [this] { return int32_t(std::lround(sim_.error())); });
+    }
 
     int underruns() const { return underruns_; }
     int dropped() const { return dropped_; }
@@ -46,7 +57,8 @@ public:
     bool idle() const { return buffer_.empty() && sim_.segmentDone(); }
 
 private:
-    template <typename Latch> int32_t call(double costMs, Latch latch)
+    template <typename Latch>
+    int32_t call(double costMs, Latch latch)
     {
         if (stallAtMs_ >= 0 && now_ >= stallAtMs_) now_ += stallForMs_, stallAtMs_ = -1;
         std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -77,8 +89,8 @@ private:
     int32_t status() const
     {
         const bool faulted = faultAtMs_ >= 0 && now_ >= faultAtMs_;
-        return (faulted ? StatusFaultBit : StatusEngagedBit) | (buffer_.size() < size_t(MoveBufferEntries) ? MoveRoomBit : 0) |
-               (idle() ? 0 : StatusMovingBit);
+        return (faulted ? StatusFaultBit : StatusEngagedBit) |
+               (buffer_.size() < size_t(MoveBufferEntries) ? MoveRoomBit : 0) | (idle() ? 0 : StatusMovingBit);
     }
 
     KnownLoop loop_;

@@ -2,8 +2,8 @@
 // checked on the loop's closed form and its simulated step, not on the
 // program's own figures.
 #include "AnalyticFigures.h"
-#include "freqresp/GainSuggester.h"
 #include "KnownLoop.h"
+#include "freqresp/GainSuggester.h"
 #include "freqresp/SweepPlan.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +85,8 @@ TEST_P(GainSearch, RaisesTheCrossoverWithinTheLimits)
     const GainSuggestions s = suggestGains(designFrom(measured), limits);
     ASSERT_TRUE(s.best);
     const KnownLoop suggested = withGains(plant, s.best->gains);
-    SCOPED_TRACE(::testing::Message() << "Kp " << suggested.kp << " Kd " << suggested.kd << " index " << suggested.kdIndex);
+    SCOPED_TRACE(::testing::Message() << "Kp " << suggested.kp << " Kd " << suggested.kd << " index "
+                                      << suggested.kdIndex);
     expectKeepsTheLimits(suggested, limits);
 
     const auto reference = testing::analyticFigures(withGains(plant, GetParam().reference));
@@ -166,8 +167,10 @@ TEST(GainSearch, RefusesLimitsThatMakeNoSense)
 {
     KnownLoop plant;
     const LoopUnderDesign design = designFrom(withGains(plant, {100, 0, 100, 3}));
-    for (auto spoil : {+[](SuggestionLimits& l) { l.minPhaseMarginDeg = 95; }, +[](SuggestionLimits& l) { l.minGainMarginDb = 0; },
-                       +[](SuggestionLimits& l) { l.maxPeakSensitivityDb = -1; }, +[](SuggestionLimits& l) { l.maxNoiseGain = 0; }}) {
+    for (auto spoil :
+         {+[](SuggestionLimits& l) { l.minPhaseMarginDeg = 95; }, +[](SuggestionLimits& l) { l.minGainMarginDb = 0; },
+          +[](SuggestionLimits& l) { l.maxPeakSensitivityDb = -1; },
+          +[](SuggestionLimits& l) { l.maxNoiseGain = 0; }}) {
         SuggestionLimits limits;
         spoil(limits);
         EXPECT_THROW(suggestGains(design, limits), std::invalid_argument);

@@ -22,10 +22,8 @@ struct ModelCase {
 };
 
 const ModelCase Cases[] = {
-    {"integratorKd100", 0.0, {100, 0, 100, 3}},
-    {"integratorKd150Ki1Index5", 0.0, {100, 1, 150, 5}},
-    {"motorFactory", 100.2, {100, 0, 0, 3}},
-    {"motorKd100Ki10", 100.2, {100, 10, 100, 3}},
+    {"integratorKd100", 0.0, {100, 0, 100, 3}}, {"integratorKd150Ki1Index5", 0.0, {100, 1, 150, 5}},
+    {"motorFactory", 100.2, {100, 0, 0, 3}},    {"motorKd100Ki10", 100.2, {100, 10, 100, 3}},
     {"motorIndex0", 100.2, {200, 0, 400, 0}},
 };
 
@@ -142,7 +140,8 @@ TEST(LoopFigures, EmptyWhereThePointsDoNotReach)
     EXPECT_FALSE(f.crossoverHz);
     EXPECT_FALSE(f.phaseMarginDeg);
     EXPECT_FALSE(f.gainMarginDb);
-    const std::vector<LoopPoint> integrator = {LoopPoint::fromOpenLoop(1, {0, -10}), LoopPoint::fromOpenLoop(10, {0, -1}),
+    const std::vector<LoopPoint> integrator = {LoopPoint::fromOpenLoop(1, {0, -10}),
+                                               LoopPoint::fromOpenLoop(10, {0, -1}),
                                                LoopPoint::fromOpenLoop(100, {0, -0.1})};
     const LoopFigures g = loopFigures(integrator);
     ASSERT_TRUE(g.crossoverHz && g.phaseMarginDeg);
@@ -160,7 +159,11 @@ namespace {
 
 TEST(LoopTiming, FromTheModeRegister)
 {
-    struct Case { int32_t reg21; double servoS; int points; };
+    struct Case {
+        int32_t reg21;
+        double servoS;
+        int points;
+    };
     for (const Case c : {Case{26, 1e-3, 4}, Case{0xC0 | (4 << 3) | 1, 2e-3, 2}, Case{(7 << 3) | 7, 13.1072e-3, 128}}) {
         const LoopTiming t = LoopTiming::fromModeRegister(c.reg21);
         EXPECT_NEAR(t.servoPeriodS, c.servoS, 1e-12) << c.reg21;

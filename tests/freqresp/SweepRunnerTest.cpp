@@ -1,10 +1,10 @@
 // The whole sweep, fed and read through the narrow drive interface, against
 // a fake drive running the known loop on a virtual clock.
+#include "freqresp/SweepRunner.h"
 #include "AnalyticFigures.h"
 #include "FakeLoopDrive.h"
 #include "freqresp/LoopFigures.h"
 #include "freqresp/PlantFit.h"
-#include "freqresp/SweepRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,8 @@ TEST_P(SweepOnFakeDrive, MeasuresTheLoopWithinItsTargets)
     const SweepSetup setup = setupFor(loop);
     std::vector<SweepProgress> reports;
     std::atomic<bool> stop{false};
-    const SweepResult r = SweepRunner(drive, [&] { return drive.nowMs(); }, setup)
+    const SweepResult r = SweepRunner(
+                              drive, [&] { return drive.nowMs(); }, setup)
                               .run([&](const SweepProgress& p) { reports.push_back(p); }, stop);
 
     ASSERT_EQ(r.outcome, SweepOutcome::Completed) << r.message;
@@ -80,7 +81,6 @@ TEST_P(SweepOnFakeDrive, MeasuresTheLoopWithinItsTargets)
     EXPECT_EQ(reports.back().pointsDone, 15);
     EXPECT_EQ(reports.back().pointsPlanned, 15);
     EXPECT_NEAR(r.streamingMs / reports.back().estimatedTotalMs, 1.0, 0.15);
-
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, SweepOnFakeDrive,
@@ -93,11 +93,14 @@ TEST(SweepRun, RepeatsAPointWhoseTakesSlipped)
     FakeLoopDrive drive(loop, 0.5, 3);
     drive.stallAt(7000.0, 120.0); // the PC held up for longer than the buffer lasts
     std::atomic<bool> stop{false};
-    const SweepResult r = SweepRunner(drive, [&] { return drive.nowMs(); }, setupFor(loop)).run({}, stop);
+    const SweepResult r = SweepRunner(
+                              drive, [&] { return drive.nowMs(); }, setupFor(loop))
+                              .run({}, stop);
     ASSERT_EQ(r.outcome, SweepOutcome::Completed) << r.message;
     EXPECT_GE(drive.underruns(), 1);
     EXPECT_GE(r.takeSlips, 1);
-    const auto repeated = std::count_if(r.points.begin(), r.points.end(), [](const SweepPoint& p) { return p.attempts > 1; });
+    const auto repeated =
+        std::count_if(r.points.begin(), r.points.end(), [](const SweepPoint& p) { return p.attempts > 1; });
     EXPECT_EQ(repeated, 1);
     for (const SweepPoint& p : r.points) {
         const auto truth = loop.sensitivity(p.plan.hz);
@@ -112,7 +115,9 @@ TEST(SweepRun, AFaultFailsTheRunWithTheReason)
     FakeLoopDrive drive(loop, 0.2, 5);
     drive.faultAt(5000.0);
     std::atomic<bool> stop{false};
-    const SweepResult r = SweepRunner(drive, [&] { return drive.nowMs(); }, setupFor(loop)).run({}, stop);
+    const SweepResult r = SweepRunner(
+                              drive, [&] { return drive.nowMs(); }, setupFor(loop))
+                              .run({}, stop);
     EXPECT_EQ(r.outcome, SweepOutcome::Failed);
     EXPECT_NE(r.message.find("fault"), std::string::npos) << r.message;
     EXPECT_LT(r.points.size(), 11u);
@@ -124,10 +129,14 @@ TEST(SweepRun, StopEndsTheSineAtAZeroCrossingAndSaysSo)
     FakeLoopDrive drive(loop, 0.2, 9);
     std::atomic<bool> stop{false};
     int seen = 0;
-    const SweepResult r = SweepRunner(drive, [&] { return drive.nowMs(); }, setupFor(loop)).run([&](const SweepProgress& p) {
-        seen = p.pointsDone;
-        if (p.pointsDone == 3) stop = true;
-    }, stop);
+    const SweepResult r = SweepRunner(
+                              drive, [&] { return drive.nowMs(); }, setupFor(loop))
+                              .run(
+                                  [&](const SweepProgress& p) {
+                                      seen = p.pointsDone;
+                                      if (p.pointsDone == 3) stop = true;
+                                  },
+                                  stop);
     EXPECT_EQ(r.outcome, SweepOutcome::Stopped);
     EXPECT_FALSE(r.message.empty());
     EXPECT_EQ(r.points.size(), 3u);
@@ -141,7 +150,11 @@ TEST(SweepRun, StopEndsTheSineAtAZeroCrossingAndSaysSo)
 TEST(SweepRun, RefusesWhatItCannotRunBeforeWritingAMove)
 {
     KnownLoop loop;
-    struct Refused { const char* why; SweepSetup setup; std::string expect; };
+    struct Refused {
+        const char* why;
+        SweepSetup setup;
+        std::string expect;
+    };
     SweepSetup shortLoop = setupFor(loop);
     shortLoop.timing.interpolPoints = 1; // 1 ms moves leave no time to read
     SweepSetup tooHigh = setupFor(loop);
@@ -150,11 +163,14 @@ TEST(SweepRun, RefusesWhatItCannotRunBeforeWritingAMove)
     backwards.settings.fromHz = 50.0, backwards.settings.toHz = 10.0;
     SweepSetup noTravel = setupFor(loop);
     noTravel.settings.travelLimitSteps = 0;
-    for (const Refused& c : {Refused{"short loop", shortLoop, "no time to read"}, Refused{"too high", tooHigh, "half the move rate"},
-                             Refused{"backwards", backwards, "higher one"}, Refused{"no travel", noTravel, "travel limit"}}) {
+    for (const Refused& c :
+         {Refused{"short loop", shortLoop, "no time to read"}, Refused{"too high", tooHigh, "half the move rate"},
+          Refused{"backwards", backwards, "higher one"}, Refused{"no travel", noTravel, "travel limit"}}) {
         FakeLoopDrive drive(loop, 0.2, 1);
         std::atomic<bool> stop{false};
-        const SweepResult r = SweepRunner(drive, [&] { return drive.nowMs(); }, c.setup).run({}, stop);
+        const SweepResult r = SweepRunner(
+                                  drive, [&] { return drive.nowMs(); }, c.setup)
+                                  .run({}, stop);
         EXPECT_EQ(r.outcome, SweepOutcome::Failed) << c.why;
         EXPECT_NE(r.message.find(c.expect), std::string::npos) << c.why << ": " << r.message;
         EXPECT_EQ(drive.writes(), 0) << c.why;
@@ -163,7 +179,9 @@ TEST(SweepRun, RefusesWhatItCannotRunBeforeWritingAMove)
     FakeLoopDrive busy(loop, 0.2, 1);
     busy.fillBuffer();
     std::atomic<bool> stop{false};
-    const SweepResult r = SweepRunner(busy, [&] { return busy.nowMs(); }, setupFor(loop)).run({}, stop);
+    const SweepResult r = SweepRunner(
+                              busy, [&] { return busy.nowMs(); }, setupFor(loop))
+                              .run({}, stop);
     EXPECT_EQ(r.outcome, SweepOutcome::Failed);
     EXPECT_NE(r.message.find("another stream"), std::string::npos) << r.message;
 }

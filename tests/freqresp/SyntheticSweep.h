@@ -4,8 +4,8 @@
 // the same place in each read (not its middle), some reads held up three
 // times as long (their value latched anywhere within them), and the
 // drive's servo loops at a phase the reader does not know.
-#include "freqresp/CommandedPosition.h"
 #include "KnownLoop.h"
+#include "freqresp/CommandedPosition.h"
 #include "freqresp/PointEstimator.h"
 #include "freqresp/SineExcitation.h"
 #include "freqresp/SweepPlan.h"

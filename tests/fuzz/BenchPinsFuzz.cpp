@@ -9,9 +9,9 @@
 // Input: one byte choosing the bench set-up, then operations, each an
 // opcode byte and its argument bytes.
 #include "drive/BoardWiring.h"
+#include "drive/DriveRegisterMap.h"
 #include "drivesim/Bench.h"
 #include "drivesim/Clock.h"
-#include "drive/DriveRegisterMap.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -95,14 +95,30 @@ public:
         while (in.more() && clock_.nowNs() < MaxVirtualNs) {
             const uint8_t op = in.byte();
             switch (op % 8) {
-            case 0: check(bench_->readData() == data_, "data reads back otherwise", data_); break;
-            case 1: readStatus(); break;
-            case 2: check(bench_->readControl() == control_, "control reads back otherwise", control_); break;
-            case 3: writeData(in.byte()); break;
-            case 4: writeControl(in.byte()); break;
-            case 5: clock_.advanceNs(int64_t(in.byte()) * 100); break;
-            case 6: clock_.advanceNs(int64_t(in.byte()) * 100'000); break;
-            case 7: cleanFrame(in); break;
+            case 0:
+                check(bench_->readData() == data_, "data reads back otherwise", data_);
+                break;
+            case 1:
+                readStatus();
+                break;
+            case 2:
+                check(bench_->readControl() == control_, "control reads back otherwise", control_);
+                break;
+            case 3:
+                writeData(in.byte());
+                break;
+            case 4:
+                writeControl(in.byte());
+                break;
+            case 5:
+                clock_.advanceNs(int64_t(in.byte()) * 100);
+                break;
+            case 6:
+                clock_.advanceNs(int64_t(in.byte()) * 100'000);
+                break;
+            case 7:
+                cleanFrame(in);
+                break;
             }
         }
         bench_->close();
@@ -173,16 +189,20 @@ private:
         clock_.advanceNs(6'000);
         writeControl(control_ & ~ChipSelectBit);
 
-        check(frames_.size() == before + 1, "a clean frame gave another count of frames", long(frames_.size() - before));
+        check(frames_.size() == before + 1, "a clean frame gave another count of frames",
+              long(frames_.size() - before));
         const SpiFrame& f = frames_.back();
         check(f.axis == axis && f.bits == 8 + width, "a clean frame arrived elsewhere or cut", f.axis, f.bits);
         if (bench_->health(axis).shortHalfPeriods != shortBefore) return; // its first edge came too soon
-        const SpiFrame::Kind kind = command == 0 ? SpiFrame::Kind::Status
-                                  : (command & 0x80) ? SpiFrame::Kind::Write : SpiFrame::Kind::Read;
+        const SpiFrame::Kind kind = command == 0       ? SpiFrame::Kind::Status
+                                    : (command & 0x80) ? SpiFrame::Kind::Write
+                                                       : SpiFrame::Kind::Read;
         check(f.kind == kind, "a clean frame decoded as another kind", long(f.kind), long(kind));
         if (kind == SpiFrame::Kind::Write) {
-            const int32_t sent = width == 0 ? 0 : width == 8 ? int32_t(value & 0xFF)
-                               : width == 16 ? int32_t(int16_t(uint16_t(value))) : int32_t(value);
+            const int32_t sent = width == 0    ? 0
+                                 : width == 8  ? int32_t(value & 0xFF)
+                                 : width == 16 ? int32_t(int16_t(uint16_t(value)))
+                                               : int32_t(value);
             check(f.reg == reg && f.value == sent, "a clean write decoded otherwise", f.reg, f.value);
         }
     }

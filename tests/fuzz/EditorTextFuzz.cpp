@@ -9,8 +9,8 @@
 // then texts separated by NUL bytes, each one edit.
 #include "drive/DriveRegisterMap.h"
 #include "panel/EditorRules.h"
-#include "textnumbers/LeadingNumber.h"
 #include "session/RegisterWrite.h"
+#include "textnumbers/LeadingNumber.h"
 
 #include <cmath>
 #include <cstdio>
@@ -77,7 +77,10 @@ public:
 
 private:
     struct Nesting {
-        Nesting(int& depth, std::string_view text) : depth_(depth) { check(++depth_ < 8, "rules nest without end", text); }
+        Nesting(int& depth, std::string_view text) : depth_(depth)
+        {
+            check(++depth_ < 8, "rules nest without end", text);
+        }
         ~Nesting() { --depth_; }
         int& depth_;
     };

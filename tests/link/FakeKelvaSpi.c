@@ -8,7 +8,11 @@ int32_t fakeLastWrite[3];
 void SPIopen(void) { ++fakeCalls[0]; }
 void SPIclose(void) { ++fakeCalls[1]; }
 #ifndef WITHOUT_SPIREAD
-int32_t SPIread(int32_t axis, int32_t reg) { ++fakeCalls[2]; return axis * 1000 + reg; }
+int32_t SPIread(int32_t axis, int32_t reg)
+{
+    ++fakeCalls[2];
+    return axis * 1000 + reg;
+}
 #endif
 void SPIwrite(int32_t axis, int32_t reg, int32_t value)
 {

@@ -1,5 +1,5 @@
-#include "drivesim/BenchOptionTable.h"
 #include "options/CommandLine.h"
+#include "drivesim/BenchOptionTable.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,11 @@ using Action = CommandLine::Action;
 
 TEST(CommandLine, ChoosesThePortOrAsksForHelp)
 {
-    const struct { std::vector<std::string> args; Action action; std::optional<std::string> kelvaport; } cases[] = {
+    const struct {
+        std::vector<std::string> args;
+        Action action;
+        std::optional<std::string> kelvaport;
+    } cases[] = {
         {{}, Action::Run, std::nullopt},
         {{"--simulate"}, Action::Run, "sim"},
         {{"--simulate="}, Action::Run, "sim"},
@@ -33,7 +37,10 @@ TEST(CommandLine, ChoosesThePortOrAsksForHelp)
 
 TEST(CommandLine, RefusesWhatItDoesNotKnowWithAMessage)
 {
-    const struct { std::vector<std::string> args; const char* mentions; } cases[] = {
+    const struct {
+        std::vector<std::string> args;
+        const char* mentions;
+    } cases[] = {
         {{"--bogus"}, "--bogus"},
         {{"simulate"}, "simulate"},
         {{"-s"}, "-s"},

@@ -1,5 +1,5 @@
-#include "support/NamedChild.h"
 #include "panel/ParameterPreviewDialog.h"
+#include "support/NamedChild.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -13,8 +13,8 @@ namespace {
 
 ParameterPreview preview(bool writes)
 {
-    return {QStringLiteral("Load parameters"), QStringLiteral("the file a.json"), QStringLiteral("axis 4"),
-            QStringLiteral("File value"), {{RegKp, 250, 100}, {RegMode, 42, 26}}, writes};
+    return {QStringLiteral("Load parameters"), QStringLiteral("the file a.json"),      QStringLiteral("axis 4"),
+            QStringLiteral("File value"),      {{RegKp, 250, 100}, {RegMode, 42, 26}}, writes};
 }
 
 QStringList buttonTexts(const QDialog& dialog)
@@ -30,11 +30,11 @@ TEST(ParameterPreviewDialog, TheTableShowsEachChangeAndAWriteSaysNothingGoesToEe
     auto* table = namedChild<QTableWidget>(&dialog, "ParameterChanges");
     ASSERT_EQ(table->rowCount(), 2);
     EXPECT_EQ(table->horizontalHeaderItem(2)->text(), "File value");
-    const QStringList expected[] = {{"Kp (34)", "250", "100"},
-                                    {"Mode (21)", "42: Step&Dir with SPI, 4 ms, 4 points", "26: Step&Dir with SPI, 1 ms, 4 points"}};
+    const QStringList expected[] = {
+        {"Kp (34)", "250", "100"},
+        {"Mode (21)", "42: Step&Dir with SPI, 4 ms, 4 points", "26: Step&Dir with SPI, 1 ms, 4 points"}};
     for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 3; ++column)
-            EXPECT_EQ(table->item(row, column)->text(), expected[row][column]);
+        for (int column = 0; column < 3; ++column) EXPECT_EQ(table->item(row, column)->text(), expected[row][column]);
     EXPECT_TRUE(namedChild<QLabel>(&dialog, "PreviewEepromNote")->text().contains("Nothing goes to EEPROM"));
     EXPECT_EQ(namedChild<QLabel>(&dialog, "PreviewCount")->text(), "2 register(s) differ:");
     EXPECT_TRUE(buttonTexts(dialog).contains("Write to drive"));

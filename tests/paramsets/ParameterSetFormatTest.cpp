@@ -1,5 +1,5 @@
-#include "paramsets/ParameterDiff.h"
 #include "paramsets/ParameterSetFormat.h"
+#include "paramsets/ParameterDiff.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,7 +51,8 @@ TEST(ParameterSetFormat, ASetComesBackAsItWasWrittenAndReadsByNameAndNumber)
     EXPECT_EQ(back.set->axis, 4);
     EXPECT_EQ(back.set->program, set.program);
     EXPECT_EQ(back.set->saved, set.saved);
-    EXPECT_TRUE(json.contains("\"Kp\": {\n            \"register\": 34,\n            \"value\": 100")) << json.toStdString();
+    EXPECT_TRUE(json.contains("\"Kp\": {\n            \"register\": 34,\n            \"value\": 100"))
+        << json.toStdString();
     EXPECT_TRUE(json.contains("\"saved\": \"2026-12-16T02:40:00Z\"")) << json.toStdString();
 }
 
@@ -64,18 +65,33 @@ struct RangeCase {
 TEST(ParameterSetFormat, EachRegisterTakesExactlyThePanelsRange)
 {
     const RangeCase cases[] = {
-        {"Kp", 0, true}, {"Kp", 32767, true}, {"Kp", 32768, false}, {"Kp", -1, false},
-        {"FollowingErrorTrip", 32767, true}, {"KdIndex", 15, true}, {"KdIndex", 16, false},
-        {"CurrentLimit", 255, true}, {"StepMultiplier", 256, false}, {"Mode", 255, true}, {"Mode", 256, false},
-        {"Config", 255, true}, {"Command", 224, true}, {"Command", 32, true},
-        {"Command", 8, false},  // the drive reset bit is no part of a set
-        {"Command", 1, false},  // nor the bits without a check box
-        {"Kp", 1e300, false}, {"Kp", 99.0, true}, {"Kp", QJsonValue::Null, false}, {"Kp", true, false},
+        {"Kp", 0, true},
+        {"Kp", 32767, true},
+        {"Kp", 32768, false},
+        {"Kp", -1, false},
+        {"FollowingErrorTrip", 32767, true},
+        {"KdIndex", 15, true},
+        {"KdIndex", 16, false},
+        {"CurrentLimit", 255, true},
+        {"StepMultiplier", 256, false},
+        {"Mode", 255, true},
+        {"Mode", 256, false},
+        {"Config", 255, true},
+        {"Command", 224, true},
+        {"Command", 32, true},
+        {"Command", 8, false}, // the drive reset bit is no part of a set
+        {"Command", 1, false}, // nor the bits without a check box
+        {"Kp", 1e300, false},
+        {"Kp", 99.0, true},
+        {"Kp", QJsonValue::Null, false},
+        {"Kp", true, false},
     };
     for (const RangeCase& c : cases) {
-        const ParameterSetResult result = parseParameterJson(edited([&](QJsonObject& root) { setRegister(root, c.name, c.value); }));
-        EXPECT_EQ(bool(result.set), c.accepted) << c.name << " " << QJsonDocument(QJsonObject{{"v", c.value}}).toJson().toStdString()
-                                                << result.error.toStdString();
+        const ParameterSetResult result =
+            parseParameterJson(edited([&](QJsonObject& root) { setRegister(root, c.name, c.value); }));
+        EXPECT_EQ(bool(result.set), c.accepted)
+            << c.name << " " << QJsonDocument(QJsonObject{{"v", c.value}}).toJson().toStdString()
+            << result.error.toStdString();
         if (!c.accepted) {
             EXPECT_TRUE(result.error.startsWith(QLatin1String(c.name))) << result.error.toStdString();
         }
@@ -97,15 +113,22 @@ TEST(ParameterSetFormat, TheHeaderAndTheDriveAreCheckedAsStrictlyAsTheRegisters)
         {"unknown key", [](QJsonObject& r) { r["comment"] = "x"; }, "Unknown key \"comment\" in the file"},
         {"bad time", [](QJsonObject& r) { r["saved"] = "yesterday"; }, "\"saved\" must be a date and time"},
         {"no drive", [](QJsonObject& r) { r.remove("drive"); }, "The file has no \"drive\""},
-        {"axis 9", [](QJsonObject& r) { r["drive"] = QJsonObject{{"model", 6301}, {"revision", 1}, {"axis", 9}}; }, "\"drive\" \"axis\" is 9, outside 1..7"},
-        {"registers a list", [](QJsonObject& r) { r["registers"] = QJsonArray{}; }, "\"registers\" must be an object, not a list"},
-        {"entry extra key", [](QJsonObject& r) {
+        {"axis 9",
+         [](QJsonObject& r) {
+             r["drive"] = QJsonObject{{"model", 6301}, {"revision", 1}, {"axis", 9}};
+         },
+         "\"drive\" \"axis\" is 9, outside 1..7"},
+        {"registers a list", [](QJsonObject& r) { r["registers"] = QJsonArray{}; },
+         "\"registers\" must be an object, not a list"},
+        {"entry extra key",
+         [](QJsonObject& r) {
              QJsonObject regs = r["registers"].toObject();
              QJsonObject kp = regs["Kp"].toObject();
              kp["unit"] = "none";
              regs["Kp"] = kp;
              r["registers"] = regs;
-         }, "Unknown key \"unit\" in Kp (34)"},
+         },
+         "Unknown key \"unit\" in Kp (34)"},
     };
     for (const HeaderCase& c : cases) {
         const ParameterSetResult result = parseParameterJson(edited(c.edit));
@@ -127,7 +150,8 @@ TEST(ParameterSetFormat, ChangesListOnlyDifferingRegistersInWriteOrderAndReadAsT
 
     EXPECT_EQ(describeRegisterValue(RegMode, 26), "26: Step&Dir with SPI, 1 ms, 4 points");
     EXPECT_EQ(describeRegisterValue(RegMode, 192 + 7 * 8 + 7), "255: SPI only - Slave, 13.1072 ms, 128 points");
-    EXPECT_EQ(describeRegisterValue(RegConfig, 30), "30: Encoder 4Q/1Q, Enable Encoder, Enable Soft Resume, Enable Following Error Trip");
+    EXPECT_EQ(describeRegisterValue(RegConfig, 30),
+              "30: Encoder 4Q/1Q, Enable Encoder, Enable Soft Resume, Enable Following Error Trip");
     EXPECT_EQ(describeRegisterValue(RegComnd, 0), "0: none");
     EXPECT_EQ(describeRegisterValue(RegComnd, 32), "32: Enable Error signal - ERR/Dout");
     EXPECT_EQ(describeRegisterValue(RegKp, 250), "250");
@@ -137,7 +161,8 @@ TEST(ParameterSetFormat, ChangesListOnlyDifferingRegistersInWriteOrderAndReadAsT
     EXPECT_FALSE(modelMismatchQuestion(wanted, "the file", drive));
     const std::optional<QString> question = modelMismatchQuestion(other, "the file", drive);
     ASSERT_TRUE(question);
-    EXPECT_TRUE(question->startsWith("the file comes from a drive of model 6302; the drive on axis 4 is model 6301.")) << question->toStdString();
+    EXPECT_TRUE(question->startsWith("the file comes from a drive of model 6302; the drive on axis 4 is model 6301."))
+        << question->toStdString();
 }
 
 } // namespace

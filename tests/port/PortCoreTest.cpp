@@ -61,10 +61,8 @@ TEST(PortRegisters, PassesOnlyTheThreePortRegistersAndOnlyBytes)
     kelvaport::PortRegisters registers;
     registers.attach(std::make_unique<LoggingBackend>(log));
 
-    for (int32_t address : {887, 891, 0, -1, 0x37B})
-        EXPECT_EQ(registers.read(address), 0xFF) << address;
-    for (int32_t address : {887, 891, 0})
-        registers.write(address, 1);
+    for (int32_t address : {887, 891, 0, -1, 0x37B}) EXPECT_EQ(registers.read(address), 0xFF) << address;
+    for (int32_t address : {887, 891, 0}) registers.write(address, 1);
     EXPECT_TRUE(log.empty());
 
     EXPECT_EQ(registers.read(888), 0x34);
@@ -84,8 +82,7 @@ TEST(PortRegisters, WithoutBackendReadsHighAndIgnoresWrites)
     registers.attach(std::make_unique<LoggingBackend>(log));
     registers.detach();
     EXPECT_FALSE(registers.attached());
-    for (int32_t address : {888, 889, 890})
-        EXPECT_EQ(registers.read(address), 0xFF);
+    for (int32_t address : {888, 889, 890}) EXPECT_EQ(registers.read(address), 0xFF);
     registers.write(888, 0);
     EXPECT_TRUE(log.empty());
 }

@@ -22,8 +22,7 @@ TEST(PortOpenFailure, NamesDeviceReasonAndTheFixThatFits)
         {ENXIO, "sudo modprobe ppdev", "Another program"},
         {EACCES, "join the group lp (sudo usermod -aG lp $USER, then log in again)", "modprobe"},
         {EPERM, "join the group lp", "modprobe"},
-        {EBUSY, "Another program holds the port: close it, or name another port with zephan --port DEVICE",
-         "group lp"},
+        {EBUSY, "Another program holds the port: close it, or name another port with zephan --port DEVICE", "group lp"},
         {ENOTTY, "name the parallel port device with zephan --port DEVICE", "group lp"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
 // The real driver library when the port device cannot be opened or claimed.
-#include "support/StderrCapture.h"
 #include "port/kelvaport.h"
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +52,7 @@ TEST(PpdevBackend, UnusableDeviceGivesOneClearLineAndAReleasedPort)
         EXPECT_EQ(cut[10], 'x'); // nothing beyond the size given
 
         // The data-in line reads high: every axis shows as no drive.
-        for (int32_t address : {888, 889, 890})
-            EXPECT_EQ(ReadPort(address), 0xFF);
+        for (int32_t address : {888, 889, 890}) EXPECT_EQ(ReadPort(address), 0xFF);
         WritePort(890, 0x01);
         EXPECT_EQ(ReadPort(890), 0xFF);
         ClosePortDriver();

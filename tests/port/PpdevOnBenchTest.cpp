@@ -2,9 +2,9 @@
 // preloaded, which serves a device path from the virtual drive bench, and
 // talks to the drives through the real link library and port driver.
 #include "drive/BoardWiring.h"
+#include "port/kelvaport.h"
 #include "spilink/KelvaSPI.h"
 #include "support/PortShim.h"
-#include "port/kelvaport.h"
 
 #include <gtest/gtest.h>
 

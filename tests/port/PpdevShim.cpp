@@ -54,14 +54,22 @@ int errnoFromEnvironment(const char* name)
 const char* ppdevName(unsigned long request)
 {
     switch (request) {
-    case PPCLAIM: return "PPCLAIM";
-    case PPRELEASE: return "PPRELEASE";
-    case PPRDATA: return "PPRDATA";
-    case PPWDATA: return "PPWDATA";
-    case PPRSTATUS: return "PPRSTATUS";
-    case PPRCONTROL: return "PPRCONTROL";
-    case PPWCONTROL: return "PPWCONTROL";
-    default: return nullptr;
+    case PPCLAIM:
+        return "PPCLAIM";
+    case PPRELEASE:
+        return "PPRELEASE";
+    case PPRDATA:
+        return "PPRDATA";
+    case PPWDATA:
+        return "PPWDATA";
+    case PPRSTATUS:
+        return "PPRSTATUS";
+    case PPRCONTROL:
+        return "PPRCONTROL";
+    case PPWCONTROL:
+        return "PPWCONTROL";
+    default:
+        return nullptr;
     }
 }
 
@@ -122,7 +130,8 @@ public:
             claimed_ = false;
             log("release");
             return 0;
-        default: break;
+        default:
+            break;
         }
         if (!claimed_) {
             log((std::string("unclaimed ") + ppdevName(request)).c_str());
@@ -131,12 +140,23 @@ public:
         }
         ++registerCalls_;
         switch (request) {
-        case PPRDATA: *byte = bench_->readData(); break;
-        case PPRSTATUS: *byte = bench_->readStatus(); break;
-        case PPRCONTROL: *byte = bench_->readControl(); break;
-        case PPWDATA: bench_->writeData(*byte); break;
-        case PPWCONTROL: bench_->writeControl(*byte); break;
-        default: break;
+        case PPRDATA:
+            *byte = bench_->readData();
+            break;
+        case PPRSTATUS:
+            *byte = bench_->readStatus();
+            break;
+        case PPRCONTROL:
+            *byte = bench_->readControl();
+            break;
+        case PPWDATA:
+            bench_->writeData(*byte);
+            break;
+        case PPWCONTROL:
+            bench_->writeControl(*byte);
+            break;
+        default:
+            break;
         }
         return 0;
     }
@@ -160,13 +180,10 @@ private:
     void log(const char* line)
     {
         const char* path = std::getenv("PPDEV_SHIM_LOG");
-        if (!path)
-            return;
+        if (!path) return;
         FILE* file = std::fopen(path, "a");
-        if (!file)
-            return;
-        if (registerCalls_ > 0)
-            std::fprintf(file, "registers %lld\n", registerCalls_);
+        if (!file) return;
+        if (registerCalls_ > 0) std::fprintf(file, "registers %lld\n", registerCalls_);
         registerCalls_ = 0;
         std::fprintf(file, "%s\n", line);
         std::fclose(file);
@@ -190,8 +207,7 @@ ShimPort& port()
 
 SHIM_EXPORT int open(const char* path, int flags, ...)
 {
-    if (port().isDevice(path))
-        return port().open();
+    if (port().isDevice(path)) return port().open();
     va_list args;
     va_start(args, flags);
     const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, mode_t) : 0;
@@ -208,8 +224,7 @@ SHIM_EXPORT int ioctl(int fd, unsigned long request, ...) noexcept
     va_start(args, request);
     void* argument = va_arg(args, void*);
     va_end(args);
-    if (port().isPort(fd))
-        return port().ioctl(request, argument);
+    if (port().isPort(fd)) return port().ioctl(request, argument);
     if (ppdevName(request)) {
         port().stray(request);
         errno = EBADF;
@@ -220,7 +235,6 @@ SHIM_EXPORT int ioctl(int fd, unsigned long request, ...) noexcept
 
 SHIM_EXPORT int close(int fd)
 {
-    if (port().isPort(fd))
-        return port().close();
+    if (port().isPort(fd)) return port().close();
     return next<CloseFn>("close")(fd);
 }

@@ -1,6 +1,6 @@
 // KELVAPORT=sim picks the virtual drive bench.
-#include "support/StderrCapture.h"
 #include "port/kelvaport.h"
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,10 @@
 
 TEST(SimChoice, SimOpensTheBenchWithDataInIdle)
 {
-    struct Case { const char* setting; int32_t dataIn; };
+    struct Case {
+        const char* setting;
+        int32_t dataIn;
+    };
     for (const Case c : {Case{"sim", 0x40}, Case{"sim:miso=low", 0x00}}) {
         setenv("KELVAPORT", c.setting, 1);
         int32_t opened = -1;
@@ -50,7 +53,8 @@ TEST(SimChoice, MalformedOptionIsRefusedWithOneLine)
     int32_t opened = -1;
     const std::string message = stderrOf([&] { opened = OpenPortDriver(); });
     EXPECT_EQ(opened, 0);
-    EXPECT_EQ(message, "kelvaport: virtual drive bench: bad option 'axis9=6301': no such axis (axes are axis1 to axis4)\n");
+    EXPECT_EQ(message,
+              "kelvaport: virtual drive bench: bad option 'axis9=6301': no such axis (axes are axis1 to axis4)\n");
     EXPECT_EQ(ReadPort(889), 0xFF);
     ClosePortDriver();
     unsetenv("KELVAPORT");

@@ -28,10 +28,11 @@ public:
     bool overflowed = false;        // a move written while the buffer was full
     std::vector<int32_t> moves;
     std::vector<std::string> log;
-    std::vector<int32_t> axes;      // axis of every access
+    std::vector<int32_t> axes; // axis of every access
     mutable std::recursive_mutex mutex;
 
-    template <typename F> auto locked(F&& f)
+    template <typename F>
+    auto locked(F&& f)
     {
         std::lock_guard lock(mutex);
         return f();
@@ -57,8 +58,7 @@ public:
         std::lock_guard lock(mutex);
         axes.push_back(axis);
         log.push_back("R" + std::to_string(reg));
-        if (reg == RegStatus)
-            return otherStatusBits | (occupancy < capacity ? MoveRoomBit : 0);
+        if (reg == RegStatus) return otherStatusBits | (occupancy < capacity ? MoveRoomBit : 0);
         return 0;
     }
     void write(int32_t axis, int32_t reg, int32_t value) override
@@ -66,10 +66,8 @@ public:
         std::lock_guard lock(mutex);
         axes.push_back(axis);
         log.push_back("W" + std::to_string(reg) + ":" + std::to_string(value));
-        if (reg != RegMove)
-            return;
-        if (occupancy >= capacity)
-            overflowed = true;
+        if (reg != RegMove) return;
+        if (occupancy >= capacity) overflowed = true;
         moves.push_back(value);
         ++occupancy;
     }

@@ -10,7 +10,10 @@ namespace {
 
 TEST(InfoForm, SignThenPlainDecimalWithAtMostFifteenSignificantDigits)
 {
-    struct Case { double value; const char* text; };
+    struct Case {
+        double value;
+        const char* text;
+    };
     const Case cases[] = {
         {0.0, " 0"},
         {-0.0, " 0"},
@@ -28,8 +31,7 @@ TEST(InfoForm, SignThenPlainDecimalWithAtMostFifteenSignificantDigits)
         {-1.5e-7, "-1.5E-07"},
         {std::numeric_limits<double>::infinity(), " inf"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(infoForm(c.value), c.text) << c.value;
+    for (const Case& c : cases) EXPECT_EQ(infoForm(c.value), c.text) << c.value;
 }
 
 ProfileState parameters(int32_t cycles, int32_t steps, double accel)
@@ -49,20 +51,32 @@ TEST(ProfileFigures, LabelTextsAtTheDriveTiming)
         ProfileFigureTexts texts;
     };
     const Case cases[] = {
-        {parameters(1000, 20, 0.5), 2500, 4,
+        {parameters(1000, 20, 0.5),
+         2500,
+         4,
          {"Distance :  20000  steps", "Time :  2  sec.", "Velocity  :  10000  steps / sec.", "Acceleration  :  1000"}},
-        {parameters(1000, -20, 0.5), 5000, 4,
+        {parameters(1000, -20, 0.5),
+         5000,
+         4,
          {"Distance : -20000  steps", "Time :  4  sec.", "Velocity  : -5000  steps / sec.", "Acceleration  :  500"}},
         // timing unknown before a drive was identified: no division by zero
-        {parameters(1000, 20, 0.5), 0, 0,
+        {parameters(1000, 20, 0.5),
+         0,
+         0,
          {"Distance :  20000  steps", "Time :  0  sec.", "Velocity  :  0  steps / sec.", "Acceleration  :  0"}},
-        {parameters(1000, 20, 0.5), 2500, 0,
+        {parameters(1000, 20, 0.5),
+         2500,
+         0,
          {"Distance :  20000  steps", "Time :  0  sec.", "Velocity  :  0  steps / sec.", "Acceleration  :  1000"}},
-        {parameters(3, 7, 0.125), 625, 1,
+        {parameters(3, 7, 0.125),
+         625,
+         1,
          {"Distance :  21  steps", "Time :  0.000375  sec.", "Velocity  :  56000  steps / sec.",
           "Acceleration  :  1000"}},
         // the distance is the exact 64-bit product, far beyond 32 bits
-        {parameters(2147483647, 2147483647, 0), 625, 1,
+        {parameters(2147483647, 2147483647, 0),
+         625,
+         1,
          {"Distance :  4.61168601413242E+18  steps", "Time :  268435.455875  sec.",
           "Velocity  :  17179869176000  steps / sec.", "Acceleration  :  0"}},
     };

@@ -28,8 +28,7 @@ struct Bench {
         std::vector<TickOutcome> outcomes;
         while (static_cast<int>(outcomes.size()) < maxTicks) {
             outcomes.push_back(tick(state, drive));
-            if (outcomes.back() != TickOutcome::Running)
-                break;
+            if (outcomes.back() != TickOutcome::Running) break;
             link.drain(drainPerTick);
         }
         return outcomes;
@@ -54,9 +53,12 @@ int64_t sum(const Moves& moves) { return std::accumulate(moves.begin(), moves.en
 
 TEST(ProfilePrimitives, MoveWriteIsSaturatedAndFollowedByAStatusReadKeptAsTheLastStatus)
 {
-    struct Case { int64_t steps; int32_t written; };
-    for (const Case c : {Case{20, 20}, Case{-20, -20}, Case{32767, 32767}, Case{32768, 32767},
-                         Case{-32768, -32767}, Case{40000, 32767}, Case{-2147483648LL, -32767}}) {
+    struct Case {
+        int64_t steps;
+        int32_t written;
+    };
+    for (const Case c : {Case{20, 20}, Case{-20, -20}, Case{32767, 32767}, Case{32768, 32767}, Case{-32768, -32767},
+                         Case{40000, 32767}, Case{-2147483648LL, -32767}}) {
         Bench bench(16);
         bench.link.otherStatusBits = 0xA1;
         const int32_t status = bench.drive.writeMove(c.steps);
@@ -71,12 +73,16 @@ TEST(ProfilePrimitives, MoveWriteIsSaturatedAndFollowedByAStatusReadKeptAsTheLas
 
 TEST(SinusoidalProfile, WritesOneSinePeriodOfMovesThenEndsAtTheNextTick)
 {
-    struct Case { int32_t cycles; int32_t steps; Moves moves; };
+    struct Case {
+        int32_t cycles;
+        int32_t steps;
+        Moves moves;
+    };
     const Case cases[] = {
         {2, 20, {20, 0, -20, 0}},
         {5, 20, {12, 19, 19, 12, 0, -12, -19, -19, -12, 0, 12}}, // summed phase falls just short of the end
         {3, -20, {-17, -17, 0, 17, 17, 0}},
-        {1, 100000, {0, 0}}, // sin(pi) and sin(2 pi) in these constants round to 0
+        {1, 100000, {0, 0}},                // sin(pi) and sin(2 pi) in these constants round to 0
         {2, 100000, {32767, 0, -32767, 0}}, // saturated, never wrapped
     };
     for (const Case& c : cases) {
@@ -165,16 +171,21 @@ TEST(TrapezoidalProfile, DefaultRunRampsCruisesAndRampsDownOverTwoTicks)
 
 TEST(TrapezoidalProfile, ShortOrOddRunsFollowTheRampRules)
 {
-    struct Case { int32_t cycles; int32_t steps; double accel; Moves moves; };
+    struct Case {
+        int32_t cycles;
+        int32_t steps;
+        double accel;
+        Moves moves;
+    };
     const Case cases[] = {
         // never reaches 20: a triangle of 49 steps
         {10, 20, 0.5, {0, 1, 2, 2, 2, 3, 4, 4, 4, 5, 4, 4, 4, 3, 2, 2, 2, 1, 0, 0}},
         {4, -3, 1.0, {-1, -2, -3, -3, -2, -1, 0}},
-        {3, 5, 2.0, {2, 4, 5, 3, 1, 0}},     // the ramp-down overshoots 0: a 0 move
+        {3, 5, 2.0, {2, 4, 5, 3, 1, 0}}, // the ramp-down overshoots 0: a 0 move
         {3, -5, 2.0, {-2, -4, -5, -3, -1, 0}},
         {0, 20, 0.5, {}},
         {-5, 20, 0.5, {}},
-        {3, 20, 0.0, {0, 0, 0}}, // no acceleration: moves of 0, counted, then the end
+        {3, 20, 0.0, {0, 0, 0}},                // no acceleration: moves of 0, counted, then the end
         {2, 40000, 40000.0, {32767, 32767, 0}}, // saturated, never wrapped
     };
     for (const Case& c : cases) {
@@ -215,7 +226,13 @@ TEST(TrapezoidalProfile, StopDuringCruiseThenRestartRampsUpFromRest)
 
 TEST(RectangularProfile, WritesEveryCycleThenEndsAtTheFirstTickWithNoneLeft)
 {
-    struct Case { int32_t cycles; int32_t steps; size_t count; int32_t move; std::vector<TickOutcome> outcomes; };
+    struct Case {
+        int32_t cycles;
+        int32_t steps;
+        size_t count;
+        int32_t move;
+        std::vector<TickOutcome> outcomes;
+    };
     const Case cases[] = {
         {1000, 20, 1000, 20, {TickOutcome::Running, TickOutcome::EndedBeforeMoves}},
         {3, -50000, 3, -32767, {TickOutcome::Running, TickOutcome::EndedBeforeMoves}},
@@ -259,8 +276,7 @@ TEST(ProfileStreaming, ABufferOfSixteenDrainedAFewPerTickGetsTheSameMovesAndNeve
             const size_t before = limited.link.moves.size();
             const TickOutcome outcome = p.tick(s, limited.drive);
             movesPerTick.push_back(limited.link.moves.size() - before);
-            if (outcome != TickOutcome::Running)
-                break;
+            if (outcome != TickOutcome::Running) break;
             limited.link.drain(3);
         }
         EXPECT_FALSE(limited.link.overflowed) << p.name;

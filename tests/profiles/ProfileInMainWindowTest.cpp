@@ -1,8 +1,8 @@
 // The test profile window as the main window opens and serves it.
 #include "ProfileFakes.h"
-#include "support/ScriptedPrompt.h"
 #include "panel/fmMain.h"
 #include "profiles/fmTestProfile.h"
+#include "support/ScriptedPrompt.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,12 +1,12 @@
 // End to end, in real time: the window's worker streams the three profiles
 // through the real link library into the virtual drive bench (KELVAPORT=sim),
 // whose trace reports the move buffer's health at close.
+#include "ProfileFakes.h"
 #include "drive/DriveRegisterMap.h"
 #include "drivesim/MoveBuffer.h"
-#include "ProfileFakes.h"
 #include "profiles/ProfileMemory.h"
-#include "support/RealLinkOnBench.h"
 #include "profiles/fmTestProfile.h"
+#include "support/RealLinkOnBench.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -50,8 +50,7 @@ struct TraceOfAxis {
     {
         long long sum = 0;
         for (const TraceEntry& f : frames)
-            if (f.kind == 'W' && f.reg == RegMove)
-                sum += f.value;
+            if (f.kind == 'W' && f.reg == RegMove) sum += f.value;
         return sum;
     }
 
@@ -61,8 +60,7 @@ struct TraceOfAxis {
     long stallsLongerThan(long long us) const
     {
         long stalls = 0;
-        for (size_t i = 1; i < frames.size(); ++i)
-            stalls += frames[i].us - frames[i - 1].us > us;
+        for (size_t i = 1; i < frames.size(); ++i) stalls += frames[i].us - frames[i - 1].us > us;
         return stalls;
     }
 
@@ -75,10 +73,8 @@ struct TraceOfAxis {
         for (size_t i = 1; i < frames.size(); ++i)
             if (frames[i].kind == 'S' && !(frames[i - 1].kind == 'W' && frames[i - 1].reg == RegMove))
                 starts.push_back(frames[i].us);
-        for (size_t i = 1; i < starts.size(); ++i)
-            spacing.push_back(starts[i] - starts[i - 1]);
-        if (spacing.empty())
-            return -1;
+        for (size_t i = 1; i < starts.size(); ++i) spacing.push_back(starts[i] - starts[i - 1]);
+        if (spacing.empty()) return -1;
         std::nth_element(spacing.begin(), spacing.begin() + spacing.size() / 2, spacing.end());
         return spacing[spacing.size() / 2];
     }
@@ -88,13 +84,11 @@ struct TraceOfAxis {
 // run ends in it undisturbed.
 bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
-    if (done())
-        return true;
+    if (done()) return true;
     QEventLoop loop;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
+        if (done()) loop.quit();
     });
     check.start(5);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
@@ -122,8 +116,7 @@ protected:
     }
     void closeLink()
     {
-        if (linkOpen)
-            link.close();
+        if (linkOpen) link.close();
         linkOpen = false;
     }
 
@@ -146,13 +139,15 @@ protected:
         int64_t last = INT64_MIN;
         int agreeing = 0;
         QElapsedTimer restingFor;
-        const bool rested = waitFor([&] {
-            const int64_t now = int64_t(link.read(Axis, RegPosition)) + link.read(Axis, RegFollowingError);
-            agreeing = now == last && std::abs(link.read(Axis, RegFollowingError)) <= 3 ? agreeing + 1 : 0;
-            if (agreeing == 1) restingFor.start();
-            last = now;
-            return agreeing >= 20 && restingFor.nsecsElapsed() > drivesim::MoveBuffer::UnderrunGraceNs;
-        }, 20000);
+        const bool rested = waitFor(
+            [&] {
+                const int64_t now = int64_t(link.read(Axis, RegPosition)) + link.read(Axis, RegFollowingError);
+                agreeing = now == last && std::abs(link.read(Axis, RegFollowingError)) <= 3 ? agreeing + 1 : 0;
+                if (agreeing == 1) restingFor.start();
+                last = now;
+                return agreeing >= 20 && restingFor.nsecsElapsed() > drivesim::MoveBuffer::UnderrunGraceNs;
+            },
+            20000);
         EXPECT_TRUE(rested) << "the motor did not come to rest";
         return last;
     }

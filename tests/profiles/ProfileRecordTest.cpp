@@ -1,7 +1,7 @@
 // The recording of a profile run as plain logic: the phases, the figures per
 // phase, the CSV form, and what is left of a run.
-#include "profiles/ProfilePhases.h"
 #include "profiles/ProfileRecord.h"
+#include "profiles/ProfilePhases.h"
 #include "profiles/ProfileRemaining.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,10 @@ std::vector<TimedValue> allAtZero(std::vector<int32_t> steps)
     return moves;
 }
 
-struct Span { std::string name; double from, to; };
+struct Span {
+    std::string name;
+    double from, to;
+};
 
 std::vector<Span> spans(const ProfileRecord& r)
 {
@@ -40,34 +43,46 @@ std::vector<Span> spans(const ProfileRecord& r)
 }
 
 bool operator==(const Span& a, const Span& b) { return a.name == b.name && a.from == b.from && a.to == b.to; }
-std::ostream& operator<<(std::ostream& o, const Span& s) { return o << s.name << " [" << s.from << ", " << s.to << ")"; }
+std::ostream& operator<<(std::ostream& o, const Span& s)
+{
+    return o << s.name << " [" << s.from << ", " << s.to << ")";
+}
 
 TEST(ProfilePhases, SplitByTheTimeTheDriveRunsTheMoves)
 {
-    struct Case { const char* what; ProfileRecord record; std::vector<Span> phases; };
+    struct Case {
+        const char* what;
+        ProfileRecord record;
+        std::vector<Span> phases;
+    };
     const Case cases[] = {
-        {"trapezoid", recordOf(ProfileKind::Trapezoidal, allAtZero({1, 2, 3, 3, 3, 2, 1}), 100),
+        {"trapezoid",
+         recordOf(ProfileKind::Trapezoidal, allAtZero({1, 2, 3, 3, 3, 2, 1}), 100),
          {{"ramp up", 0, 8}, {"cruise", 8, 20}, {"ramp down", 20, 28}, {"settle", 28, 100}}},
-        {"negative trapezoid", recordOf(ProfileKind::Trapezoidal, allAtZero({-1, -3, -3, -1, 0}), 20),
+        {"negative trapezoid",
+         recordOf(ProfileKind::Trapezoidal, allAtZero({-1, -3, -3, -1, 0}), 20),
          {{"ramp up", 0, 4}, {"cruise", 4, 12}, {"ramp down", 12, 20}}},
-        {"triangle", recordOf(ProfileKind::Trapezoidal, allAtZero({1, 2, 1}), 50),
+        {"triangle",
+         recordOf(ProfileKind::Trapezoidal, allAtZero({1, 2, 1}), 50),
          {{"ramp up", 0, 4}, {"cruise", 4, 8}, {"ramp down", 8, 12}, {"settle", 12, 50}}},
-        {"rectangular", recordOf(ProfileKind::Rectangular, allAtZero({5, 5, 5}), 40),
+        {"rectangular",
+         recordOf(ProfileKind::Rectangular, allAtZero({5, 5, 5}), 40),
          {{"cruise", 0, 12}, {"settle", 12, 40}}},
         {"a dry buffer waits for the late move",
-         recordOf(ProfileKind::Rectangular, {{0, 5}, {0, 5}, {50, 5}}, 60), {{"cruise", 0, 54}, {"settle", 54, 60}}},
+         recordOf(ProfileKind::Rectangular, {{0, 5}, {0, 5}, {50, 5}}, 60),
+         {{"cruise", 0, 54}, {"settle", 54, 60}}},
         {"sine by period of 2 x cycles loops, the last one short",
          recordOf(ProfileKind::Sinusoidal, allAtZero({20, 0, -20, 0, 20, 0}), 30, 2),
          {{"cycle 1", 0, 16}, {"cycle 2", 16, 24}, {"settle", 24, 30}}},
         {"sine: one move past the period (the phase's running sum fell short) ends the cycle",
          recordOf(ProfileKind::Sinusoidal, allAtZero({20, 0, -20, 0, 0}), 30, 2),
          {{"cycle 1", 0, 20}, {"settle", 20, 30}}},
-        {"sine with negative cycles", recordOf(ProfileKind::Sinusoidal, allAtZero({-20, 0, 20, 0}), 16, -1),
+        {"sine with negative cycles",
+         recordOf(ProfileKind::Sinusoidal, allAtZero({-20, 0, 20, 0}), 16, -1),
          {{"cycle 1", 0, 8}, {"cycle 2", 8, 16}}},
         {"no moves", recordOf(ProfileKind::Trapezoidal, {}, 30), {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(spans(c.record), c.phases) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(spans(c.record), c.phases) << c.what;
 }
 
 TEST(ProfilePhases, StatisticsOfAKnownRecord)
@@ -130,7 +145,11 @@ TEST(ProfileRemaining, MovesStillToWrite)
         s.SinePhase = phase;
         return s;
     };
-    struct Case { ProfileKind kind; ProfileState state; std::optional<long long> moves; };
+    struct Case {
+        ProfileKind kind;
+        ProfileState state;
+        std::optional<long long> moves;
+    };
     const Case cases[] = {
         {ProfileKind::Rectangular, state(100, 20, 0), 100},
         {ProfileKind::Rectangular, state(-5, 20, 0), 0},

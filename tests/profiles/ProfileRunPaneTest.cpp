@@ -1,10 +1,10 @@
 // The run pane beside the test profile window's controls: its option, the
 // line while a run is active, the figures of a record and their export.
-#include "support/NamedChild.h"
+#include "profiles/ProfileRunPane.h"
 #include "ProfileFakes.h"
 #include "profiles/ProfileMemory.h"
-#include "profiles/ProfileRunPane.h"
 #include "profiles/fmTestProfile.h"
+#include "support/NamedChild.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -123,7 +123,11 @@ protected:
         context.InterpolPoints = 4;
         window.show();
     }
-    template <typename T> T* child(const char* name) { return namedChild<T>(&window, name); }
+    template <typename T>
+    T* child(const char* name)
+    {
+        return namedChild<T>(&window, name);
+    }
     // The first feed fills the buffer of 16; the run then waits for room.
     void waitForTheFirstFeed()
     {

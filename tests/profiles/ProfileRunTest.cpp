@@ -1,7 +1,7 @@
 // The profile run of the session on its own: the lease from the start to its
 // last frame, and a run that can write no move ends at its stall limit.
-#include "ProfileFakes.h"
 #include "profiles/ProfileRun.h"
+#include "ProfileFakes.h"
 #include "profiles/RectangularProfile.h"
 #include "profiles/SinusoidalProfile.h"
 

@@ -1,8 +1,8 @@
 // How much the recording may read between feeds: the policy as a table, and
 // the recorder on a simulated drive whose buffer drains in simulated time.
+#include "profiles/RecordingPolicy.h"
 #include "drive/DriveRegisterMap.h"
 #include "profiles/ProfileRecorder.h"
-#include "profiles/RecordingPolicy.h"
 #include "profiles/RectangularProfile.h"
 #include "profiles/SinusoidalProfile.h"
 #include "profiles/TrapezoidalProfile.h"
@@ -19,22 +19,26 @@ const LinkFrameCosts Wire{0.28, 0.09};
 
 TEST(RecordingPolicy, ReadsEndBeforeTheNextFeedAndLeaveTheBufferItsFeed)
 {
-    struct Case { double loopMs; int moves; double untilFeedMs; LinkFrameCosts costs; int reads; };
+    struct Case {
+        double loopMs;
+        int moves;
+        double untilFeedMs;
+        LinkFrameCosts costs;
+        int reads;
+    };
     const Case cases[] = {
-        {4, 16, 8.9, Wire, 31},    // factory loop, full buffer: the tick's free time decides
-        {4, 16, 100, Wire, 155},   // no tick ahead: the buffer decides (60 - 0.46 - 16 ms reserved)
-        {4, 6, 9.0, Wire, 12},     // 20 ms covered: only what lies above the quarter buffer kept
-        {4, 5, 9.0, Wire, 0},      // 16 ms covered: all of it is the reserve
-        {1, 15, 6.0, Wire, 21},
-        {1, 8, 6.0, Wire, 9},      // 7 ms covered: reads until 4 ms are left
-        {1, 3, 6.0, Wire, 0},      // 2 ms covered: the feed first
-        {1, 16, 6.0, {0.42, 0.09}, 0}, // a slow link: a move and its status take over half a loop
-        {0.5, 16, 9.0, Wire, 0},   // 0.37 ms of every 0.5 ms loop go to feeding: no reads
-        {4, 1, 9.0, Wire, 0},      // the move running may be nearly done
-        {4, 0, 9.0, Wire, 0},
-        {4, 16, -1.0, Wire, 0},    // the feed is already due
-        {4, 16, 9.0, {0, 0.09}, 0}, // cost not yet known
-        {0, 16, 9.0, Wire, 0},     // loop timing not known
+        {4, 16, 8.9, Wire, 31},  // factory loop, full buffer: the tick's free time decides
+        {4, 16, 100, Wire, 155}, // no tick ahead: the buffer decides (60 - 0.46 - 16 ms reserved)
+        {4, 6, 9.0, Wire, 12},   // 20 ms covered: only what lies above the quarter buffer kept
+        {4, 5, 9.0, Wire, 0},    // 16 ms covered: all of it is the reserve
+        {1, 15, 6.0, Wire, 21},        {1, 8, 6.0, Wire, 9}, // 7 ms covered: reads until 4 ms are left
+        {1, 3, 6.0, Wire, 0},                                // 2 ms covered: the feed first
+        {1, 16, 6.0, {0.42, 0.09}, 0},                       // a slow link: a move and its status take over half a loop
+        {0.5, 16, 9.0, Wire, 0},                             // 0.37 ms of every 0.5 ms loop go to feeding: no reads
+        {4, 1, 9.0, Wire, 0},                                // the move running may be nearly done
+        {4, 0, 9.0, Wire, 0},          {4, 16, -1.0, Wire, 0}, // the feed is already due
+        {4, 16, 9.0, {0, 0.09}, 0},                            // cost not yet known
+        {0, 16, 9.0, Wire, 0},                                 // loop timing not known
     };
     for (const Case& c : cases) {
         const int reads = errorReadsBeforeFeeding({c.loopMs, c.moves, c.untilFeedMs}, c.costs);
@@ -86,7 +90,12 @@ public:
     }
 };
 
-struct RunResult { int underruns; int errorReads; double lateTicks; double runMs; };
+struct RunResult {
+    int underruns;
+    int errorReads;
+    double lateTicks;
+    double runMs;
+};
 
 // Ticks from a precise timer (10 ms unless given; the process stalls
 // `stallMs` before the 50th), each feeding the buffer and, when recording,
@@ -168,8 +177,7 @@ TEST(ProfileRecorder, TimeStampsMovesAndSamplesAndRecordsTheSettleAfterTheLastMo
     // The moves of a feed stay back to back: nothing is read between a
     // status that shows room and the move it allows.
     EXPECT_TRUE(r.errors.empty());
-    for (size_t i = 1; i < r.moves.size(); ++i)
-        EXPECT_NEAR(r.moves[i].ms - r.moves[i - 1].ms, 0.372, 1e-9) << i;
+    for (size_t i = 1; i < r.moves.size(); ++i) EXPECT_NEAR(r.moves[i].ms - r.moves[i - 1].ms, 0.372, 1e-9) << i;
 
     EXPECT_GT(recorder.sampleBeforeNextFeed(10.0), 0);
     ASSERT_FALSE(r.errors.empty());

@@ -1,9 +1,9 @@
 // The test profile window on a fake drive buffer and a real session; a run
 // streams on its worker thread, and the tests wait for it in the event loop.
-#include "support/NamedChild.h"
+#include "profiles/fmTestProfile.h"
 #include "ProfileFakes.h"
 #include "profiles/ProfileMemory.h"
-#include "profiles/fmTestProfile.h"
+#include "support/NamedChild.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -33,13 +33,23 @@ protected:
         window->show();
         return *window;
     }
-    template <typename T> T* child(const char* name) { return namedChild<T>(window.get(), name); }
+    template <typename T>
+    T* child(const char* name)
+    {
+        return namedChild<T>(window.get(), name);
+    }
     QString text(const char* label) { return child<QLabel>(label)->text(); }
     void click(const char* button) { child<QPushButton>(button)->click(); }
     void type(const char* field, const QString& t) { child<QLineEdit>(field)->setText(t); }
     bool running() { return window->isRunning(); }
-    void waitForEnd() { ASSERT_TRUE(QTest::qWaitFor([&] { return !running(); }, 10000)) << "the run did not end"; }
-    size_t moveCount() { return link.locked([&] { return link.moves.size(); }); }
+    void waitForEnd()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !running(); }, 10000)) << "the run did not end";
+    }
+    size_t moveCount()
+    {
+        return link.locked([&] { return link.moves.size(); });
+    }
     void waitForMoves(size_t n)
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return moveCount() >= n; }, 10000)) << n << " moves";
@@ -76,16 +86,16 @@ TEST_F(ProfileWindow, ControlsCarryTheirNamesAndCaptions)
         {"Label2", "Steps per efective loop (use Integer: -32767 to +32768)"},
         {"Label3", "Acceleration per loop ( ... 0.125, 0.25, 0.5, 1,2,3,4...) -(trapz. only)"},
     };
-    for (auto [name, caption] : labels)
-        EXPECT_EQ(text(name), caption);
+    for (auto [name, caption] : labels) EXPECT_EQ(text(name), caption);
     const std::pair<const char*, const char*> fields[] = {
         {"EditFieldNumberOfCycles", "1000"}, {"EditFieldFractionPerLoop", "20"}, {"EditFieldAccelPerLoop", "0.5"}};
-    for (auto [name, initial] : fields)
-        EXPECT_EQ(child<QLineEdit>(name)->text(), initial);
-    const std::pair<const char*, const char*> buttons[] = {
-        {"btRectangular", "Rectangular motion"}, {"btTrapezoid", "Trapezoidal motion"},
-        {"btSmotion", "\"S\" motion"},           {"btSinusoid", "Sinusoidal motion"},
-        {"btStopProfile", "STOP"},               {"btDoneProfile", "Done"}};
+    for (auto [name, initial] : fields) EXPECT_EQ(child<QLineEdit>(name)->text(), initial);
+    const std::pair<const char*, const char*> buttons[] = {{"btRectangular", "Rectangular motion"},
+                                                           {"btTrapezoid", "Trapezoidal motion"},
+                                                           {"btSmotion", "\"S\" motion"},
+                                                           {"btSinusoid", "Sinusoidal motion"},
+                                                           {"btStopProfile", "STOP"},
+                                                           {"btDoneProfile", "Done"}};
     for (auto [name, caption] : buttons) {
         EXPECT_EQ(child<QPushButton>(name)->text(), caption);
         EXPECT_EQ(child<QPushButton>(name)->isEnabled(), std::string(name) != "btSmotion");
@@ -152,7 +162,8 @@ TEST_F(ProfileWindow, StartTakesTheLinkClearsPeaksAndStreamsOneRunAtATime)
             ASSERT_GE(link.log.size(), 3u);
             EXPECT_EQ(link.log[0], "W42:0");
             EXPECT_EQ(link.log[1], "W44:0");
-            const auto writes = std::count_if(link.log.begin(), link.log.end(), [](const std::string& a) { return a[0] == 'W'; });
+            const auto writes =
+                std::count_if(link.log.begin(), link.log.end(), [](const std::string& a) { return a[0] == 'W'; });
             EXPECT_EQ(writes, 3) << button << ": the peaks and the one move";
         });
         EXPECT_TRUE(text("lblRunStatus").contains("test profile")) << text("lblRunStatus").toStdString();
@@ -197,8 +208,8 @@ TEST_F(ProfileWindow, ARunThatEndsByItselfRestartsThePollAndReverses)
     EXPECT_EQ(memory.state.ProfileCycles, 3) << "cycles read again from the field";
     EXPECT_EQ(text("lblInfoDistance"), "Distance : -60  steps");
     // The rectangle's end: a tick that streams, then one that finds no cycle.
-    EXPECT_EQ(link.log, (std::vector<std::string>{"W42:0", "W44:0", "R17", "W48:20", "R17", "W48:20", "R17",
-                                                  "W48:20", "R17", "R17"}));
+    EXPECT_EQ(link.log, (std::vector<std::string>{"W42:0", "W44:0", "R17", "W48:20", "R17", "W48:20", "R17", "W48:20",
+                                                  "R17", "R17"}));
 
     // The next run goes back, and reverses again.
     link.clearRecords();
@@ -273,8 +284,7 @@ TEST_F(ProfileWindow, ClosingInAnyWayRunsTheStopSteps)
         open();
         context.ReloadPending = false;
         host.calls.clear();
-        if (std::string(how) != "close while idle")
-            click("btSinusoid");
+        if (std::string(how) != "close while idle") click("btSinusoid");
         host.calls.clear();
         if (std::string(how) == "Done")
             click("btDoneProfile");

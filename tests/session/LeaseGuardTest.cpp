@@ -1,7 +1,7 @@
 // The lease is the only way to the link: a transaction from a thread that
 // does not hold the current lease never reaches the wire and is counted.
-#include "session/Session.h"
 #include "link/SpiLink.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The session's lease: one client at a time, refusals seen and harmless, the
 // poll waiting for the last client and never coming back after the close.
-#include "session/Session.h"
 #include "link/SpiLink.h"
+#include "session/Session.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -19,7 +19,11 @@ public:
     std::vector<std::string> log;
     void open() override { log.push_back("open"); }
     void close() override { log.push_back("close"); }
-    int32_t read(int32_t, int32_t reg) override { log.push_back("R" + std::to_string(reg)); return 0; }
+    int32_t read(int32_t, int32_t reg) override
+    {
+        log.push_back("R" + std::to_string(reg));
+        return 0;
+    }
     void write(int32_t, int32_t reg, int32_t) override { log.push_back("W" + std::to_string(reg)); }
 };
 

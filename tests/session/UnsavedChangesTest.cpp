@@ -1,7 +1,7 @@
 // The record of registers written and not yet saved: the marker and the
 // question follow its one signal, and an axis change forgets it.
-#include "session/Session.h"
 #include "link/SpiLink.h"
+#include "session/Session.h"
 
 #include <QSignalSpy>
 

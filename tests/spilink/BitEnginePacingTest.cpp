@@ -8,10 +8,7 @@
 namespace {
 
 int64_t now = 0;
-int64_t counter()
-{
-    return now++;
-}
+int64_t counter() { return now++; }
 
 // Lines that note when each edge reaches them; one edge can be held up, as
 // when the thread is interrupted between a wait and its port write.
@@ -25,8 +22,7 @@ public:
     void chipSelectOff() override {}
     void driveClock(bool, bool) override
     {
-        if (edges.size() == heldUpEdge)
-            now += holdUp;
+        if (edges.size() == heldUpEdge) now += holdUp;
         edges.push_back(now);
         ++now;
     }
@@ -37,8 +33,7 @@ public:
 std::vector<int64_t> gapsOf(const std::vector<int64_t>& edges)
 {
     std::vector<int64_t> gaps;
-    for (size_t i = 1; i < edges.size(); ++i)
-        gaps.push_back(edges[i] - edges[i - 1]);
+    for (size_t i = 1; i < edges.size(); ++i) gaps.push_back(edges[i] - edges[i - 1]);
     return gaps;
 }
 

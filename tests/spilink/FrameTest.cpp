@@ -9,7 +9,7 @@ namespace {
 struct FrameCase {
     const char* name;
     std::function<void()> call;
-    int command;   // -1: no frame at all
+    int command; // -1: no frame at all
     int width;
     uint32_t data; // bits sent in the data phase
 };
@@ -65,8 +65,7 @@ TEST_F(Frames, WriteOfMinusTwoSendsAZeroThenThirtyOneOnes)
     std::vector<int> sent;
     const auto events = recorder.events();
     // The rising-edge writes carry the data-out level of axis 3 (bit 4).
-    for (size_t i = 5; i + 1 < events.size(); i += 5)
-        sent.push_back((events[i].value & 0x10) ? 1 : 0);
+    for (size_t i = 5; i + 1 < events.size(); i += 5) sent.push_back((events[i].value & 0x10) ? 1 : 0);
     ASSERT_EQ(sent.size(), 40u);
     const std::vector<int> data(sent.begin() + 8, sent.end());
     std::vector<int> expected(32, 1);
@@ -95,13 +94,11 @@ TEST_F(Frames, CellsHoldTheOtherAxesLinesHigh)
         // Data phase: first cell sends 0, second sends 1.
         const size_t zeroCell = 2 + 8 * 5, oneCell = zeroCell + 5;
         const std::vector<PortEvent> expected = {
-            {'W', 888, c.zeroLow}, {'W', 888, c.zeroLow}, {'W', 888, c.zeroHigh},
-            {'W', 888, c.zeroHigh}, {'R', 889, 0xFF},
-            {'W', 888, c.oneLow}, {'W', 888, c.oneLow}, {'W', 888, c.oneHigh},
+            {'W', 888, c.zeroLow}, {'W', 888, c.zeroLow}, {'W', 888, c.zeroHigh}, {'W', 888, c.zeroHigh},
+            {'R', 889, 0xFF},      {'W', 888, c.oneLow},  {'W', 888, c.oneLow},   {'W', 888, c.oneHigh},
             {'W', 888, c.oneHigh}, {'R', 889, 0xFF},
         };
-        EXPECT_EQ(std::vector<PortEvent>(events.begin() + zeroCell, events.begin() + oneCell + 5),
-                  expected);
+        EXPECT_EQ(std::vector<PortEvent>(events.begin() + zeroCell, events.begin() + oneCell + 5), expected);
     }
 }
 
@@ -110,8 +107,7 @@ TEST_F(Frames, CommandByteGoesOutLeastSignificantBitFirst)
     SPIwrite(1, 17, 0); // command 0x91: bits 1, 0, 0, 0, 1, 0, 0, 1
     const auto events = recorder.events();
     std::vector<int> sent;
-    for (size_t cell = 0; cell < 8; ++cell)
-        sent.push_back(events[2 + cell * 5].value & 0x01);
+    for (size_t cell = 0; cell < 8; ++cell) sent.push_back(events[2 + cell * 5].value & 0x01);
     EXPECT_EQ(sent, (std::vector<int>{1, 0, 0, 0, 1, 0, 0, 1}));
 }
 

@@ -21,8 +21,8 @@ TEST(HalfBitTicks, FollowTheCounterFrequency)
         int64_t frequency;
         int64_t ticks;
     };
-    for (const Case c : {Case{10'000'000, 60}, Case{1'000'000'000, 6000}, Case{3'579'545, 21},
-                         Case{14'318'180, 86}, Case{1'000'000, 6}, Case{0, 0}}) {
+    for (const Case c : {Case{10'000'000, 60}, Case{1'000'000'000, 6000}, Case{3'579'545, 21}, Case{14'318'180, 86},
+                         Case{1'000'000, 6}, Case{0, 0}}) {
         EXPECT_EQ(kelvaspi::halfBitTicksFor(c.frequency), c.ticks) << c.frequency << " Hz";
     }
 }
@@ -71,8 +71,7 @@ TEST(HalfBitTimer, FirstWaitAfterAPauseReturnsAtOnce)
     fakeNow = 0;
     kelvaspi::HalfBitTimer timer(fakeCounter);
     timer.calibrate(10'000'000);
-    for (int wait = 0; wait < 10; ++wait)
-        timer.halfBitDelay();
+    for (int wait = 0; wait < 10; ++wait) timer.halfBitDelay();
     fakeNow = timer.lastWaitEnd() + 10'000;
     fakeReads = 0;
     timer.halfBitDelay();
@@ -89,7 +88,7 @@ TEST(HalfBitTimer, LateEdgeKeepsTheNextHalfBitAtFiveMicroseconds)
 {
     struct Case {
         int64_t edgeWrittenAfter; // counts from the wait's end to the end of the edge's write
-        int64_t nextEnd;       // where the next wait ends, after the first wait's end
+        int64_t nextEnd;          // where the next wait ends, after the first wait's end
     };
     for (const Case c : {Case{3, 60}, Case{10, 60}, Case{11, 61}, Case{250, 300}}) {
         SCOPED_TRACE(c.edgeWrittenAfter);
@@ -112,8 +111,7 @@ TEST(HalfBitTimer, ZeroFrequencyNeverWaits)
     kelvaspi::HalfBitTimer timer(fakeCounter);
     timer.calibrate(0);
     fakeReads = 0;
-    for (int wait = 0; wait < 5; ++wait)
-        timer.halfBitDelay();
+    for (int wait = 0; wait < 5; ++wait) timer.halfBitDelay();
     EXPECT_EQ(fakeReads, 5);
 }
 
@@ -127,7 +125,7 @@ TEST(SelectAxisPins, AxesOneToFourHavePinsOthersKeepThePreviousPair)
     };
     const Case cases[] = {
         {3, 0, 0x10, 0x20}, {5, -1, 0x10, 0x20}, {0, -1, 0x10, 0x20}, {-1, -1, 0x10, 0x20},
-        {1, 0, 0x01, 0x02}, {2, 0, 0x04, 0x08}, {4, 0, 0x40, 0x80},   {7, -1, 0x40, 0x80},
+        {1, 0, 0x01, 0x02}, {2, 0, 0x04, 0x08},  {4, 0, 0x40, 0x80},  {7, -1, 0x40, 0x80},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.axis);

@@ -1,6 +1,6 @@
 #pragma once
-#include "spilink/KelvaSPI.h"
 #include "RecorderBinding.h"
+#include "spilink/KelvaSPI.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,8 @@ class OpenLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(recorder.loaded())
-            << "libKelvaSPI.so did not load the recording port driver; it must come first "
-               "on LD_LIBRARY_PATH";
+        ASSERT_TRUE(recorder.loaded()) << "libKelvaSPI.so did not load the recording port driver; it must come first "
+                                          "on LD_LIBRARY_PATH";
         SPIopen();
         recorder.reset();
     }

@@ -21,17 +21,12 @@ std::deque<bool> queuedBits;
 bool idleHigh = true;
 int32_t control = 0x04;
 
-void record(int32_t kind, int32_t address, int32_t value)
-{
-    events.push_back({kind, address, value});
-}
+void record(int32_t kind, int32_t address, int32_t value) { events.push_back({kind, address, value}); }
 
 int32_t answer(int32_t address)
 {
-    if (address == ControlPort)
-        return control;
-    if (address != StatusPort)
-        return 0xFF;
+    if (address == ControlPort) return control;
+    if (address != StatusPort) return 0xFF;
     bool high = idleHigh;
     if (!queuedBits.empty()) {
         high = queuedBits.front();
@@ -49,31 +44,18 @@ RECORDER_EXPORT void RecorderReset(void)
     control = 0x04;
 }
 
-RECORDER_EXPORT void RecorderSetIdleHigh(int32_t high)
-{
-    idleHigh = high != 0;
-}
+RECORDER_EXPORT void RecorderSetIdleHigh(int32_t high) { idleHigh = high != 0; }
 
 RECORDER_EXPORT void RecorderQueueBits(uint32_t bits, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i)
-        queuedBits.push_back(((bits >> i) & 1u) != 0);
+    for (int32_t i = 0; i < count; ++i) queuedBits.push_back(((bits >> i) & 1u) != 0);
 }
 
-RECORDER_EXPORT void RecorderSetControl(int32_t value)
-{
-    control = value;
-}
+RECORDER_EXPORT void RecorderSetControl(int32_t value) { control = value; }
 
-RECORDER_EXPORT int32_t RecorderEventCount(void)
-{
-    return static_cast<int32_t>(events.size());
-}
+RECORDER_EXPORT int32_t RecorderEventCount(void) { return static_cast<int32_t>(events.size()); }
 
-RECORDER_EXPORT RecorderEvent RecorderEventAt(int32_t index)
-{
-    return events.at(static_cast<size_t>(index));
-}
+RECORDER_EXPORT RecorderEvent RecorderEventAt(int32_t index) { return events.at(static_cast<size_t>(index)); }
 
 RECORDER_EXPORT int32_t OpenPortDriver(void)
 {
@@ -81,15 +63,9 @@ RECORDER_EXPORT int32_t OpenPortDriver(void)
     return 1;
 }
 
-RECORDER_EXPORT void ClosePortDriver(void)
-{
-    record(RecorderClose, 0, 0);
-}
+RECORDER_EXPORT void ClosePortDriver(void) { record(RecorderClose, 0, 0); }
 
-RECORDER_EXPORT void SetHardAccess(int32_t on)
-{
-    record(RecorderHardAccess, 0, on);
-}
+RECORDER_EXPORT void SetHardAccess(int32_t on) { record(RecorderHardAccess, 0, on); }
 
 RECORDER_EXPORT int32_t ReadPort(int32_t address)
 {
@@ -100,7 +76,6 @@ RECORDER_EXPORT int32_t ReadPort(int32_t address)
 
 RECORDER_EXPORT void WritePort(int32_t address, int32_t value)
 {
-    if (address == ControlPort)
-        control = value;
+    if (address == ControlPort) control = value;
     record(RecorderWrite, address, value);
 }

@@ -10,11 +10,11 @@ extern "C" {
 
 // What the link did to the driver, in call order.
 enum RecorderEventKind {
-    RecorderOpen = 'O',      // OpenPortDriver
-    RecorderClose = 'C',     // ClosePortDriver
+    RecorderOpen = 'O',       // OpenPortDriver
+    RecorderClose = 'C',      // ClosePortDriver
     RecorderHardAccess = 'H', // SetHardAccess, value = its argument
-    RecorderRead = 'R',      // ReadPort, value = what it returned
-    RecorderWrite = 'W',     // WritePort
+    RecorderRead = 'R',       // ReadPort, value = what it returned
+    RecorderWrite = 'W',      // WritePort
 };
 
 typedef struct {

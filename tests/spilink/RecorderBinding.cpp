@@ -12,8 +12,8 @@ void bind(F& function, const char* name)
 
 std::ostream& operator<<(std::ostream& out, const PortEvent& event)
 {
-    return out << static_cast<char>(event.kind) << '(' << event.address << ", 0x" << std::hex
-               << event.value << std::dec << ')';
+    return out << static_cast<char>(event.kind) << '(' << event.address << ", 0x" << std::hex << event.value << std::dec
+               << ')';
 }
 
 RecorderBinding::RecorderBinding()
@@ -24,8 +24,7 @@ RecorderBinding::RecorderBinding()
     bind(setControl_, "RecorderSetControl");
     bind(eventCount_, "RecorderEventCount");
     bind(eventAt_, "RecorderEventAt");
-    if (!reset_ || !setIdleHigh_ || !queueBits_ || !setControl_ || !eventCount_)
-        eventAt_ = nullptr;
+    if (!reset_ || !setIdleHigh_ || !queueBits_ || !setControl_ || !eventCount_) eventAt_ = nullptr;
 }
 
 std::vector<PortEvent> RecorderBinding::events() const

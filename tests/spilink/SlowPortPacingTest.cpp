@@ -2,11 +2,11 @@
 // real parallel port (about 1 us each), on a counter the test moves by hand.
 // This program defines the port driver routines itself, so the link's port
 // lines land here.
-#include "spilink/BitEngine.h"
 #include "drive/BoardWiring.h"
+#include "port/kelvaport.h"
+#include "spilink/BitEngine.h"
 #include "spilink/PortPins.h"
 #include "spilink/RegisterTransaction.h"
-#include "port/kelvaport.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +51,8 @@ int32_t ReadPort(int32_t address)
 void WritePort(int32_t address, int32_t value)
 {
     if (address == zephan::PortBase) {
-        if (port.holdEvery > 0 && ++port.dataWrites % port.holdEvery == 0)
-            now += HoldUpNs;
-        if (value != port.data)
-            port.edges.push_back(now);
+        if (port.holdEvery > 0 && ++port.dataWrites % port.holdEvery == 0) now += HoldUpNs;
+        if (value != port.data) port.edges.push_back(now);
         port.data = value;
     } else if (address == zephan::ControlPort) {
         port.control = value;
@@ -89,8 +87,7 @@ TEST(SlowPortPacing, HalfBitsStayAtFiveMicrosecondsOrMoreAndKeepTheirPace)
             ASSERT_TRUE(kelvaspi::registerTransaction(pins, engine, 1, uint8_t(command), width, 0x1234, reply));
             ASSERT_EQ(port.edges.size(), size_t(2 * (8 + width)));
             std::vector<int64_t> gaps;
-            for (size_t i = 1; i < port.edges.size(); ++i)
-                gaps.push_back(port.edges[i] - port.edges[i - 1]);
+            for (size_t i = 1; i < port.edges.size(); ++i) gaps.push_back(port.edges[i] - port.edges[i - 1]);
             SCOPED_TRACE(::testing::Message() << "command " << command);
             EXPECT_GE(*std::min_element(gaps.begin(), gaps.end()), zephan::DriveMinHalfPeriodNs);
             if (c.holdEvery == 0) {

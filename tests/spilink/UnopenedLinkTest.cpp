@@ -1,7 +1,7 @@
 // A freshly loaded library, before SPIopen: its own process, so that no
 // other test has opened the link.
-#include "spilink/KelvaSPI.h"
 #include "RecorderBinding.h"
+#include "spilink/KelvaSPI.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // A fake for the step response window: a link that records every call,
 // with the state of the session's poll at the time, and answers register 40
 // from a script.
-#include "session/Session.h"
 #include "link/SpiLink.h"
+#include "session/Session.h"
 
 #include <functional>
 #include <vector>
@@ -33,8 +33,7 @@ public:
     void write(int32_t axis, int32_t reg, int32_t value) override
     {
         calls.push_back({'W', axis, reg, value, pollRunning()});
-        if (onWrite)
-            onWrite();
+        if (onWrite) onWrite();
     }
 
     std::vector<int32_t> script; // answers to reads, repeated

@@ -3,10 +3,10 @@
 #include "steptest/fmStepResponse.h"
 
 #include "drive/DriveRegisterMap.h"
+#include "drive/TuningContext.h"
+#include "session/Session.h"
 #include "steptest/PlotPicture.h"
 #include "support/RealLinkOnBench.h"
-#include "session/Session.h"
-#include "drive/TuningContext.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -107,8 +107,7 @@ TEST_F(StepOnBench, TraceHoldsTheMoveThenExactlyNReadsOfTheError)
     const std::vector<TraceEntry> frames = bench.trace();
     std::vector<int64_t> moves;
     for (size_t i = 0; i < frames.size(); ++i) {
-        if (frames[i].kind != 'W' || frames[i].reg != RegMove)
-            continue;
+        if (frames[i].kind != 'W' || frames[i].reg != RegMove) continue;
         moves.push_back(frames[i].value);
         EXPECT_EQ(frames[i].axis, Axis);
         ASSERT_LT(i + 251, frames.size());

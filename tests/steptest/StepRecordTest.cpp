@@ -1,7 +1,7 @@
 // A run's record: the capture's time stamps, the record made of its buffers,
 // the error between samples and the gains' label.
-#include "steptest/StepCapture.h"
 #include "steptest/StepRecord.h"
+#include "steptest/StepCapture.h"
 
 #include "drive/DriveRegisterMap.h"
 #include "link/SpiLink.h"
@@ -59,9 +59,12 @@ TEST(StepRecord, ErrorBetweenSamplesLiesOnTheLineJoiningThem)
     StepRecord r;
     r.timeMs = {1, 2, 4};
     r.error = {100, -100, 0};
-    struct Case { double t; std::optional<double> error; };
-    for (const Case& c : {Case{1, 100}, Case{1.5, 0}, Case{3, -50}, Case{4, 0}, Case{0.5, std::nullopt},
-                          Case{4.5, std::nullopt}})
+    struct Case {
+        double t;
+        std::optional<double> error;
+    };
+    for (const Case& c :
+         {Case{1, 100}, Case{1.5, 0}, Case{3, -50}, Case{4, 0}, Case{0.5, std::nullopt}, Case{4.5, std::nullopt}})
         EXPECT_EQ(errorAt(r, c.t), c.error) << c.t;
     EXPECT_EQ(errorAt(StepRecord{}, 1), std::nullopt);
 }

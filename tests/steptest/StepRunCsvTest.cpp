@@ -65,7 +65,10 @@ TEST(RunsCsv, FaultyTextsYieldNoRunsAndSayWhereAndWhat)
         t.replace(t.find(from), from.size(), to);
         return t;
     };
-    struct Case { std::string text; std::string error; };
+    struct Case {
+        std::string text;
+        std::string error;
+    };
     const Case cases[] = {
         {"", "the file is empty"},
         {"# Zephan step response runs, format 1\n", "line 1: the file ends before its samples"},

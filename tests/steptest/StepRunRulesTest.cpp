@@ -1,8 +1,8 @@
-#include "drive/DriveRegisterMap.h"
-#include "steptest/MillisecondTick.h"
-#include "link/SpiLink.h"
-#include "steptest/StepCapture.h"
 #include "steptest/StepRunRules.h"
+#include "drive/DriveRegisterMap.h"
+#include "link/SpiLink.h"
+#include "steptest/MillisecondTick.h"
+#include "steptest/StepCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,17 +33,16 @@ TEST_P(StepRunFields, ReadAsClampedWholeNumbers)
     EXPECT_EQ(s.sampleCount, c.count) << '"' << c.countText << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StepRunFields, ::testing::Values(
-    FieldCase{"1000", "1000", 1000, 1000},
-    FieldCase{"1e3", "1 000", 1000, 1000},
-    FieldCase{"2.5", "3.5", 2, 4},
-    FieldCase{"-2.5", "2.5", -2, 2},
-    FieldCase{"abc", "", 0, 1},              // no number: S = 0, N at least 1
-    FieldCase{"16383", "30001", 16383, 30001},
-    FieldCase{"16384", "30002", 16383, 30001}, // twice S must fit 16 bits; buffer size
-    FieldCase{"-16384", "-5", -16383, 1},
-    FieldCase{"99999", "1e9", 16383, 30001}, // beyond 16 bits: saturated, then clamped
-    FieldCase{"-1e300", "0", -16383, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StepRunFields,
+    ::testing::Values(FieldCase{"1000", "1000", 1000, 1000}, FieldCase{"1e3", "1 000", 1000, 1000},
+                      FieldCase{"2.5", "3.5", 2, 4}, FieldCase{"-2.5", "2.5", -2, 2},
+                      FieldCase{"abc", "", 0, 1}, // no number: S = 0, N at least 1
+                      FieldCase{"16383", "30001", 16383, 30001},
+                      FieldCase{"16384", "30002", 16383, 30001}, // twice S must fit 16 bits; buffer size
+                      FieldCase{"-16384", "-5", -16383, 1},
+                      FieldCase{"99999", "1e9", 16383, 30001}, // beyond 16 bits: saturated, then clamped
+                      FieldCase{"-1e300", "0", -16383, 1}));
 
 // ---- overshoot -----------------------------------------------------------------
 
@@ -65,18 +64,20 @@ TEST_P(StepOvershoot, IsTheLargestExcursionAgainstTheStep)
     EXPECT_EQ(stepOvershoot(buffer, c.count, c.step), c.overshoot) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, StepOvershoot, ::testing::Values(
-    OvershootCase{"positive step", 1000, {200, 900, 300, -57, -80, -10, 0}, 7, -80},
-    OvershootCase{"positive step, no crossing", 1000, {200, 900, 300, 5, 0}, 5, 0},
-    OvershootCase{"sample 1 takes no part", 1000, {-500, 900, -3}, 3, -3},
-    OvershootCase{"negative step", -1000, {-200, -900, 57, 12, -4}, 5, 57},
-    OvershootCase{"negative step, no crossing", -1000, {-200, -900, -3, 0}, 4, 0},
-    OvershootCase{"only samples up to N", 1000, {100, 50, -7, -900}, 3, -7},
-    OvershootCase{"one sample", 1000, {-300}, 1, 0},
-    OvershootCase{"extremes", -16383, {0, 32767, -32768}, 3, 32767}),
+INSTANTIATE_TEST_SUITE_P(
+    Runs, StepOvershoot,
+    ::testing::Values(OvershootCase{"positive step", 1000, {200, 900, 300, -57, -80, -10, 0}, 7, -80},
+                      OvershootCase{"positive step, no crossing", 1000, {200, 900, 300, 5, 0}, 5, 0},
+                      OvershootCase{"sample 1 takes no part", 1000, {-500, 900, -3}, 3, -3},
+                      OvershootCase{"negative step", -1000, {-200, -900, 57, 12, -4}, 5, 57},
+                      OvershootCase{"negative step, no crossing", -1000, {-200, -900, -3, 0}, 4, 0},
+                      OvershootCase{"only samples up to N", 1000, {100, 50, -7, -900}, 3, -7},
+                      OvershootCase{"one sample", 1000, {-300}, 1, 0},
+                      OvershootCase{"extremes", -16383, {0, 32767, -32768}, 3, 32767}),
     [](const auto& info) {
         std::string n = info.param.name;
-        for (char& ch : n) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
 

@@ -2,13 +2,13 @@
 // cursors and files.
 #include "steptest/StepWorkbench.h"
 
-#include "drive/DriveRegisterMap.h"
-#include "support/NamedChild.h"
 #include "StepFakes.h"
+#include "drive/DriveRegisterMap.h"
+#include "session/Session.h"
 #include "steptest/StepPlot.h"
 #include "steptest/StepRunFiles.h"
-#include "session/Session.h"
 #include "steptest/fmStepResponse.h"
+#include "support/NamedChild.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +17,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -37,7 +37,8 @@ StepRecord decaying(int16_t step, double tauMs, std::optional<TuningSnapshot> tu
     r.tuning = tuning;
     for (int i = 1; i <= 200; ++i) {
         r.timeMs.push_back(0.25 * i);
-        r.error.push_back(static_cast<int16_t>(std::lround(step * std::exp(-0.25 * i / tauMs) * std::cos(0.25 * i / tauMs))));
+        r.error.push_back(
+            static_cast<int16_t>(std::lround(step * std::exp(-0.25 * i / tauMs) * std::cos(0.25 * i / tauMs))));
     }
     return r;
 }
@@ -66,7 +67,10 @@ protected:
         session.context().DriveModel = 6304;
     }
     template <typename T>
-    T* child(const char* name) { return test::namedChild<T>(&window, name); }
+    T* child(const char* name)
+    {
+        return test::namedChild<T>(&window, name);
+    }
     void run(const QString& count)
     {
         child<QLineEdit>("EditFiledtNumberOfSamples")->setText(count);
@@ -193,7 +197,8 @@ TEST_F(Workbench, TableComparesWithTheBaselineAndTheBandCanBeSet)
     EXPECT_FALSE(plain.contains("("));
     bench.setBaseline(1);
     EXPECT_EQ(table()->item(1, 0)->text(), "#1 baseline");
-    const double change = bench.runs().runs()[1].metrics.overshootCounts - bench.runs().runs()[0].metrics.overshootCounts;
+    const double change =
+        bench.runs().runs()[1].metrics.overshootCounts - bench.runs().runs()[0].metrics.overshootCounts;
     EXPECT_EQ(cell(table(), 0, "Overshoot"), plain + QString(" (%1%2)").arg(change >= 0 ? "+" : "").arg(change));
     EXPECT_FALSE(cell(table(), 1, "Overshoot").contains("("));
 
@@ -212,7 +217,9 @@ TEST_F(Workbench, CursorsReadTimesErrorsAndDifferencesOfTheNewestRun)
     const double ea = newest.error[3], eb = (newest.error[3] + newest.error[4]) / 2.0;
     const QString text = test::namedChild<QLabel>(&bench, "StepWorkbenchCursors")->text();
     EXPECT_EQ(text, QString("run #2: A 1.000 ms, error %1   B 1.125 ms, error %2   B-A 0.125 ms, error %3")
-                        .arg(ea, 0, 'f', 1).arg(eb, 0, 'f', 1).arg(eb - ea, 0, 'f', 1));
+                        .arg(ea, 0, 'f', 1)
+                        .arg(eb, 0, 'f', 1)
+                        .arg(eb - ea, 0, 'f', 1));
 
     // A click on the plot places cursor A there.
     bench.show();
@@ -245,7 +252,8 @@ StepRecord benchLike(int16_t step, double sampleMs, int count)
     r.stepSize = step;
     for (int i = 1; i <= count; ++i) {
         r.timeMs.push_back(sampleMs * i);
-        r.error.push_back(static_cast<int16_t>(std::lround(step * std::exp(-sampleMs * i / 3.0) * std::cos(sampleMs * i / 3.0))));
+        r.error.push_back(
+            static_cast<int16_t>(std::lround(step * std::exp(-sampleMs * i / 3.0) * std::cos(sampleMs * i / 3.0))));
     }
     return r;
 }
@@ -329,10 +337,8 @@ TEST_F(Workbench, AFileThatCannotBeWrittenOrReadChangesNothingAndSaysWhy)
     existing.close();
 
     for (const auto& attempt : std::vector<std::function<bool()>>{
-             [&] { return bench.exportCsv(missingDir, false); },
-             [&] { return bench.exportCsv(missingDir, true); },
-             [&] { return bench.saveRunSet(missingDir); },
-             [&] { return bench.savePlot(path("no/such/dir/plot.png")); },
+             [&] { return bench.exportCsv(missingDir, false); }, [&] { return bench.exportCsv(missingDir, true); },
+             [&] { return bench.saveRunSet(missingDir); }, [&] { return bench.savePlot(path("no/such/dir/plot.png")); },
              [&] { return bench.savePlot(path("keep.csv")); }}) {
         EXPECT_FALSE(attempt());
         EXPECT_TRUE(bench.message().startsWith("Could not write")) << bench.message().toStdString();

@@ -1,10 +1,10 @@
 #include "steptest/fmStepResponse.h"
 
-#include "drive/DriveRegisterMap.h"
-#include "support/NamedChild.h"
-#include "steptest/PlotPicture.h"
 #include "StepFakes.h"
+#include "drive/DriveRegisterMap.h"
 #include "session/Session.h"
+#include "steptest/PlotPicture.h"
+#include "support/NamedChild.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -36,10 +36,16 @@ protected:
         const QTimer* poll = &session.pollTimer();
         link.pollRunning = [poll] { return poll->isActive(); };
     }
-    ~StepWindow() override { link.pollRunning = [] { return false; }; }
+    ~StepWindow() override
+    {
+        link.pollRunning = [] { return false; };
+    }
 
     template <typename T>
-    T* child(const char* name) { return test::namedChild<T>(&window, name); }
+    T* child(const char* name)
+    {
+        return test::namedChild<T>(&window, name);
+    }
     QLineEdit* stepField() { return child<QLineEdit>("EditFieldStepSize"); }
     QLineEdit* countField() { return child<QLineEdit>("EditFiledtNumberOfSamples"); }
     QCheckBox* autoReverse() { return child<QCheckBox>("CheckBoxAutoReverse"); }
@@ -57,7 +63,8 @@ protected:
     {
         std::vector<LinkCall> calls{{'W', 2, RegMove, step, false}};
         for (int i = 0; i < count; ++i)
-            calls.push_back({'R', 2, RegFollowingError, link.script.empty() ? 0 : link.script[i % link.script.size()], false});
+            calls.push_back(
+                {'R', 2, RegFollowingError, link.script.empty() ? 0 : link.script[i % link.script.size()], false});
         return calls;
     }
 
@@ -112,7 +119,12 @@ TEST_F(StepWindow, RunWritesTheMoveOnceThenReadsTheErrorNTimesWithThePollStopped
 
 TEST_F(StepWindow, FieldsAreReadLenientlyAndClamped)
 {
-    struct Case { const char* step; const char* count; int32_t move; int reads; };
+    struct Case {
+        const char* step;
+        const char* count;
+        int32_t move;
+        int reads;
+    };
     for (const Case& c : {Case{"1e3", "1 0", 1000, 10}, Case{"2.5", "3.5", 2, 4}, Case{"-99999", "0", -16383, 1},
                           Case{"99999", "junk", 16383, 1}}) {
         link.calls.clear();
@@ -214,7 +226,11 @@ TEST_F(StepWindow, NoticeIsOnScreenBeforeTheMove)
 
     struct PaintCounter : QObject {
         int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override { paints += e->type() == QEvent::Paint; return false; }
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
     } counter;
     picture()->installEventFilter(&counter);
 

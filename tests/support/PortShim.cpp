@@ -9,10 +9,7 @@ namespace zephan::test {
 
 PortShim::PortShim(const PortShimSetup& setup) : setup_(setup) {}
 
-QString PortShim::library()
-{
-    return QStringLiteral(PPDEV_SHIM_PATH);
-}
+QString PortShim::library() { return QStringLiteral(PPDEV_SHIM_PATH); }
 
 bool PortShim::preloaded()
 {
@@ -20,10 +17,7 @@ bool PortShim::preloaded()
     return preload && std::strstr(preload, PPDEV_SHIM_PATH) != nullptr;
 }
 
-std::string PortShim::tracePath() const
-{
-    return dir_.filePath(QStringLiteral("trace.txt")).toStdString();
-}
+std::string PortShim::tracePath() const { return dir_.filePath(QStringLiteral("trace.txt")).toStdString(); }
 
 QProcessEnvironment PortShim::environment(QProcessEnvironment base) const
 {
@@ -39,8 +33,7 @@ QProcessEnvironment PortShim::environment(QProcessEnvironment base) const
     const QString options = setup_.benchOptions.isEmpty() ? QString() : setup_.benchOptions + ',';
     base.insert(QStringLiteral("PPDEV_SHIM_BENCH"), options + "trace=" + QString::fromStdString(tracePath()));
     base.insert(QStringLiteral("PPDEV_SHIM_LOG"), dir_.filePath(QStringLiteral("calls.txt")));
-    if (setup_.openErrno != 0)
-        base.insert(QStringLiteral("PPDEV_SHIM_OPEN_ERRNO"), QString::number(setup_.openErrno));
+    if (setup_.openErrno != 0) base.insert(QStringLiteral("PPDEV_SHIM_OPEN_ERRNO"), QString::number(setup_.openErrno));
     if (setup_.claimErrno != 0)
         base.insert(QStringLiteral("PPDEV_SHIM_CLAIM_ERRNO"), QString::number(setup_.claimErrno));
     return base;
@@ -50,10 +43,8 @@ std::vector<std::string> PortShim::calls() const
 {
     std::vector<std::string> lines;
     QFile file(dir_.filePath(QStringLiteral("calls.txt")));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return lines;
-    while (!file.atEnd())
-        lines.push_back(file.readLine().trimmed().toStdString());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return lines;
+    while (!file.atEnd()) lines.push_back(file.readLine().trimmed().toStdString());
     return lines;
 }
 

@@ -15,8 +15,8 @@ namespace zephan::test {
 
 struct PortShimSetup {
     QString benchOptions{}; // as after "sim:"; the shim adds its trace
-    int openErrno = 0;     // open of the device fails with it (EACCES: no rights)
-    int claimErrno = 0;    // PPCLAIM fails with it (EBUSY: another program holds the port)
+    int openErrno = 0;      // open of the device fails with it (EACCES: no rights)
+    int claimErrno = 0;     // PPCLAIM fails with it (EBUSY: another program holds the port)
 };
 
 class PortShim {

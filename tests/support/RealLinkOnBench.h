@@ -2,9 +2,9 @@
 // The real link library in process over the virtual drive bench. The library
 // is loaded by its path: under AddressSanitizer dlopen would search libasan's
 // RUNPATH rather than the test's.
-#include "support/BenchTrace.h"
-#include "link/KelvaSpiLibrary.h"
 #include "drive/TuningContext.h"
+#include "link/KelvaSpiLibrary.h"
+#include "support/BenchTrace.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -17,8 +17,8 @@ public:
         QString text;
         bool problem;
     };
-    QString fileToSave, fileToOpen;         // empty: the person cancels
-    std::optional<AxisPair> axes;           // none: the person cancels
+    QString fileToSave, fileToOpen;           // empty: the person cancels
+    std::optional<AxisPair> axes;             // none: the person cancels
     std::optional<bool> differentModelAnswer; // none: asking fails the test
     bool agreeToWrite = false;
 
@@ -40,7 +40,10 @@ public:
         previews.push_back(preview);
         return preview.writes && agreeToWrite;
     }
-    void tell(const QString& title, const QString& text, bool problem) override { told.push_back({title, text, problem}); }
+    void tell(const QString& title, const QString& text, bool problem) override
+    {
+        told.push_back({title, text, problem});
+    }
 
     // The last message; fails the test when there is none.
     Told last() const

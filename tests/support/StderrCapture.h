@@ -18,8 +18,7 @@ inline std::string stderrOf(const std::function<void()>& action)
     close(saved);
     std::string text;
     std::rewind(sink);
-    for (int c; (c = std::fgetc(sink)) != EOF;)
-        text.push_back(static_cast<char>(c));
+    for (int c; (c = std::fgetc(sink)) != EOF;) text.push_back(static_cast<char>(c));
     std::fclose(sink);
     return text;
 }

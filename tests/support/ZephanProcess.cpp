@@ -7,10 +7,7 @@
 
 namespace zephan::test {
 
-QString ZephanProcess::program()
-{
-    return QStringLiteral(ZEPHAN_EXE);
-}
+QString ZephanProcess::program() { return QStringLiteral(ZEPHAN_EXE); }
 
 namespace {
 QProcessEnvironment offscreen(QProcessEnvironment env)

@@ -37,7 +37,8 @@ std::vector<std::pair<int32_t, int64_t>> writesIn(const std::vector<TraceEntry>&
 // reload's first read (the revision).
 void expectReloadAfter(const std::vector<TraceEntry>& trace, size_t from)
 {
-    const size_t model = findInTrace(trace, [](const TraceEntry& t) { return t.kind == 'R' && t.value == 6301; }, from);
+    const size_t model = findInTrace(
+        trace, [](const TraceEntry& t) { return t.kind == 'R' && t.value == 6301; }, from);
     ASSERT_LT(model + 1, trace.size()) << "no answer after line " << from;
     EXPECT_EQ(trace[model].reg, RegModel);
     EXPECT_EQ(trace[model + 1].reg, RegRevision);
@@ -216,14 +217,18 @@ TEST(FaultsOnBench, DriveResetWhileMovesStreamIsReloadedAsItThenIs)
 
 TEST(FaultsOnBench, APortThatDoesNotOpenLeavesAWorkingPanelWithoutADrive)
 {
-    const struct { const char* port; const char* says; } cases[] = {
+    const struct {
+        const char* port;
+        const char* says;
+    } cases[] = {
         {"/nonexistent/parport9", "cannot open the parallel port /nonexistent/parport9"},
         {"/dev/null", "cannot claim the parallel port /dev/null"}, // opens, but is no port
         {"sim:unplug4=soon", "bad option 'unplug4=soon'"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<PanelOnBench> bench;
-        const std::string said = stderrOf([&] { bench = std::make_unique<PanelOnBench>(PanelOnBench::OnPort{c.port}); });
+        const std::string said =
+            stderrOf([&] { bench = std::make_unique<PanelOnBench>(PanelOnBench::OnPort{c.port}); });
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         // The same text in the window, once, as soon as it can show.

@@ -4,10 +4,10 @@
 // no half bit too short, and no frame of the profile after the step's move.
 #include "drive/DriveRegisterMap.h"
 #include "profiles/ProfileMemory.h"
-#include "support/RealLinkOnBench.h"
+#include "profiles/fmTestProfile.h"
 #include "session/Session.h"
 #include "steptest/fmStepResponse.h"
-#include "profiles/fmTestProfile.h"
+#include "support/RealLinkOnBench.h"
 
 #include <QEventLoop>
 #include <QLineEdit>
@@ -72,9 +72,8 @@ TEST(OneOwnerOnBench, AStepClickedThroughAProfileRunWaitsForItsLastFrame)
     bench.link.close();
 
     const std::vector<TraceEntry> trace = bench.trace();
-    const auto stepMove = findInTrace(trace, [](const TraceEntry& t) {
-        return t.kind == 'W' && t.reg == RegMove && t.value == StepSize;
-    });
+    const auto stepMove = findInTrace(
+        trace, [](const TraceEntry& t) { return t.kind == 'W' && t.reg == RegMove && t.value == StepSize; });
     ASSERT_LT(stepMove, trace.size()) << "the step's move";
     for (size_t i = 0; i < trace.size(); ++i) {
         const TraceEntry& t = trace[i];

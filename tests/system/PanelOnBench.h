@@ -3,11 +3,11 @@
 // virtual bench (KELVAPORT=sim:OPTIONS with a trace), its questions answered
 // by the test.
 #include "drive/DriveRegisterMap.h"
+#include "panel/fmMain.h"
+#include "session/Session.h"
 #include "support/NamedChild.h"
 #include "support/RealLinkOnBench.h"
 #include "support/ScriptedPrompt.h"
-#include "session/Session.h"
-#include "panel/fmMain.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -64,7 +64,10 @@ public:
     std::vector<TraceEntry> trace() const { return linkOnBench.trace(); }
 
     template <typename T>
-    T* child(const char* name) const { return namedChild<T>(window.get(), QString::fromLatin1(name)); }
+    T* child(const char* name) const
+    {
+        return namedChild<T>(window.get(), QString::fromLatin1(name));
+    }
 
     bool driveShown() const { return !child<QGroupBox>("FrameStatus")->isHidden(); }
     QString caption() const { return child<QGroupBox>("FrameStatus")->title(); }

@@ -10,9 +10,9 @@
 #include "support/ScriptedParameterDialogs.h"
 
 #include <QComboBox>
-#include <QMenu>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 
 namespace zephan::test {
@@ -169,19 +169,26 @@ TEST_F(ParameterSetsOnBench, EveryBadFileGivesItsMessageAndWritesNothing)
         {"unreadable", nullptr, "cannot be read"},
         {"not json", [](QByteArray) { return QByteArray("Kp=100\n"); }, "not a Zephan parameter file"},
         {"other json", [](QByteArray) { return QByteArray("{\"Kp\": 100}"); }, "not a Zephan parameter file"},
-        {"newer version", [](QByteArray j) { return replaced(j, "\"formatVersion\": 1", "\"formatVersion\": 2"); }, "format version 2, newer"},
-        {"unknown register", [](QByteArray j) { return replaced(j, "\"Kd\":", "\"Kdx\":"); }, "Unknown register \"Kdx\""},
+        {"newer version", [](QByteArray j) { return replaced(j, "\"formatVersion\": 1", "\"formatVersion\": 2"); },
+         "format version 2, newer"},
+        {"unknown register", [](QByteArray j) { return replaced(j, "\"Kd\":", "\"Kdx\":"); },
+         "Unknown register \"Kdx\""},
         {"register left out",
          [](QByteArray j) {
              const qsizetype at = j.indexOf("\"KdIndex\"");
              return j.remove(at, j.indexOf('}', at) + 2 - at);
          },
          "KdIndex (25) is missing"},
-        {"out of range", [](QByteArray j) { return replaced(j, "\"value\": 100\n", "\"value\": 32768\n"); }, "Kp (34): 32768 is outside 0..32767"},
-        {"wrong type", [](QByteArray j) { return replaced(j, "\"value\": 100\n", "\"value\": \"100\"\n"); }, "must be a whole number, not text"},
-        {"fraction", [](QByteArray j) { return replaced(j, "\"value\": 100\n", "\"value\": 100.5\n"); }, "must be a whole number, not 100.5"},
-        {"wrong number", [](QByteArray j) { return replaced(j, "\"register\": 34", "\"register\": 35"); }, "Kp is register 34, not 35"},
-        {"duplicate key", [](QByteArray j) { return replaced(j, "\"Kp\": {", "\"Kp\": {\"value\": 5, "); }, "\"value\" appears twice"},
+        {"out of range", [](QByteArray j) { return replaced(j, "\"value\": 100\n", "\"value\": 32768\n"); },
+         "Kp (34): 32768 is outside 0..32767"},
+        {"wrong type", [](QByteArray j) { return replaced(j, "\"value\": 100\n", "\"value\": \"100\"\n"); },
+         "must be a whole number, not text"},
+        {"fraction", [](QByteArray j) { return replaced(j, "\"value\": 100\n", "\"value\": 100.5\n"); },
+         "must be a whole number, not 100.5"},
+        {"wrong number", [](QByteArray j) { return replaced(j, "\"register\": 34", "\"register\": 35"); },
+         "Kp is register 34, not 35"},
+        {"duplicate key", [](QByteArray j) { return replaced(j, "\"Kp\": {", "\"Kp\": {\"value\": 5, "); },
+         "\"value\" appears twice"},
         {"huge", [](QByteArray j) { return j + QByteArray(ParameterFileMaxBytes, ' '); }, "too large"},
     };
     for (const BadFile& bad : cases) {

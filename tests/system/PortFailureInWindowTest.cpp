@@ -38,7 +38,8 @@ TEST(PortFailureInWindow, TheWindowNamesTheDeviceTheReasonAndTheFix)
         for (const char* leftOver : {"PPDEV_SHIM_OPEN_ERRNO", "PPDEV_SHIM_CLAIM_ERRNO"}) qunsetenv(leftOver);
         const QProcessEnvironment env = shim.environment(QProcessEnvironment());
         for (const QString& name : env.keys())
-            if (name != QLatin1String("LD_PRELOAD")) qputenv(name.toLocal8Bit().constData(), env.value(name).toLocal8Bit());
+            if (name != QLatin1String("LD_PRELOAD"))
+                qputenv(name.toLocal8Bit().constData(), env.value(name).toLocal8Bit());
 
         PanelOnBench bench(PanelOnBench::OnPort{PortShim::device()});
         QCoreApplication::processEvents();
@@ -49,10 +50,9 @@ TEST(PortFailureInWindow, TheWindowNamesTheDeviceTheReasonAndTheFix)
         EXPECT_EQ(notice.rfind("Parallel port: ", 0), 0u) << notice;
         // The fix names the program that runs: in the program zephan, here this test.
         for (const std::string& part : {PortShim::device().toStdString(), reason, std::string(f.fix),
-                                       std::string(program_invocation_short_name) + " --simulate"})
+                                        std::string(program_invocation_short_name) + " --simulate"})
             EXPECT_NE(notice.find(part), std::string::npos) << part << " missing in: " << notice;
-        for (const TraceEntry& line : shim.trace())
-            EXPECT_NE(line.kind, 'W') << "a write reached the bench";
+        for (const TraceEntry& line : shim.trace()) EXPECT_NE(line.kind, 'W') << "a write reached the bench";
     }
 }
 

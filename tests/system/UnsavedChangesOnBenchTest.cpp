@@ -23,12 +23,16 @@ const std::string Question = "Unsaved changes: Discard the unsaved changes of ax
 
 size_t writesIn(const std::vector<TraceEntry>& trace)
 {
-    return static_cast<size_t>(std::count_if(trace.begin(), trace.end(), [](const TraceEntry& e) { return e.kind == 'W'; }));
+    return static_cast<size_t>(
+        std::count_if(trace.begin(), trace.end(), [](const TraceEntry& e) { return e.kind == 'W'; }));
 }
 
 class UnsavedTuning : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(bench.pollUntil([this] { return !bench.context.ReloadPending; })); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(bench.pollUntil([this] { return !bench.context.ReloadPending; }));
+    }
     void TearDown() override { bench.prompt.refuse = false; } // the window may close
 
     bool markerShown() const { return !bench.child<QLabel>("lblUnsavedChanges")->isHidden(); }

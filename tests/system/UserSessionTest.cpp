@@ -106,7 +106,10 @@ protected:
     }
 
     template <typename T>
-    T* child(const char* name) { return bench.child<T>(name); }
+    T* child(const char* name)
+    {
+        return bench.child<T>(name);
+    }
     void click(const char* name) { child<QAbstractButton>(name)->click(); }
 
     // Waits in the event loop, where the windows' timers tick, for `done`.
@@ -135,15 +138,21 @@ TEST_F(UserSession, EveryWriteComesFromTheActionThatAskedForIt)
     ASSERT_TRUE(bench.driveShown());
 
     // ---- the editors: typed text, then the arrows and the track of each bar
-    act("Kp typed", [&] {
-        auto* kp = child<QLineEdit>("EditFieldKp");
-        kp->selectAll();
-        QTest::keyClicks(kp, "250");
-    }, exactly({{4, RegKp, 2}, {4, RegKp, 25}, {4, RegKp, 250}}));
-    const struct { int32_t reg; const char* bar; } bars[] = {
-        {RegKp, "ScrollBarKp"}, {RegKi, "ScrollBarKi"}, {RegKd, "ScrollBarKd"}, {RegKdi, "ScrollBarKdi"},
-        {RegILim, "ScrollBariLim"}, {RegIFall, "ScrollBariFall"}, {RegStepMul, "ScrollBarStepMul"},
-        {RegCnt16Off, "ScrollBarCnt16Off"}};
+    act(
+        "Kp typed",
+        [&] {
+            auto* kp = child<QLineEdit>("EditFieldKp");
+            kp->selectAll();
+            QTest::keyClicks(kp, "250");
+        },
+        exactly({{4, RegKp, 2}, {4, RegKp, 25}, {4, RegKp, 250}}));
+    const struct {
+        int32_t reg;
+        const char* bar;
+    } bars[] = {{RegKp, "ScrollBarKp"},           {RegKi, "ScrollBarKi"},
+                {RegKd, "ScrollBarKd"},           {RegKdi, "ScrollBarKdi"},
+                {RegILim, "ScrollBariLim"},       {RegIFall, "ScrollBariFall"},
+                {RegStepMul, "ScrollBarStepMul"}, {RegCnt16Off, "ScrollBarCnt16Off"}};
     for (const auto& b : bars) {
         auto* bar = child<QScrollBar>(b.bar);
         ASSERT_NE(bar, nullptr);
@@ -153,10 +162,13 @@ TEST_F(UserSession, EveryWriteComesFromTheActionThatAskedForIt)
         std::vector<Write> asked;
         if (up != v) asked.push_back({4, b.reg, up});
         if (down != up) asked.push_back({4, b.reg, down});
-        act(std::string(b.bar) + " arrow and track", [&] {
-            bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-            bar->triggerAction(QAbstractSlider::SliderPageStepSub);
-        }, exactly(asked));
+        act(
+            std::string(b.bar) + " arrow and track",
+            [&] {
+                bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+                bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+            },
+            exactly(asked));
     }
     pollTicks();
 
@@ -164,18 +176,24 @@ TEST_F(UserSession, EveryWriteComesFromTheActionThatAskedForIt)
     for (const RegisterBit& bit : ConfigBits) {
         const auto name = "CheckBoxConfigB" + std::to_string(std::countr_zero(uint32_t(bit.mask)));
         const int32_t shadow = context.ConfigShadow;
-        act(name + " twice", [&] {
-            click(name.c_str());
-            click(name.c_str());
-        }, exactly({{4, RegConfig, shadow ^ bit.mask}, {4, RegConfig, shadow}}));
+        act(
+            name + " twice",
+            [&] {
+                click(name.c_str());
+                click(name.c_str());
+            },
+            exactly({{4, RegConfig, shadow ^ bit.mask}, {4, RegConfig, shadow}}));
     }
     for (const RegisterBit& bit : ComndBits) {
         const auto name = "CheckBoxComndB" + std::to_string(std::countr_zero(uint32_t(bit.mask)));
         const int32_t shadow = context.ComndShadow;
-        act(name + " twice", [&] {
-            click(name.c_str());
-            click(name.c_str());
-        }, exactly({{4, RegComnd, shadow ^ bit.mask}, {4, RegComnd, shadow}}));
+        act(
+            name + " twice",
+            [&] {
+                click(name.c_str());
+                click(name.c_str());
+            },
+            exactly({{4, RegComnd, shadow ^ bit.mask}, {4, RegComnd, shadow}}));
     }
     pollTicks();
 
@@ -191,7 +209,8 @@ TEST_F(UserSession, EveryWriteComesFromTheActionThatAskedForIt)
         picks.push_back(loaded);
         for (int pick : picks) {
             const size_t asked = prompt.seen.size();
-            act(std::string(name) + " entry " + std::to_string(pick), [&] { selector->setCurrentIndex(pick); },
+            act(
+                std::string(name) + " entry " + std::to_string(pick), [&] { selector->setCurrentIndex(pick); },
                 [&](const std::vector<Write>& writes) {
                     ASSERT_EQ(writes.size(), 1u);
                     EXPECT_EQ(writes[0].axis, 4);
@@ -207,125 +226,169 @@ TEST_F(UserSession, EveryWriteComesFromTheActionThatAskedForIt)
         auto* mode = child<QComboBox>("PopupMenuMode");
         const int loaded = mode->currentIndex();
         prompt.refuse = true;
-        act("Mode slave refused", [&] { mode->setCurrentIndex(2); }, [&](const std::vector<Write>& writes) {
-            ASSERT_GE(writes.size(), 1u);
-            for (const Write& w : writes) EXPECT_EQ(w, (Write{4, RegMode, writes[0].value}));
-        });
+        act(
+            "Mode slave refused", [&] { mode->setCurrentIndex(2); },
+            [&](const std::vector<Write>& writes) {
+                ASSERT_GE(writes.size(), 1u);
+                for (const Write& w : writes) EXPECT_EQ(w, (Write{4, RegMode, writes[0].value}));
+            });
         prompt.refuse = false;
         EXPECT_EQ(mode->currentIndex(), 0);
         if (loaded != 0) {
-            act("Mode back", [&] { mode->setCurrentIndex(loaded); }, [&](const std::vector<Write>& writes) {
-                ASSERT_EQ(writes.size(), 1u);
-                EXPECT_EQ(writes[0].reg, RegMode);
-            });
+            act(
+                "Mode back", [&] { mode->setCurrentIndex(loaded); },
+                [&](const std::vector<Write>& writes) {
+                    ASSERT_EQ(writes.size(), 1u);
+                    EXPECT_EQ(writes[0].reg, RegMode);
+                });
         }
     }
     pollTicks();
 
     // ---- the maintenance commands, their questions refused, then agreed
     prompt.refuse = true;
-    act("Save EEPROM refused", [&] { click("btSaveEE"); }, nothing);
-    act("Restore Defaults refused", [&] { click("btRestoreDefaults"); }, nothing);
+    act(
+        "Save EEPROM refused", [&] { click("btSaveEE"); }, nothing);
+    act(
+        "Restore Defaults refused", [&] { click("btRestoreDefaults"); }, nothing);
     prompt.refuse = false;
-    act("Reset Encoder", [&] { click("btResetEncoder"); }, exactly({{4, RegEncoderReset, 0}}));
+    act(
+        "Reset Encoder", [&] { click("btResetEncoder"); }, exactly({{4, RegEncoderReset, 0}}));
     {
         const int32_t comnd = context.ComndShadow;
         const int64_t status = (context.LastStatus | StatusErrorResetBit) & 0xFF;
-        act("Reset Errors", [&] { click("btResetErrors"); },
-            exactly({{4, RegComnd, comnd | ComndErrorResetBit}, {4, RegFaults, FaultFlagsMask}, {4, RegStatus, status},
-                     {4, RegPeakErrorCCW, 0}, {4, RegPeakErrorCW, 0}, {4, RegPeakVoltage, 0}, {4, RegPeakCurrent, 0},
-                     {4, RegComnd, comnd}, {4, RegFaults, FaultFlagsMask}}));
+        act(
+            "Reset Errors", [&] { click("btResetErrors"); },
+            exactly({{4, RegComnd, comnd | ComndErrorResetBit},
+                     {4, RegFaults, FaultFlagsMask},
+                     {4, RegStatus, status},
+                     {4, RegPeakErrorCCW, 0},
+                     {4, RegPeakErrorCW, 0},
+                     {4, RegPeakVoltage, 0},
+                     {4, RegPeakCurrent, 0},
+                     {4, RegComnd, comnd},
+                     {4, RegFaults, FaultFlagsMask}}));
     }
     pollTicks();
-    act("Save EEPROM", [&] { click("btSaveEE"); }, exactly({{4, RegEepromSave, SaveGuardWord}}));
+    act(
+        "Save EEPROM", [&] { click("btSaveEE"); }, exactly({{4, RegEepromSave, SaveGuardWord}}));
     pollTicks();
     {
         std::vector<Write> asked;
         for (const RegisterValue& d : FactoryDefaults) asked.push_back({4, d.reg, d.value});
         asked.push_back({4, RegEepromSave, SaveGuardWord});
         asked.push_back({4, RegComnd, context.ComndShadow | ComndDriveResetBit});
-        act("Restore Defaults", [&] { click("btRestoreDefaults"); }, exactly(asked));
+        act(
+            "Restore Defaults", [&] { click("btRestoreDefaults"); }, exactly(asked));
     }
     pollTicks();
-    act("Reset Drive", [&] { click("btResetDrive"); }, exactly({{4, RegComnd, context.ComndShadow | ComndDriveResetBit}}));
+    act(
+        "Reset Drive", [&] { click("btResetDrive"); },
+        exactly({{4, RegComnd, context.ComndShadow | ComndDriveResetBit}}));
     pollTicks();
     // The edits above are not saved when Restore Defaults is refused: its
     // refusal comes at the question of discarding them.
-    EXPECT_EQ(prompt.seen, (std::vector<std::string>{"Slave mode: Is there a one Master?",
-                                                     "Slave mode: Is there a one Master?", "EEPROM Save: Are you sure?",
-                                                     "Unsaved changes: Discard the unsaved changes of axis 4?",
-                                                     "EEPROM Save: Are you sure?",
-                                                     "EEPROM: Saved", "Factory defaults: Are you sure?"}));
+    EXPECT_EQ(prompt.seen, (std::vector<std::string>{
+                               "Slave mode: Is there a one Master?", "Slave mode: Is there a one Master?",
+                               "EEPROM Save: Are you sure?", "Unsaved changes: Discard the unsaved changes of axis 4?",
+                               "EEPROM Save: Are you sure?", "EEPROM: Saved", "Factory defaults: Are you sure?"}));
 
     // ---- the axes and the interfaces: a new axis gets the reset order, an
     // empty one is cleared without a write, axes 5 to 7 have no line at all
     for (int axis : {1, 2, 3}) {
         const int32_t comnd = context.ComndShadow;
-        act("axis " + std::to_string(axis), [&] { click(("OptionAxis" + std::to_string(axis)).c_str()); },
+        act(
+            "axis " + std::to_string(axis), [&] { click(("OptionAxis" + std::to_string(axis)).c_str()); },
             exactly({{axis, RegComnd, comnd | ComndDriveResetBit}}));
         pollTicks();
         EXPECT_EQ(bench.driveShown(), axis != 3);
     }
-    act("interface PX7N", [&] { click("OptionPX7N"); }, nothing);
-    act("axis 5", [&] { click("OptionAxis5"); }, nothing);
+    act(
+        "interface PX7N", [&] { click("OptionPX7N"); }, nothing);
+    act(
+        "axis 5", [&] { click("OptionAxis5"); }, nothing);
     pollTicks(3);
     EXPECT_EQ(bench.statusLine(), DriveNotFoundText);
-    act("interface PX4I", [&] { click("OptionPX4I"); }, nothing);
-    act("interface PX4N", [&] { click("OptionPX4N"); }, nothing);
+    act(
+        "interface PX4I", [&] { click("OptionPX4I"); }, nothing);
+    act(
+        "interface PX4N", [&] { click("OptionPX4N"); }, nothing);
     {
         const int32_t comnd = context.ComndShadow;
-        act("axis 4", [&] { click("OptionAxis4"); }, exactly({{4, RegComnd, comnd | ComndDriveResetBit}}));
+        act(
+            "axis 4", [&] { click("OptionAxis4"); }, exactly({{4, RegComnd, comnd | ComndDriveResetBit}}));
     }
     pollTicks();
     ASSERT_TRUE(bench.driveShown());
 
     // ---- the step response window: two runs (auto reverse), then Done
-    act("Run Step Resp.", [&] { click("btStepResp"); }, nothing);
+    act(
+        "Run Step Resp.", [&] { click("btStepResp"); }, nothing);
     child<QLineEdit>("EditFiledtNumberOfSamples")->setText("300");
     child<QLineEdit>("EditFieldStepSize")->setText("400");
-    act("Run Step", [&] { runStep(); }, exactly({{4, RegMove, 400}}));
-    act("Run Step reversed", [&] { runStep(); }, exactly({{4, RegMove, -400}}));
-    act("Auto Reverse off", [&] { click("CheckBoxAutoReverse"); }, nothing);
-    act("Run Step, not reversed", [&] { runStep(); }, exactly({{4, RegMove, 400}}));
-    act("Step Done", [&] { click("btStepDone"); }, nothing);
+    act(
+        "Run Step", [&] { runStep(); }, exactly({{4, RegMove, 400}}));
+    act(
+        "Run Step reversed", [&] { runStep(); }, exactly({{4, RegMove, -400}}));
+    act(
+        "Auto Reverse off", [&] { click("CheckBoxAutoReverse"); }, nothing);
+    act(
+        "Run Step, not reversed", [&] { runStep(); }, exactly({{4, RegMove, 400}}));
+    act(
+        "Step Done", [&] { click("btStepDone"); }, nothing);
     pollTicks();
 
     // ---- the test profile window: each profile to its end, STOP, Done
-    act("Run Test Profile", [&] { click("btTestProfile"); }, nothing);
+    act(
+        "Run Test Profile", [&] { click("btTestProfile"); }, nothing);
     child<QLineEdit>("EditFieldNumberOfCycles")->setText("40");
     child<QLineEdit>("EditFieldFractionPerLoop")->setText("10");
     child<QLineEdit>("EditFieldAccelPerLoop")->setText("1");
-    act("Enable Real Time Read", [&] { click("CheckBoxRealTime"); }, nothing); // its reads during a run
-    const struct { const char* button; std::optional<int64_t> move; } profiles[] = {
+    act(
+        "Enable Real Time Read", [&] { click("CheckBoxRealTime"); }, nothing); // its reads during a run
+    const struct {
+        const char* button;
+        std::optional<int64_t> move;
+    } profiles[] = {
         {"btRectangular", 10}, // then auto reverse
         {"btTrapezoid", std::nullopt},
         {"btSinusoid", std::nullopt},
     };
     for (const auto& p : profiles) {
-        act(p.button, [&] {
-            click(p.button);
-            auto* window = child<fmTestProfile>("fmTestProfile");
-            waitFor([&] { return !window->isRunning(); }, p.button);
-        }, profileRun(4, 1, p.move));
+        act(
+            p.button,
+            [&] {
+                click(p.button);
+                auto* window = child<fmTestProfile>("fmTestProfile");
+                waitFor([&] { return !window->isRunning(); }, p.button);
+            },
+            profileRun(4, 1, p.move));
         pollTicks();
     }
     child<QLineEdit>("EditFieldNumberOfCycles")->setText("100000");
-    act("Rectangular, then STOP", [&] {
-        click("btRectangular");
-        waitFor([&] { return traceHasWriteOf(RegMove); }, "a first move");
-        click("btStopProfile");
-    }, profileRun(4, 1));
+    act(
+        "Rectangular, then STOP",
+        [&] {
+            click("btRectangular");
+            waitFor([&] { return traceHasWriteOf(RegMove); }, "a first move");
+            click("btStopProfile");
+        },
+        profileRun(4, 1));
     pollTicks();
-    act("Rectangular, then Done", [&] {
-        click("btRectangular");
-        waitFor([&] { return traceHasWriteOf(RegMove); }, "a first move");
-        click("btDoneProfile");
-    }, profileRun(4, 1));
+    act(
+        "Rectangular, then Done",
+        [&] {
+            click("btRectangular");
+            waitFor([&] { return traceHasWriteOf(RegMove); }, "a first move");
+            click("btDoneProfile");
+        },
+        profileRun(4, 1));
     EXPECT_TRUE(child<QWidget>("fmTestProfile")->isHidden());
     pollTicks();
 
     // ---- EXIT: the link closes (the bench writes its health lines)
-    act("EXIT", [&] { click("btExit"); }, nothing);
+    act(
+        "EXIT", [&] { click("btExit"); }, nothing);
     const auto trace = bench.trace();
     EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const TraceEntry& t) { return t.kind == 'H'; }));
     EXPECT_TRUE(std::none_of(trace.begin(), trace.end(), [](const TraceEntry& t) { return t.kind == 'X'; }));

@@ -35,8 +35,8 @@ std::vector<TraceEntry> runOnBench(const QString& options, size_t frames)
 
 TEST(ZephanOnBench, IdentifiesTheDriveThenPollsWithoutEverWriting)
 {
-    const std::vector<int> reloading = {56, 18, 34, 36, 38, 25, 27, 26, 19, 46, 21, 22, 28,
-                                        72, 40, 42, 44, 20, 24, 50, 52, 23, 17};
+    const std::vector<int> reloading = {56, 18, 34, 36, 38, 25, 27, 26, 19, 46, 21, 22,
+                                        28, 72, 40, 42, 44, 20, 24, 50, 52, 23, 17};
     const std::vector<int> normal = {56, 72, 40, 42, 44, 20, 24, 50, 52, 23, 17};
     const std::vector<TraceEntry> trace = runOnBench(QString(), reloading.size() + 3 * normal.size());
     const std::vector<TraceEntry> frames = driveFrames(trace);
@@ -70,7 +70,10 @@ TEST(ZephanOnBench, IdentifiesTheDriveThenPollsWithoutEverWriting)
 
 TEST(ZephanOnBench, WithoutAKnownDriveOnlyTheModelIsRead)
 {
-    const struct { const char* options; bool garbled; } cases[] = {{"axis4=none", false}, {"axis4=garbled", true}};
+    const struct {
+        const char* options;
+        bool garbled;
+    } cases[] = {{"axis4=none", false}, {"axis4=garbled", true}};
     for (const auto& c : cases) {
         const std::vector<TraceEntry> frames = driveFrames(runOnBench(QString::fromLatin1(c.options), 2));
         ASSERT_GE(frames.size(), 2u) << c.options;
@@ -87,7 +90,12 @@ TEST(ZephanOnBench, WithoutAKnownDriveOnlyTheModelIsRead)
 
 TEST(ZephanCommandLine, HelpVersionAndRefusalsEndWithTheirStatus)
 {
-    const struct { QStringList args; int status; const char* stdoutHas; const char* stderrHas; } cases[] = {
+    const struct {
+        QStringList args;
+        int status;
+        const char* stdoutHas;
+        const char* stderrHas;
+    } cases[] = {
         {{"--help"}, 0, "Usage: zephan", ""},
         {{"--version"}, 0, "zephan ", ""},
         {{"--bogus"}, 2, "", "Usage: zephan"},

@@ -20,7 +20,8 @@ TEST(ZephanUnplugged, TheProgramFindsTheDriveAgainByItself)
     // Back, reloaded (23 frames) and two live ticks (11 frames each) on.
     const auto recovered = [&] {
         const auto trace = zephan.trace();
-        const size_t back = findInTrace(trace, [](const TraceEntry& t) { return t.kind == 'F' && t.what == "plugged-in"; });
+        const size_t back =
+            findInTrace(trace, [](const TraceEntry& t) { return t.kind == 'F' && t.what == "plugged-in"; });
         return back < trace.size() && trace.size() - back > 23 + 2 * 11;
     };
     const bool done = QTest::qWaitFor(recovered, 60000);

@@ -9,7 +9,12 @@ namespace {
 
 TEST(StrictNumber, WholeNumbersAreDecimalOrHexadecimal)
 {
-    const struct { const char* text; int64_t min, max; std::optional<int64_t> value; const char* error; } cases[] = {
+    const struct {
+        const char* text;
+        int64_t min, max;
+        std::optional<int64_t> value;
+        const char* error;
+    } cases[] = {
         {"0100", 0, 32767, 100, ""},
         {"08", 0, 32767, 8, ""},
         {"0x40", 0, 32767, 64, ""},
@@ -18,7 +23,8 @@ TEST(StrictNumber, WholeNumbersAreDecimalOrHexadecimal)
         {"+5", 0, 10, 5, ""},
         {"-0x10", -100, 100, -16, ""},
         {"-9223372036854775808", INT64_MIN, 0, INT64_MIN, ""},
-        {"0b101", 0, 32767, std::nullopt, "'0b101' is not a whole number: N takes 0..32767 (decimal, or hexadecimal as 0x..)"},
+        {"0b101", 0, 32767, std::nullopt,
+         "'0b101' is not a whole number: N takes 0..32767 (decimal, or hexadecimal as 0x..)"},
         {"12abc", 0, 32767, std::nullopt, "'12abc' is not a whole number"},
         {"1e3", 0, 32767, std::nullopt, "is not a whole number"},
         {" 5", 0, 32767, std::nullopt, "is not a whole number"},
@@ -43,12 +49,22 @@ TEST(StrictNumber, WholeNumbersAreDecimalOrHexadecimal)
 
 TEST(StrictNumber, DecimalFractionsAndNothingElse)
 {
-    const struct { const char* text; std::optional<double> value; const char* error; } cases[] = {
-        {"0.5", 0.5, ""}, {"2", 2.0, ""}, {".25", 0.25, ""}, {"3.", 3.0, ""},
+    const struct {
+        const char* text;
+        std::optional<double> value;
+        const char* error;
+    } cases[] = {
+        {"0.5", 0.5, ""},
+        {"2", 2.0, ""},
+        {".25", 0.25, ""},
+        {"3.", 3.0, ""},
         {"1e3", std::nullopt, "'1e3' is not a number: A takes 0..100 (decimal, such as 0.5)"},
-        {"inf", std::nullopt, "is not a number"}, {"nan", std::nullopt, "is not a number"},
-        {"0x1", std::nullopt, "is not a number"}, {"1.2.3", std::nullopt, "is not a number"},
-        {".", std::nullopt, "is not a number"}, {"-0.5", std::nullopt, "A takes 0..100, not -0.5"},
+        {"inf", std::nullopt, "is not a number"},
+        {"nan", std::nullopt, "is not a number"},
+        {"0x1", std::nullopt, "is not a number"},
+        {"1.2.3", std::nullopt, "is not a number"},
+        {".", std::nullopt, "is not a number"},
+        {"-0.5", std::nullopt, "A takes 0..100, not -0.5"},
         {"100.5", std::nullopt, "A takes 0..100, not 100.5"},
     };
     for (const auto& c : cases) {

@@ -39,8 +39,7 @@ TEST_P(TypedTexts, TextShowsAndWritesWhatTheRulesSay)
     EXPECT_EQ(field->text().toStdString(), c.textAfter);
     EXPECT_EQ(link.writes, writesTo(c.reg, c.writes));
     EXPECT_EQ(bar(roleOf(c.reg))->value(), c.writes.empty() ? c.barBefore : c.writes.back());
-    for (int32_t axis : link.axes)
-        EXPECT_EQ(axis, 2);
+    for (int32_t axis : link.axes) EXPECT_EQ(axis, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TypedTexts, ::testing::ValuesIn(typedTextCases()));
@@ -117,15 +116,15 @@ TEST_F(EditorRowWidgets, ReloadReadsEachRegisterRightBeforeItsBarAndShowsMagnitu
     for (const ParameterRow& row : ParameterRows)
         QObject::connect(bar(roleOf(row.reg)), &QScrollBar::valueChanged, frame.get(),
                          [this, &row](int v) { link.note("bar" + std::to_string(row.reg) + "=" + std::to_string(v)); });
-    link.registers = {{RegKp, -100}, {RegKi, 120},   {RegKd, -32768},   {RegKdi, 200},
-                      {RegILim, 5},  {RegIFall, 2},  {RegStepMul, 1},   {RegCnt16Off, 1000}};
+    link.registers = {{RegKp, -100}, {RegKi, 120},  {RegKd, -32768}, {RegKdi, 200},
+                      {RegILim, 5},  {RegIFall, 2}, {RegStepMul, 1}, {RegCnt16Off, 1000}};
     session.requestReload();
 
     reloadEditors();
 
-    EXPECT_EQ(link.log, (std::vector<std::string>{"R34", "bar34=100", "R36", "bar36=120", "R38", "bar38=32767",
-                                                  "R25", "bar25=15", "R27", "bar27=5", "R26", "bar26=2",
-                                                  "R19", "bar19=1", "R46", "bar46=1000"}));
+    EXPECT_EQ(link.log,
+              (std::vector<std::string>{"R34", "bar34=100", "R36", "bar36=120", "R38", "bar38=32767", "R25", "bar25=15",
+                                        "R27", "bar27=5", "R26", "bar26=2", "R19", "bar19=1", "R46", "bar46=1000"}));
     EXPECT_EQ(edit("Kp")->text(), "100");
     EXPECT_EQ(edit("Ki")->text(), "120");
     EXPECT_EQ(edit("Kd")->text(), "32767");
@@ -135,7 +134,13 @@ TEST_F(EditorRowWidgets, ReloadReadsEachRegisterRightBeforeItsBarAndShowsMagnitu
 
 TEST_F(EditorRowWidgets, ClearSetsTextsToZeroInOrderAndWritesNothing)
 {
-    reloadFrom({{RegKp, 100}, {RegKi, 5}, {RegKd, 7}, {RegKdi, 3}, {RegILim, 5}, {RegIFall, 2}, {RegStepMul, 1},
+    reloadFrom({{RegKp, 100},
+                {RegKi, 5},
+                {RegKd, 7},
+                {RegKdi, 3},
+                {RegILim, 5},
+                {RegIFall, 2},
+                {RegStepMul, 1},
                 {RegCnt16Off, 1000}});
     for (const ParameterRow& row : ParameterRows)
         QObject::connect(edit(roleOf(row.reg)), &QLineEdit::textChanged, frame.get(),

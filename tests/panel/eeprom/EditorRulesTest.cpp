@@ -40,8 +40,7 @@ TEST_P(PlainEditorRules, TextShowsAndWritesWhatTheRulesSay)
     EXPECT_EQ(row.text(), c.textAfter);
     EXPECT_EQ(valuesWritten(link, c.reg), c.writes);
     EXPECT_EQ(row.barValue(), c.writes.empty() ? c.barBefore : c.writes.back());
-    for (int32_t axis : link.axes)
-        EXPECT_EQ(axis, 3);
+    for (int32_t axis : link.axes) EXPECT_EQ(axis, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlainEditorRules, ::testing::ValuesIn(typedTextCases()));
@@ -97,8 +96,7 @@ TEST(PlainEditorRulesVerdict, BarValueIsAlwaysWithinTheRange)
         {"inf", 255, {"0", 0}},
         {"1e309", 255, {"255", 255}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(judgeEditorText(c.text, c.max), c.verdict) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(judgeEditorText(c.text, c.max), c.verdict) << c.text;
 }
 
 } // namespace

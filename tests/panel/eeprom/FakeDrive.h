@@ -2,8 +2,8 @@
 // A link for the frame's tests that answers from a register table and
 // records every call (and, through note(), what the widgets did in between);
 // the frame's questions go to a prompt that answers from a script.
-#include "support/ScriptedPrompt.h"
 #include "link/SpiLink.h"
+#include "support/ScriptedPrompt.h"
 
 #include <map>
 #include <string>

@@ -3,10 +3,10 @@
 // prompt; ShowLoopInfo calls and the frame's own notifications can be noted
 // into the link's log so that their order against the register accesses
 // shows.
-#include "panel/EepromRegistersFrame.h"
 #include "FakeDrive.h"
-#include "support/NamedChild.h"
+#include "panel/EepromRegistersFrame.h"
 #include "session/Session.h"
+#include "support/NamedChild.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,7 +39,10 @@ protected:
     }
 
     template <typename T>
-    T* control(const QString& name) const { return namedChild<T>(frame.get(), name); }
+    T* control(const QString& name) const
+    {
+        return namedChild<T>(frame.get(), name);
+    }
     QLineEdit* edit(const QString& role) const { return control<QLineEdit>("EditField" + role); }
     QScrollBar* bar(const QString& role) const { return control<QScrollBar>("ScrollBar" + role); }
     QCheckBox* box(const QString& name) const { return control<QCheckBox>(name); }
@@ -74,15 +77,24 @@ protected:
 inline QString roleOf(int32_t reg)
 {
     switch (reg) {
-    case RegKp: return "Kp";
-    case RegKi: return "Ki";
-    case RegKd: return "Kd";
-    case RegKdi: return "Kdi";
-    case RegILim: return "iLim";
-    case RegIFall: return "iFall";
-    case RegStepMul: return "StepMul";
-    case RegCnt16Off: return "Cnt16Off";
-    default: return {};
+    case RegKp:
+        return "Kp";
+    case RegKi:
+        return "Ki";
+    case RegKd:
+        return "Kd";
+    case RegKdi:
+        return "Kdi";
+    case RegILim:
+        return "iLim";
+    case RegIFall:
+        return "iFall";
+    case RegStepMul:
+        return "StepMul";
+    case RegCnt16Off:
+        return "Cnt16Off";
+    default:
+        return {};
     }
 }
 

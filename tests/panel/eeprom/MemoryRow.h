@@ -23,8 +23,7 @@ public:
     // Keystrokes at the end of the text, each one an edit.
     void typeKeys(const std::string& keys)
     {
-        for (char c : keys)
-            setText(text_ + c);
+        for (char c : keys) setText(text_ + c);
     }
 
     std::string text() const override { return text_; }

@@ -21,23 +21,19 @@ TEST_F(RegisterBits, ABoxChangesItsBitInTheShadowAndWritesTheShadow)
         Log clicks; // each click toggles
     };
     const Case cases[] = {
-        {"CheckBoxConfigB7", 28, 0, {"W22=156", "W22=28"}},
-        {"CheckBoxConfigB3", 0, 0, {"W22=8"}},
-        {"CheckBoxConfigB0", 0xFE, 0, {"W22=255", "W22=254"}},
-        {"CheckBoxComndB7", 28, 0, {"W28=128", "W28=0"}},
+        {"CheckBoxConfigB7", 28, 0, {"W22=156", "W22=28"}},    {"CheckBoxConfigB3", 0, 0, {"W22=8"}},
+        {"CheckBoxConfigB0", 0xFE, 0, {"W22=255", "W22=254"}}, {"CheckBoxComndB7", 28, 0, {"W28=128", "W28=0"}},
         {"CheckBoxComndB5", 0, 0x47, {"W28=103", "W28=71"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
         reloadFrom({{RegMode, 26}, {RegConfig, c.config}, {RegComnd, c.comnd}});
         QCheckBox* b = box(c.box);
-        for (size_t i = 0; i < c.clicks.size(); ++i)
-            QTest::mouseClick(b, Qt::LeftButton);
+        for (size_t i = 0; i < c.clicks.size(); ++i) QTest::mouseClick(b, Qt::LeftButton);
         EXPECT_EQ(link.log, c.clicks);
         EXPECT_EQ(context.ConfigShadow, link.registers[RegConfig]);
         EXPECT_EQ(context.ComndShadow, link.registers[RegComnd]);
-        for (int32_t axis : link.axes)
-            EXPECT_EQ(axis, 2);
+        for (int32_t axis : link.axes) EXPECT_EQ(axis, 2);
     }
 }
 
@@ -72,7 +68,7 @@ struct PickCase {
     std::deque<bool> answers;
     Log log;
     int shown;
-    int32_t ticks; // LoopPeriodTicks afterwards (5000 from the load of code 3)
+    int32_t ticks;  // LoopPeriodTicks afterwards (5000 from the load of code 3)
     int32_t points; // InterpolPoints afterwards (4 from the load of code 2)
 };
 
@@ -101,8 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{"2 ms", 26, "PopupMenuServoLoopTime", 4, {}, {"R21", "W21=34", "ShowLoopInfo"}, 4, 10000, 4},
         PickCase{"8 ms", 26, "PopupMenuServoLoopTime", 6, {}, {"R21", "W21=50", "ShowLoopInfo"}, 6, 40000, 4},
         PickCase{"13.1072 ms", 26, "PopupMenuServoLoopTime", 7, {}, {"R21", "W21=58", "ShowLoopInfo"}, 7, 65536, 4},
-        PickCase{"125 us keeps mode and interpolation", 0xDF, "PopupMenuServoLoopTime", 0, {},
-                 {"R21", "W21=199", "ShowLoopInfo"}, 0, 625, 128},
+        PickCase{"125 us keeps mode and interpolation",
+                 0xDF,
+                 "PopupMenuServoLoopTime",
+                 0,
+                 {},
+                 {"R21", "W21=199", "ShowLoopInfo"},
+                 0,
+                 625,
+                 128},
         PickCase{"128 points", 26, "PopupMenuSPIinterpol", 7, {}, {"R21", "W21=31", "ShowLoopInfo"}, 7, 5000, 128},
         PickCase{"1 point", 26, "PopupMenuSPIinterpol", 0, {}, {"R21", "W21=24", "ShowLoopInfo"}, 0, 5000, 1},
         PickCase{"master", 26, "PopupMenuMode", 1, {}, {"R21", "W21=154"}, 1, 5000, 4},
@@ -142,10 +145,9 @@ TEST_F(FrameFixture, PicksWhileAReloadIsPendingOnlyFollowTheEntryShown)
 
 TEST_F(FrameFixture, LoadSetsShadowsSelectorsAndBoxesInOrderWithoutWriting)
 {
-    const std::vector<QString> boxes = {"CheckBoxComndB7",  "CheckBoxComndB6",  "CheckBoxComndB5",
-                                        "CheckBoxConfigB7", "CheckBoxConfigB6", "CheckBoxConfigB5",
-                                        "CheckBoxConfigB4", "CheckBoxConfigB3", "CheckBoxConfigB2",
-                                        "CheckBoxConfigB1", "CheckBoxConfigB0"};
+    const std::vector<QString> boxes = {"CheckBoxComndB7",  "CheckBoxComndB6",  "CheckBoxComndB5",  "CheckBoxConfigB7",
+                                        "CheckBoxConfigB6", "CheckBoxConfigB5", "CheckBoxConfigB4", "CheckBoxConfigB3",
+                                        "CheckBoxConfigB2", "CheckBoxConfigB1", "CheckBoxConfigB0"};
     for (const QString& name : boxes)
         QObject::connect(box(name), &QCheckBox::toggled, frame.get(), [this, name] { link.note(name.toStdString()); });
     link.registers = {{RegMode, 26}, {RegConfig, 0xFF}, {RegComnd, 0xFF}};
@@ -154,8 +156,7 @@ TEST_F(FrameFixture, LoadSetsShadowsSelectorsAndBoxesInOrderWithoutWriting)
     loadDriveControls();
 
     Log expected = {"R21", "R22", "R28", "ShowLoopInfo", "ShowLoopInfo"};
-    for (const QString& name : boxes)
-        expected.push_back(name.toStdString());
+    for (const QString& name : boxes) expected.push_back(name.toStdString());
     EXPECT_EQ(link.log, expected);
     EXPECT_EQ(context.ConfigShadow, 0xFF);
     EXPECT_EQ(context.ComndShadow, 0xFF);

@@ -27,8 +27,7 @@ protected:
 TEST_F(UnsavedNote, EachControlNotesTheRegisterItWroteAndNothingWhileAReloadIsPending)
 {
     const Act acts[] = {
-        {"a bar step", [this] { bar("Kp")->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
-         {RegKp}},
+        {"a bar step", [this] { bar("Kp")->triggerAction(QAbstractSlider::SliderSingleStepAdd); }, {RegKp}},
         {"a typed text",
          [this] {
              edit("Ki")->selectAll();
@@ -44,10 +43,8 @@ TEST_F(UnsavedNote, EachControlNotesTheRegisterItWroteAndNothingWhileAReloadIsPe
              selector("PopupMenuMode")->setCurrentIndex(2);
          },
          {RegMode}},
-        {"a loop time pick", [this] { selector("PopupMenuServoLoopTime")->setCurrentIndex(5); },
-         {RegMode}},
-        {"an interpolation pick", [this] { selector("PopupMenuSPIinterpol")->setCurrentIndex(6); },
-         {RegMode}},
+        {"a loop time pick", [this] { selector("PopupMenuServoLoopTime")->setCurrentIndex(5); }, {RegMode}},
+        {"an interpolation pick", [this] { selector("PopupMenuSPIinterpol")->setCurrentIndex(6); }, {RegMode}},
         {"a selection removed", [this] { selector("PopupMenuMode")->setCurrentIndex(-1); }, {}},
     };
     for (const bool reloadPending : {false, true})

@@ -28,8 +28,8 @@ TEST_F(WheelFocus, UnfocusedControlsIgnoreTheWheelAndFocusedOnesTakeIt)
         bool takesTheWheel; // when focused, as the control always did
     };
     const Case cases[] = {
-        {"ScrollBarKp", true},         {"ScrollBarCnt16Off", true},        {"PopupMenuServoLoopTime", true},
-        {"PopupMenuSPIinterpol", true}, {"PopupMenuMode", true},            {"CheckBoxConfigB7", false},
+        {"ScrollBarKp", true},          {"ScrollBarCnt16Off", true}, {"PopupMenuServoLoopTime", true},
+        {"PopupMenuSPIinterpol", true}, {"PopupMenuMode", true},     {"CheckBoxConfigB7", false},
         {"CheckBoxComndB5", false},
     };
     frame->show();

@@ -47,11 +47,11 @@ TEST_F(WriteOnEnter, OnATypedValueIsWrittenOnEnterAndShownAsWritten)
     };
     const Case cases[] = {
         {"Kp", RegKp, 100, "250", {{RegKp, 250}}, "250"},
-        {"Kp", RegKp, 100, "40000", {{RegKp, 32767}}, "32767"},     // clamped
-        {"Kdi", RegKdi, 3, "16", {{RegKdi, 15}}, "15"},             // clamped
-        {"Ki", RegKi, 5, "12abc", {{RegKi, 12}}, "12"},             // read in part
-        {"StepMul", RegStepMul, 0, "2.5", {{RegStepMul, 2}}, "2"},  // rounded
-        {"Kd", RegKd, 7, "7.2", {}, "7"},                           // the drive has it already
+        {"Kp", RegKp, 100, "40000", {{RegKp, 32767}}, "32767"},    // clamped
+        {"Kdi", RegKdi, 3, "16", {{RegKdi, 15}}, "15"},            // clamped
+        {"Ki", RegKi, 5, "12abc", {{RegKi, 12}}, "12"},            // read in part
+        {"StepMul", RegStepMul, 0, "2.5", {{RegStepMul, 2}}, "2"}, // rounded
+        {"Kd", RegKd, 7, "7.2", {}, "7"},                          // the drive has it already
         {"iLim", RegILim, 7, "007", {}, "7"},
         {"iLim", RegILim, 7, "abc", {{RegILim, 0}}, "0"},
     };

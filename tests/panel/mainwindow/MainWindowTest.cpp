@@ -2,8 +2,8 @@
 // axis and interface selection, the tool windows and the way out.
 #include "PanelFixture.h"
 
-#include "steptest/fmStepResponse.h"
 #include "profiles/fmTestProfile.h"
+#include "steptest/fmStepResponse.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -17,8 +17,8 @@ using namespace zephan::test;
 
 namespace {
 
-const std::vector<int32_t> ReloadingTick = {56, 18, 34, 36, 38, 25, 27, 26, 19, 46, 21, 22, 28,
-                                            72, 40, 42, 44, 20, 24, 50, 52, 23, 17};
+const std::vector<int32_t> ReloadingTick = {56, 18, 34, 36, 38, 25, 27, 26, 19, 46, 21, 22,
+                                            28, 72, 40, 42, 44, 20, 24, 50, 52, 23, 17};
 const std::vector<int32_t> NormalTick = {56, 72, 40, 42, 44, 20, 24, 50, 52, 23, 17};
 
 bool frameShown(const Panel& p) { return !p.child<QGroupBox>("FrameStatus")->isHidden(); }
@@ -107,9 +107,12 @@ TEST(MainWindow, NoDriveHidesTheFrameSlowsThePollAndClearsThePanel)
 
 TEST(MainWindow, GarbledModelShowsTheValueAndCountsUntilNoDrive)
 {
-    const struct { int32_t value; const char* line; } garbled[] = {
+    const struct {
+        int32_t value;
+        const char* line;
+    } garbled[] = {
         {12345, "SPI comms error - SPI Reset 12345"}, {-5, "SPI comms error - SPI Reset-5"},
-        {1, "SPI comms error - SPI Reset 1"}, {32767, "SPI comms error - SPI Reset 32767"},
+        {1, "SPI comms error - SPI Reset 1"},         {32767, "SPI comms error - SPI Reset 32767"},
         {-2, "SPI comms error - SPI Reset-2"},
     };
     Panel p;
@@ -148,7 +151,13 @@ TEST(MainWindow, LiveStatusTexts)
 {
     const QString allFaults = " No Motor Supply,  Following Error trip,  Encoder fault trip, "
                               " Over-Current condition,  Over-Voltage trip,";
-    const struct { int32_t model; int32_t reg; int32_t value; const char* label; QString text; } cases[] = {
+    const struct {
+        int32_t model;
+        int32_t reg;
+        int32_t value;
+        const char* label;
+        QString text;
+    } cases[] = {
         {6301, 72, -123, "lblDRO", "-0000000123"},
         {6301, 72, 45, "lblDRO", "0000000045"},
         {6301, 72, 2147483647, "lblDRO", "2147483647"},
@@ -291,7 +300,7 @@ TEST(MainWindow, ShowsTheLiveReadsOfARun)
         p.link.calls.clear();
         p.session.refreshOnRun();
         const std::vector<int32_t> expected = call == 4 || call == 16 ? std::vector<int32_t>{72}
-                                            : call == 8               ? std::vector<int32_t>{40}
+                                              : call == 8             ? std::vector<int32_t>{40}
                                                                       : std::vector<int32_t>{};
         EXPECT_EQ(p.link.readRegisters(), expected) << "call " << call;
         EXPECT_EQ(p.link.count('W'), 0);
@@ -373,7 +382,8 @@ TEST(MainWindow, EveryFrameGetsItsRoomWhateverTheStatusFrameShows)
     Panel p;
     p.window->show();
     for (const bool drive : {true, false}) {
-        if (drive) p.connect();
+        if (drive)
+            p.connect();
         else {
             putDrive(p.link, 4, 0, 0);
             p.window->poll();

@@ -1,10 +1,10 @@
 #pragma once
 // The main window on a fake link, answered by a scripted prompt.
 #include "FakeLink.h"
+#include "panel/fmMain.h"
+#include "session/Session.h"
 #include "support/NamedChild.h"
 #include "support/ScriptedPrompt.h"
-#include "session/Session.h"
-#include "panel/fmMain.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -23,7 +23,10 @@ struct Panel {
     std::unique_ptr<fmMain> window = std::make_unique<fmMain>(session, &prompt);
 
     template <typename T>
-    T* child(const char* name) const { return namedChild<T>(window.get(), QString::fromLatin1(name)); }
+    T* child(const char* name) const
+    {
+        return namedChild<T>(window.get(), QString::fromLatin1(name));
+    }
     std::string text(const char* label) const { return child<QLabel>(label)->text().toStdString(); }
     QTimer* timer1() const { return &session.pollTimer(); }
     int interval() const { return timer1()->interval(); }

@@ -29,7 +29,9 @@ TEST(PollBesideHandlers, ACommandHeldPastTheNextTickLeavesThePollOnItsBeat)
     QTimer* timer = p.timer1();
     ASSERT_TRUE(timer->isActive());
     // The encoder's reset keeps the wire until the next tick is due.
-    p.link.onCall = [timer](const LinkCall&) { QThread::msleep(static_cast<unsigned long>(timer->remainingTime()) + 5); };
+    p.link.onCall = [timer](const LinkCall&) {
+        QThread::msleep(static_cast<unsigned long>(timer->remainingTime()) + 5);
+    };
 
     p.child<QPushButton>("btResetEncoder")->click();
     p.link.onCall = nullptr;

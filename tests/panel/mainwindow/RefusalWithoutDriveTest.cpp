@@ -4,9 +4,9 @@
 
 #include "drive/DriveRefusal.h"
 #include "drive/DriveRegisterMap.h"
+#include "profiles/fmTestProfile.h"
 #include "steptest/PlotPicture.h"
 #include "steptest/fmStepResponse.h"
-#include "profiles/fmTestProfile.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -86,8 +86,10 @@ TEST(RefusalWithoutDrive, NoDriveOrGarbledWritesNothingAndSaysSo)
         {"garbled", 12602, "The drive on axis 4 answers garbled (model code 12602): "},
     };
     const std::pair<const char*, const char*> nothingDone[] = {
-        {"Save EEPROM", "nothing was saved"},         {"Run Step", "the step was not run"},
-        {"rectangular profile", "the profile was not started"}, {"sinusoidal profile", "the profile was not started"},
+        {"Save EEPROM", "nothing was saved"},
+        {"Run Step", "the step was not run"},
+        {"rectangular profile", "the profile was not started"},
+        {"sinusoidal profile", "the profile was not started"},
         {"trapezoidal profile", "the profile was not started"},
     };
     for (const Axis& axis : axes) {

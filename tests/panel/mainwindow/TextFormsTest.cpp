@@ -13,21 +13,37 @@ namespace {
 
 TEST(NumberForms, PicturesPadToTheirDigitsWithTheSignInFront)
 {
-    const struct { int32_t value; int digits; const char* text; } cases[] = {
-        {-123, 10, "-0000000123"}, {45, 10, "0000000045"}, {0, 10, "0000000000"},
-        {7, 6, "000007"}, {-45, 6, "-000045"}, {0, 6, "000000"},
-        {1234567, 6, "1234567"}, {-1234567, 6, "-1234567"}, {-32768, 6, "-032768"},
+    const struct {
+        int32_t value;
+        int digits;
+        const char* text;
+    } cases[] = {
+        {-123, 10, "-0000000123"},
+        {45, 10, "0000000045"},
+        {0, 10, "0000000000"},
+        {7, 6, "000007"},
+        {-45, 6, "-000045"},
+        {0, 6, "000000"},
+        {1234567, 6, "1234567"},
+        {-1234567, 6, "-1234567"},
+        {-32768, 6, "-032768"},
         {std::numeric_limits<int32_t>::min(), 10, "-2147483648"},
         {std::numeric_limits<int32_t>::max(), 10, "2147483647"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(pictureText(c.value, c.digits).toStdString(), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(pictureText(c.value, c.digits).toStdString(), c.text) << c.value;
 }
 
 TEST(NumberForms, IntegerAndSignedSpaceTexts)
 {
-    const struct { int32_t value; const char* integer; const char* signedSpace; } cases[] = {
-        {0, "0", " 0"}, {12345, "12345", " 12345"}, {-5, "-5", "-5"}, {6301, "6301", " 6301"},
+    const struct {
+        int32_t value;
+        const char* integer;
+        const char* signedSpace;
+    } cases[] = {
+        {0, "0", " 0"},
+        {12345, "12345", " 12345"},
+        {-5, "-5", "-5"},
+        {6301, "6301", " 6301"},
         {std::numeric_limits<int32_t>::min(), "-2147483648", "-2147483648"},
     };
     for (const auto& c : cases) {
@@ -39,15 +55,25 @@ TEST(NumberForms, IntegerAndSignedSpaceTexts)
 TEST(NumberForms, RealTextRoundsTo15DigitsInShortestForm)
 {
     const QLocale c(QLocale::C);
-    const struct { double value; const char* text; } cases[] = {
-        {7 * 0.2, "1.4"},           {218 * 0.23, "50.14"},       {0.0, "0"},
-        {-0.0, "0"},                {-5 * 0.0, "0"},             {0.125, "0.125"},
-        {1.0 / 3, "0.333333333333333"}, {2.0 / 3, "0.666666666666667"},
-        {255 * 0.2, "51"},          {-12 * 0.11, "-1.32"},       {26843.5456, "26843.5456"},
-        {32767 * 0.23, "7536.41"},  {1234567.5, "1234567.5"},
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {7 * 0.2, "1.4"},
+        {218 * 0.23, "50.14"},
+        {0.0, "0"},
+        {-0.0, "0"},
+        {-5 * 0.0, "0"},
+        {0.125, "0.125"},
+        {1.0 / 3, "0.333333333333333"},
+        {2.0 / 3, "0.666666666666667"},
+        {255 * 0.2, "51"},
+        {-12 * 0.11, "-1.32"},
+        {26843.5456, "26843.5456"},
+        {32767 * 0.23, "7536.41"},
+        {1234567.5, "1234567.5"},
     };
-    for (const auto& k : cases)
-        EXPECT_EQ(realText(k.value, c).toStdString(), k.text) << k.value;
+    for (const auto& k : cases) EXPECT_EQ(realText(k.value, c).toStdString(), k.text) << k.value;
 }
 
 TEST(NumberForms, RealTextUsesTheLocaleDecimalSeparatorAndNoGrouping)
@@ -62,21 +88,31 @@ TEST(FaultText, ClearBitsReportTheirConditionsInBitOrder)
 {
     const QString all = " No Motor Supply,  Following Error trip,  Encoder fault trip, "
                         " Over-Current condition,  Over-Voltage trip,";
-    const struct { int32_t flags; QString text; } cases[] = {
-        {31, ""}, {63, ""}, {255, ""},
+    const struct {
+        int32_t flags;
+        QString text;
+    } cases[] = {
+        {31, ""},
+        {63, ""},
+        {255, ""},
         {30, " No Motor Supply, "},
         {28, " No Motor Supply,  Following Error trip, "},
         {15, " Over-Voltage trip,"},
         {27, " Encoder fault trip, "},
-        {0, all}, {224, all},
+        {0, all},
+        {224, all},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(faultText(c.flags), c.text) << c.flags;
+    for (const auto& c : cases) EXPECT_EQ(faultText(c.flags), c.text) << c.flags;
 }
 
 TEST(StatusTexts, LoopInfoInMilliseconds)
 {
-    const struct { int32_t ticks; int32_t points; const char* loop; const char* buffer; } cases[] = {
+    const struct {
+        int32_t ticks;
+        int32_t points;
+        const char* loop;
+        const char* buffer;
+    } cases[] = {
         {65536, 128, "Efective Loop: 1677.7216 ms", "SPI Buffer: 26843.5456 ms"},
         {625, 1, "Efective Loop: 0.125 ms", "SPI Buffer: 2 ms"},
         {5000, 4, "Efective Loop: 4 ms", "SPI Buffer: 64 ms"},
