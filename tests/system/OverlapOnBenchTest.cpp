@@ -209,6 +209,7 @@ protected:
             {"Reset Errors", [this] { click(window.get(), "btResetErrors"); }},
             {"Save EEPROM", [this] { click(window.get(), "btSaveEE"); }},
             {"Reset Drive", [this] { click(window.get(), "btResetDrive"); }},
+            {"Restore Defaults", [this] { click(window.get(), "btRestoreDefaults"); }},
             {"zephanctl get",
              [this] {
                  runCtl({"get", "4", "kp", "ki"});
@@ -288,31 +289,38 @@ TEST_F(OverlapOnBench, StartsAtRandomMomentsNeverShareTheWire)
     const std::vector<Action> startList = starts(), changeList = changes();
     auto anyStart = [&] { return startList[rng() % startList.size()]; };
 
-    // While a handler asks its question, one or two starts try to get in: the
-    // link stays the handler's and nothing reaches the wire. (A question
-    // asked before any lease, such as about unsaved changes, is modal and
-    // lets nothing through.)
+    QEventLoop loop; // also the context of what follows: nothing of it outlives this round
+    QTimer actions;
+    actions.setSingleShot(true);
+
+    // While a handler asks its question, its event loop runs for a while (the
+    // poll's ticks fall in it) and one or two starts try to get in: the link
+    // stays the handler's and nothing reaches the wire. The question is
+    // modal: the panel's controls wait (the round's own timer pauses). A
+    // question asked before any lease, such as about unsaved changes, has
+    // nothing to guard.
     int questionsTried = 0;
     prompt.whileAsking = [&] {
         if (!session.leased() || session.running()) return;
         const size_t from = wire.size();
+        const bool roundWaiting = actions.isActive();
+        actions.stop();
+        waitUntil([] { return false; }, int(rng() % 60));
         for (int i = 0, n = 1 + int(rng() % 2); i < n; ++i) attempt(anyStart());
+        if (roundWaiting) actions.start(int(rng() % 150));
         ++questionsTried;
         EXPECT_EQ(wire.size(), from) << "a frame inside a handler's question";
     };
     // Within a second after a run ends, another start.
     int afterRuns = 0;
-    QObject::connect(&session, &Session::runningChanged, [&](bool running) {
+    QObject::connect(&session, &Session::runningChanged, &loop, [&](bool running) {
         if (running) return;
-        QTimer::singleShot(int(rng() % 1000), [&] {
+        QTimer::singleShot(int(rng() % 1000), &loop, [&] {
             ++afterRuns;
             attempt(anyStart());
         });
     });
 
-    QEventLoop loop;
-    QTimer actions;
-    actions.setSingleShot(true);
     int done = 0;
     constexpr int Actions = 120;
     QObject::connect(&actions, &QTimer::timeout, &loop, [&] {
@@ -324,13 +332,14 @@ TEST_F(OverlapOnBench, StartsAtRandomMomentsNeverShareTheWire)
     actions.start(0);
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     loop.exec();
+    prompt.whileAsking = nullptr;
     step->stopSampling();
     click(profile.get(), "btStopProfile");
     ASSERT_TRUE(waitUntil([&] { return !session.running(); }, 10000));
     window->close();
     EXPECT_EQ(done, Actions) << "the round did not finish in time";
     EXPECT_GT(refusedStarts, 10) << "the starts hardly ever met a busy link";
-    EXPECT_GT(prompt.asked, 0);
+    EXPECT_GT(questionsTried, 0) << "no handler asked while holding the link";
     EXPECT_GT(afterRuns, 0);
     EXPECT_EQ(session.refusedTransactions(), 0);
     std::cout << Actions << " actions, " << refusedStarts << " refused starts, " << questionsTried
