@@ -26,6 +26,8 @@ Session& CommandSession::openSession()
 SpiLink& CommandSession::link()
 {
     if (!lease_) lease_ = openSession().acquire(QStringLiteral("zephanctl"), LeaseKind::Handler);
+    if (!lease_)
+        throw CommandError(ExitFailure, "the link is busy (" + session_.holder().toStdString() + "): nothing was done");
     return lease_.link();
 }
 
@@ -39,7 +41,7 @@ Session& CommandSession::forRun(int32_t axis)
 void CommandSession::close()
 {
     lease_.release();
-    if (opened_) session_.close();
+    if (opened_ && owned_) session_.close();
 }
 
 } // namespace zephan::ctl

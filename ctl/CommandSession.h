@@ -2,6 +2,7 @@
 #include "session/Lease.h"
 #include "session/Session.h"
 
+#include <memory>
 #include <string>
 
 namespace zephan {
@@ -21,10 +22,15 @@ std::string portFailure(std::string text);
 // takes the session's lease itself, so the command gives its own back first.
 class CommandSession {
 public:
-    explicit CommandSession(SpiLink& link) : session_(link) {}
+    explicit CommandSession(SpiLink& link) : owned_(std::make_unique<Session>(link)), session_(*owned_) {}
+    // A command beside others on a session opened elsewhere (a window's): it
+    // neither opens nor closes it, and finds the link busy when another
+    // holds it.
+    explicit CommandSession(Session& shared) : session_(shared), opened_(true) {}
     ~CommandSession() { close(); }
 
-    // The link under the command's lease.
+    // The link under the command's lease; a link held by another fails the
+    // command before it transacts.
     SpiLink& link();
     // The session for a run on `axis`, with the command's lease given back.
     Session& forRun(int32_t axis);
@@ -34,7 +40,8 @@ public:
 private:
     Session& openSession();
 
-    Session session_;
+    std::unique_ptr<Session> owned_;
+    Session& session_;
     Lease lease_;
     bool opened_ = false;
 };

@@ -2,6 +2,7 @@
 // same reads, checks, messages and write order as the window's commands.
 #include "ctl/Arguments.h"
 #include "ctl/CommandError.h"
+#include "ctl/CommandSession.h"
 #include "ctl/Commands.h"
 #include "ctl/Confirmation.h"
 #include "ctl/InputFile.h"
@@ -10,7 +11,7 @@
 #include "paramsets/ParameterDiff.h"
 #include "paramsets/ParameterSetFile.h"
 #include "paramsets/ParameterSetFormat.h"
-#include "paramsets/ParameterTransfer.h"
+#include "paramsets/ParameterTransferRun.h"
 
 #include <QJsonArray>
 
@@ -21,9 +22,19 @@ namespace zephan::ctl {
 
 namespace {
 
-ParameterSet readDrive(CommandRun& run, int32_t axis, const char* nothingDone)
+// The session's parameter transfer, as the window runs it; a Ctrl+C stops it
+// before its next register.
+void transfer(ParameterTransferRun& run, bool started)
 {
-    ParameterSetResult read = readParameterSet(run.link(), axis);
+    if (!started) throw CommandError(ExitFailure, "the link is busy: nothing was read or written");
+    while (!run.waitFor(20))
+        if (interrupted()) run.stop();
+}
+
+ParameterSet readDrive(ParameterTransferRun& run, int32_t axis, const char* nothingDone)
+{
+    transfer(run, run.startRead(axis));
+    const ParameterSetResult& read = run.readResult();
     if (!read.set) throw CommandError(ExitFailure, (read.error + ' ' + nothingDone).toStdString());
     return *read.set;
 }
@@ -87,7 +98,8 @@ void runParams(CommandRun& run)
 
     if (action == QLatin1String("save")) {
         OutputFile file(path);
-        const ParameterSet drive = readDrive(run, axis, "Nothing was saved.");
+        ParameterTransferRun transferRun(run.session.forRun(axis));
+        const ParameterSet drive = readDrive(transferRun, axis, "Nothing was saved.");
         if (auto problem = firstRangeProblem(drive))
             throw CommandError(ExitFailure, QStringLiteral("The drive holds a value the panel cannot set, so the file "
                                                            "could not be loaded back: %1 Nothing was saved.")
@@ -102,7 +114,8 @@ void runParams(CommandRun& run)
 
     const ParameterSet wanted = readFile(path);
     const bool load = action == QLatin1String("load");
-    const ParameterSet drive = readDrive(run, axis, load ? "Nothing was written." : "");
+    ParameterTransferRun transferRun(run.session.forRun(axis));
+    const ParameterSet drive = readDrive(transferRun, axis, load ? "Nothing was written." : "");
     const std::vector<ParameterChange> changes = diffParameterSets(drive, wanted);
     reportChanges(run.report, changes);
     if (!load) {
@@ -130,11 +143,14 @@ void runParams(CommandRun& run)
                                    .arg(axis)))
         throw CommandError(ExitUsage, "not confirmed (give --yes in scripts); nothing was written");
     stopIfInterrupted();
-    const WriteReport report = writeParameterChanges(run.link(), axis, drive.model, changes);
+    transfer(transferRun, transferRun.startWrite(axis, drive.model, changes));
+    const WriteReport& report = transferRun.writeReport();
     QJsonArray written;
     for (int32_t reg : report.written) written.append(reg);
     run.report.json.insert("written", written);
-    if (!report.ok()) throw CommandError(ExitFailure, report.summary(axis).simplified().toStdString());
+    // A signal's stop keeps what was and was not written in the reason.
+    const QString stopped = interrupted() ? QStringLiteral("stopped by a signal; ") : QString();
+    if (!report.ok()) throw CommandError(ExitFailure, (stopped + report.summary(axis).simplified()).toStdString());
     run.report.row(QStringLiteral("written"), report.summary(axis).simplified());
 }
 

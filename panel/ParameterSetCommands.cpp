@@ -2,7 +2,6 @@
 
 #include "panel/ParameterSetDialogs.h"
 #include "paramsets/ParameterSetFile.h"
-#include "paramsets/ParameterTransfer.h"
 #include "session/Session.h"
 
 #include <QMenu>
@@ -17,7 +16,7 @@ const QString SaveTitle = QStringLiteral("Save parameters"), LoadTitle = QString
 } // namespace
 
 ParameterSetCommands::ParameterSetCommands(Session& session, ParameterSetDialogs& dialogs)
-    : session_(session), dialogs_(dialogs)
+    : session_(session), dialogs_(dialogs), transfer_(session)
 {
 }
 
@@ -38,15 +37,14 @@ void ParameterSetCommands::addMenuActions(QMenu* file, QMenu* tools, QObject* ow
     tools->addAction(QStringLiteral("Copy parameters to another &axis..."), owner, [this] { copyToAxis(); });
 }
 
-bool ParameterSetCommands::runWithLink(const QString& title, const std::function<void(SpiLink&)>& transfer)
+bool ParameterSetCommands::runTransfer(const QString& title, const std::function<bool(ParameterTransferRun&)>& start)
 {
-    const Lease lease = session_.acquire(title, LeaseKind::Run);
-    if (!lease) {
+    if (!start(transfer_)) {
         dialogs_.tell(
             title, QStringLiteral("The link is busy (%1): nothing was read or written.").arg(session_.holder()), true);
         return false;
     }
-    transfer(lease.link());
+    transfer_.waitFor(-1);
     return true;
 }
 
@@ -55,8 +53,8 @@ void ParameterSetCommands::saveParameters()
     const int32_t axis = session_.axis();
     const QString path = dialogs_.chooseFileToSave(QStringLiteral("axis%1-parameters.json").arg(axis));
     if (path.isEmpty()) return;
-    ParameterSetResult read;
-    if (!runWithLink(SaveTitle, [&](SpiLink& link) { read = readParameterSet(link, axis); })) return;
+    if (!runTransfer(SaveTitle, [&](ParameterTransferRun& run) { return run.startRead(axis); })) return;
+    const ParameterSetResult read = transfer_.readResult();
     if (!read.set) return dialogs_.tell(SaveTitle, read.error + QStringLiteral(" Nothing was saved."), true);
     if (auto problem = firstRangeProblem(*read.set))
         return dialogs_.tell(SaveTitle,
@@ -96,8 +94,8 @@ void ParameterSetCommands::copyToAxis()
     if (axes->from == axes->to)
         return dialogs_.tell(CopyTitle, QStringLiteral("Pick two different axes: a copy onto itself changes nothing."),
                              true);
-    ParameterSetResult source;
-    if (!runWithLink(CopyTitle, [&](SpiLink& link) { source = readParameterSet(link, axes->from); })) return;
+    if (!runTransfer(CopyTitle, [&](ParameterTransferRun& run) { return run.startRead(axes->from); })) return;
+    const ParameterSetResult source = transfer_.readResult();
     if (!source.set) return dialogs_.tell(CopyTitle, source.error + QStringLiteral(" Nothing was written."), true);
     if (auto problem = firstRangeProblem(*source.set))
         return dialogs_.tell(CopyTitle,
@@ -113,8 +111,8 @@ void ParameterSetCommands::previewAgainstDrive(const ParameterSet& wanted, const
                                                const QString& wantedColumn, int32_t axis, const QString& title,
                                                bool write)
 {
-    ParameterSetResult drive;
-    if (!runWithLink(title, [&](SpiLink& link) { drive = readParameterSet(link, axis); })) return;
+    if (!runTransfer(title, [&](ParameterTransferRun& run) { return run.startRead(axis); })) return;
+    const ParameterSetResult drive = transfer_.readResult();
     if (!drive.set)
         return dialogs_.tell(title, drive.error + (write ? QStringLiteral(" Nothing was written.") : QString()), true);
     const std::optional<QString> otherModel = modelMismatchQuestion(wanted, source, *drive.set);
@@ -128,11 +126,11 @@ void ParameterSetCommands::previewAgainstDrive(const ParameterSet& wanted, const
             title, QStringLiteral("Axis %1 already holds these values: nothing was written.").arg(axis), false);
     if (!dialogs_.showPreview(preview) || !write) return;
 
-    WriteReport report;
-    if (!runWithLink(title, [&](SpiLink& link) {
-            report = writeParameterChanges(link, axis, drive.set->model, preview.changes);
-        }))
-        return;
+    const auto startWrite = [&](ParameterTransferRun& run) {
+        return run.startWrite(axis, drive.set->model, preview.changes);
+    };
+    if (!runTransfer(title, startWrite)) return;
+    const WriteReport& report = transfer_.writeReport();
     if (axis == session_.axis()) {
         session_.requestReload(); // the panel shows what the drive now holds
         for (const ParameterChange& change : preview.changes) session_.unsaved().noteWritten(change.reg);

@@ -1,8 +1,10 @@
 #pragma once
 // Save, load, compare and copy parameter sets on the selected axis. Reads
-// and writes go through runWithLink, never beside the poll; a load or copy
-// writes only the changed registers, after the person agreed to the preview,
-// and lets the panel reload afterwards.
+// and writes are runs of the session's parameter transfer, never beside the
+// poll; a load or copy writes only the changed registers, after the person
+// agreed to the preview, and lets the panel reload afterwards.
+#include "paramsets/ParameterTransferRun.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -14,7 +16,6 @@ class QObject;
 namespace zephan {
 
 class ParameterSetDialogs;
-class SpiLink;
 class Session;
 struct ParameterSet;
 
@@ -33,9 +34,10 @@ public:
     void addMenuActions(QMenu* file, QMenu* tools, QObject* owner);
 
 private:
-    // The one road to the link: `transfer` runs under the session's lease, so
-    // the poll and any run stand still; false (and said) when the link is busy.
-    bool runWithLink(const QString& title, const std::function<void(SpiLink&)>& transfer);
+    // The one road to the link: `start` begins the transfer run, which holds
+    // the session's lease, so the poll and any other run stand still; its end
+    // is awaited (a few dozen frames). False (and said) when the link is busy.
+    bool runTransfer(const QString& title, const std::function<bool(ParameterTransferRun&)>& start);
     // Reads the drive on `axis`, previews `wanted` against it and, when
     // `write` and the person agrees, writes the changes.
     void previewAgainstDrive(const ParameterSet& wanted, const QString& source, const QString& wantedColumn,
@@ -43,6 +45,7 @@ private:
 
     Session& session_;
     ParameterSetDialogs& dialogs_;
+    ParameterTransferRun transfer_;
 };
 
 } // namespace zephan

@@ -34,17 +34,23 @@ QString labels(const std::vector<int32_t>& regs)
 
 int32_t heldBits(int32_t reg, int32_t value) { return value & parameterSetMask(reg); }
 
+bool goOn(const TransferStep& step, size_t done, size_t total) { return !step || step(int(done), int(total)); }
+
 } // namespace
 
-ParameterSetResult readParameterSet(SpiLink& link, int32_t axis)
+ParameterSetResult readParameterSet(SpiLink& link, int32_t axis, const TransferStep& step)
 {
+    const QString stopped = QStringLiteral("Reading axis %1 was stopped.").arg(axis);
+    if (!goOn(step, 0, ParameterSetNames.size())) return {std::nullopt, stopped};
     ParameterSet set;
     set.axis = axis;
     set.model = link.read(axis, RegModel);
     if (classifyModel(set.model) != ModelClass::KnownModel) return {std::nullopt, *driveProblem(axis, set.model, 0)};
     set.revision = link.read(axis, RegRevision);
-    for (size_t i = 0; i < ParameterSetNames.size(); ++i)
+    for (size_t i = 0; i < ParameterSetNames.size(); ++i) {
+        if (i > 0 && !goOn(step, i, ParameterSetNames.size())) return {std::nullopt, stopped};
         set.values[i] = heldBits(ParameterSetNames[i].reg, link.read(axis, ParameterSetNames[i].reg));
+    }
     if (auto problem = driveProblem(axis, link.read(axis, RegModel), set.model))
         return {std::nullopt, *problem + QStringLiteral(" Its parameters could not be read.")};
     set.program = QStringLiteral("Zephan " ZEPHAN_VERSION);
@@ -53,11 +59,19 @@ ParameterSetResult readParameterSet(SpiLink& link, int32_t axis)
 }
 
 WriteReport writeParameterChanges(SpiLink& link, int32_t axis, int32_t model,
-                                  const std::vector<ParameterChange>& changes)
+                                  const std::vector<ParameterChange>& changes, const TransferStep& step)
 {
     WriteReport report;
+    // The changes from `i` on stay unwritten, for `failure`.
+    auto stopAt = [&](size_t i, const QString& failure) {
+        report.failure = failure;
+        for (size_t j = i; j < changes.size(); ++j) report.notWritten.push_back(changes[j].reg);
+        return report;
+    };
     for (size_t i = 0; i < changes.size(); ++i) {
         const ParameterChange& change = changes[i];
+        if (!goOn(step, i, changes.size()))
+            return stopAt(i, QStringLiteral("It was stopped before %1.").arg(registerLabel(change.reg)));
         int32_t value = change.fileValue;
         if (change.reg == RegComnd) {
             constexpr int32_t Replaced = ~(comndParameterMask() | ComndErrorResetBit | ComndDriveResetBit);
@@ -65,18 +79,15 @@ WriteReport writeParameterChanges(SpiLink& link, int32_t axis, int32_t model,
         }
         // Checked after the read above, so that a garbled read is never written back.
         if (auto problem = driveProblem(axis, link.read(axis, RegModel), model)) {
-            report.failure = *problem;
             report.driveLost = true;
-            for (size_t j = i; j < changes.size(); ++j) report.notWritten.push_back(changes[j].reg);
-            return report;
+            return stopAt(i, *problem);
         }
         link.write(axis, change.reg, value);
         report.written.push_back(change.reg);
     }
     if (auto problem = driveProblem(axis, link.read(axis, RegModel), model)) {
-        report.failure = *problem;
         report.driveLost = true;
-        return report;
+        return stopAt(changes.size(), *problem);
     }
     QStringList differ;
     for (const ParameterChange& change : changes) {

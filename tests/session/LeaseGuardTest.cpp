@@ -1,37 +1,17 @@
 // The lease is the only way to the link: a transaction from a thread that
 // does not hold the current lease never reaches the wire and is counted.
-#include "link/SpiLink.h"
 #include "session/Session.h"
+#include "support/RecordingLink.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace zephan::test {
 namespace {
-
-class WireLog final : public SpiLink {
-public:
-    std::mutex mutex;
-    std::vector<std::string> wire;
-    void open() override {}
-    void close() override {}
-    int32_t read(int32_t, int32_t reg) override
-    {
-        std::lock_guard lock(mutex);
-        wire.push_back("R" + std::to_string(reg));
-        return 7;
-    }
-    void write(int32_t, int32_t reg, int32_t) override
-    {
-        std::lock_guard lock(mutex);
-        wire.push_back("W" + std::to_string(reg));
-    }
-};
 
 // Runs one read and one write of `link` on a thread of its own.
 std::vector<int32_t> fromAnotherThread(SpiLink& link)
@@ -47,7 +27,8 @@ std::vector<int32_t> fromAnotherThread(SpiLink& link)
 
 TEST(LeaseGuard, OnlyTheThreadHoldingTheLeaseReachesTheWire)
 {
-    WireLog wire;
+    RecordingLink wire;
+    wire.set(4, 17, 7);
     Session session(wire);
     session.leaseGuard().setFatalInDebug(false); // refused on purpose here
     session.open(Session::Poll::Off);
@@ -75,12 +56,12 @@ TEST(LeaseGuard, OnlyTheThreadHoldingTheLeaseReachesTheWire)
     kept.write(4, 21, 1);
     EXPECT_EQ(kept.read(4, 56), 0);
     EXPECT_EQ(session.refusedTransactions(), 5);
-    EXPECT_EQ(wire.wire, (std::vector<std::string>{"R17", "W48"})) << "nothing refused went on the wire";
+    EXPECT_EQ(wire.log(), (std::vector<std::string>{"open", "R17", "W48=20"})) << "nothing refused went on the wire";
 }
 
 TEST(LeaseGuard, TheWritePathWritesUnderItsOwnLeaseOrTheCallersAndNeverDuringARun)
 {
-    WireLog wire;
+    RecordingLink wire;
     Session session(wire);
     session.leaseGuard().setFatalInDebug(false);
     session.open(Session::Poll::Off);
@@ -103,7 +84,7 @@ TEST(LeaseGuard, TheWritePathWritesUnderItsOwnLeaseOrTheCallersAndNeverDuringARu
     }
     session.requestReload();
     EXPECT_FALSE(session.writeRegister(2, 1)) << "no write while a reload is pending";
-    EXPECT_EQ(wire.wire, (std::vector<std::string>{"W0", "R21", "W21"}));
+    EXPECT_EQ(wire.log(), (std::vector<std::string>{"open", "W0=5", "R21", "W21=8"}));
     EXPECT_EQ(session.unsaved().registers(), (std::set<int32_t>{0, 21}));
     EXPECT_EQ(session.refusedTransactions(), 0) << "refusals of the write path are no stray transactions";
 }

@@ -1,7 +1,7 @@
 // The session's lease: one client at a time, refusals seen and harmless, the
 // poll waiting for the last client and never coming back after the close.
-#include "link/SpiLink.h"
 #include "session/Session.h"
+#include "support/RecordingLink.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -13,19 +13,6 @@
 
 namespace zephan::test {
 namespace {
-
-class LogLink final : public SpiLink {
-public:
-    std::vector<std::string> log;
-    void open() override { log.push_back("open"); }
-    void close() override { log.push_back("close"); }
-    int32_t read(int32_t, int32_t reg) override
-    {
-        log.push_back("R" + std::to_string(reg));
-        return 0;
-    }
-    void write(int32_t, int32_t reg, int32_t) override { log.push_back("W" + std::to_string(reg)); }
-};
 
 struct SecondStart {
     const char* name;
@@ -40,7 +27,7 @@ TEST(SessionLease, ASecondStartIsRefusedVisiblyAndThePollResumesOnceAfterTheLast
                                 SecondStart{"step during a poll tick", LeaseKind::Poll, LeaseKind::Run},
                                 SecondStart{"poll tick during a run", LeaseKind::Run, LeaseKind::Poll},
                                 SecondStart{"command during a run", LeaseKind::Run, LeaseKind::Handler}}) {
-        LogLink link;
+        RecordingLink link;
         Session session(link);
         session.open();
         QSignalSpy refused(&session, &Session::startRefused);
@@ -60,32 +47,32 @@ TEST(SessionLease, ASecondStartIsRefusedVisiblyAndThePollResumesOnceAfterTheLast
         EXPECT_EQ(released.count(), 1) << c.name << ": the refused start released nothing";
         EXPECT_TRUE(session.polling()) << c.name;
         EXPECT_EQ(running.count(), c.first == LeaseKind::Run ? 2 : 0) << c.name;
-        EXPECT_EQ(link.log, std::vector<std::string>{"open"}) << c.name << ": leases write nothing";
+        EXPECT_EQ(link.log(), std::vector<std::string>{"open"}) << c.name << ": leases write nothing";
     }
 }
 
 TEST(SessionLease, CloseEndsTheRunFirstThenClosesTheLinkOnceAndThePollStaysStopped)
 {
-    LogLink link;
+    RecordingLink link;
     Session session(link);
     session.open();
     Lease run = session.acquire("step response", LeaseKind::Run);
     std::vector<std::string> order;
     QObject::connect(&session, &Session::closing, [&] {
-        order.push_back("closing, link " + link.log.back());
+        order.push_back("closing, link " + link.log().back());
         run.release(); // as a run's owner does: its stop steps, then the link back
     });
     session.close();
     session.close();
     EXPECT_EQ(order, std::vector<std::string>{"closing, link open"});
-    EXPECT_EQ(link.log, (std::vector<std::string>{"open", "close"}));
+    EXPECT_EQ(link.log(), (std::vector<std::string>{"open", "close"}));
     EXPECT_FALSE(session.polling());
     EXPECT_FALSE(session.acquire("test profile", LeaseKind::Run)) << "no start after the close";
 }
 
 TEST(SessionLease, ReloadPendingIsWrittenOnlyThroughTheSession)
 {
-    LogLink link;
+    RecordingLink link;
     Session session(link);
     QSignalSpy requested(&session, &Session::reloadRequested);
     session.open();

@@ -1,7 +1,7 @@
 // The record of registers written and not yet saved: the marker and the
 // question follow its one signal, and an axis change forgets it.
-#include "link/SpiLink.h"
 #include "session/Session.h"
+#include "support/RecordingLink.h"
 
 #include <QSignalSpy>
 
@@ -12,17 +12,9 @@
 namespace zephan::test {
 namespace {
 
-class SilentLink final : public SpiLink {
-public:
-    void open() override {}
-    void close() override {}
-    int32_t read(int32_t, int32_t) override { return 0; }
-    void write(int32_t, int32_t, int32_t) override {}
-};
-
 TEST(UnsavedChanges, SignalsOnlyWhenItTurnsAndForgetsOnAnotherAxis)
 {
-    SilentLink link;
+    RecordingLink link;
     Session session(link);
     UnsavedChanges& unsaved = session.unsaved();
     QSignalSpy changed(&unsaved, &UnsavedChanges::changed);

@@ -4,7 +4,7 @@
 #include "steptest/StepCapture.h"
 
 #include "drive/DriveRegisterMap.h"
-#include "link/SpiLink.h"
+#include "support/RecordingLink.h"
 
 #include <gtest/gtest.h>
 
@@ -12,28 +12,26 @@ using namespace zephan;
 
 namespace {
 
-// Each read takes 250 us on a clock that only the link moves on.
+// Each read takes 250 us, the move 1 ms, on a clock that only the link moves on.
 int64_t fakeNow = 0;
 int64_t fakeClock() { return fakeNow; }
 uint32_t fixedTick() { return 7; }
 
-class SlowLink : public SpiLink {
-public:
-    void open() override {}
-    void close() override {}
-    int32_t read(int32_t, int32_t) override
-    {
+// Each read answers 10 more than the last.
+void answerSlowly(zephan::test::RecordingLink& link)
+{
+    link.onRead = [&link](zephan::test::LinkCall& read) {
         fakeNow += 250000;
-        return ++reads * 10;
-    }
-    void write(int32_t, int32_t, int32_t) override { fakeNow += 1000000; }
-    int reads = 0;
-};
+        read.value = (link.count('R') + 1) * 10;
+    };
+    link.onWrite = [](const zephan::test::LinkCall&) { fakeNow += 1000000; };
+}
 
 TEST(StepCaptureStamps, EachSampleIsStampedRightAfterItsReadAndTheMoveAtIndexZero)
 {
     fakeNow = 5;
-    SlowLink link;
+    zephan::test::RecordingLink link;
+    answerSlowly(link);
     std::vector<int16_t> samples(6, 0);
     std::vector<int64_t> stamps(6, -1);
     captureStep(link, 1, 100, 4, samples, fixedTick, stamps, fakeClock);
@@ -46,11 +44,12 @@ TEST(StepCaptureStamps, EachSampleIsStampedRightAfterItsReadAndTheMoveAtIndexZer
 
 TEST(StepCaptureStamps, AStampBufferTooShortIsLeftAlone)
 {
-    SlowLink link;
+    zephan::test::RecordingLink link;
+    answerSlowly(link);
     std::vector<int16_t> samples(6, 0);
     std::vector<int64_t> stamps(4, -1);
     captureStep(link, 1, 100, 5, samples, fixedTick, stamps, fakeClock);
-    EXPECT_EQ(link.reads, 5);
+    EXPECT_EQ(link.count('R'), 5);
     EXPECT_EQ(stamps, (std::vector<int64_t>(4, -1)));
 }
 

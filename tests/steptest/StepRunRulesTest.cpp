@@ -1,8 +1,8 @@
 #include "steptest/StepRunRules.h"
 #include "drive/DriveRegisterMap.h"
-#include "link/SpiLink.h"
 #include "steptest/MillisecondTick.h"
 #include "steptest/StepCapture.h"
+#include "support/RecordingLink.h"
 
 #include <gtest/gtest.h>
 
@@ -124,24 +124,19 @@ TEST(MillisecondTick, IsTheMonotonicClockInMillisecondsTruncatedTo32Bits)
 
 // ---- the capture ---------------------------------------------------------------
 
-class CountingLink : public SpiLink {
-public:
-    void open() override {}
-    void close() override {}
-    int32_t read(int32_t, int32_t reg) override
-    {
-        ++reads;
-        EXPECT_EQ(reg, RegFollowingError);
-        return reads == 1 ? 0x12345 : -reads; // a wider value keeps its low 16 bits
-    }
-    void write(int32_t, int32_t reg, int32_t value) override
-    {
-        EXPECT_EQ(reads, 0) << "the move goes out before the first read";
-        moves.push_back({reg, value});
-    }
-    int reads = 0;
-    std::vector<std::pair<int32_t, int32_t>> moves;
-};
+// Reads answer the following error: first a wider value (its low 16 bits
+// count), then -n for the n-th; the move must go out before the first read.
+void answerFollowingError(zephan::test::RecordingLink& link)
+{
+    link.onRead = [&link](zephan::test::LinkCall& read) {
+        EXPECT_EQ(read.reg, RegFollowingError);
+        const int n = link.count('R') + 1;
+        read.value = n == 1 ? 0x12345 : -n;
+    };
+    link.onWrite = [&link](const zephan::test::LinkCall&) {
+        EXPECT_EQ(link.count('R'), 0) << "the move goes out before the first read";
+    };
+}
 
 uint32_t wrappingTicks()
 {
@@ -152,23 +147,24 @@ uint32_t wrappingTicks()
 
 TEST(StepCapture, MovesThenFillsSamplesOneToNAndTimesAcrossTheTickWrap)
 {
-    CountingLink link;
+    zephan::test::RecordingLink link;
+    answerFollowingError(link);
     std::vector<int16_t> buffer(6, 0);
     const uint32_t elapsed = captureStep(link, 3, -700, 4, buffer, wrappingTicks);
 
     EXPECT_EQ(elapsed, 9u);
-    ASSERT_EQ(link.moves.size(), 1u);
-    EXPECT_EQ(link.moves[0], std::make_pair(RegMove, -700));
-    EXPECT_EQ(link.reads, 4);
+    EXPECT_EQ(link.writes(), (std::vector<zephan::test::LinkCall>{{'W', 3, RegMove, -700}}));
+    EXPECT_EQ(link.count('R'), 4);
     EXPECT_EQ(buffer, (std::vector<int16_t>{0, 0x2345, -2, -3, -4, 0}));
 }
 
 TEST(StepCapture, NeverSamplesBeyondItsBuffer)
 {
-    CountingLink link;
+    zephan::test::RecordingLink link;
+    answerFollowingError(link);
     std::vector<int16_t> buffer(4, 0);
     captureStep(link, 1, 10, 100, buffer, wrappingTicks);
-    EXPECT_EQ(link.reads, 3);
+    EXPECT_EQ(link.count('R'), 3);
 }
 
 } // namespace

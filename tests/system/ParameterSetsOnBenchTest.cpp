@@ -7,6 +7,7 @@
 #include "paramsets/ParameterSetFile.h"
 #include "paramsets/ParameterSetFormat.h"
 #include "paramsets/ParameterTransfer.h"
+#include "paramsets/ParameterTransferRun.h"
 #include "support/ScriptedParameterDialogs.h"
 
 #include <QComboBox>
@@ -14,6 +15,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
 
 namespace zephan::test {
 namespace {
@@ -283,6 +287,66 @@ TEST(ParameterTransferOnBench, ADriveUnpluggedMidTransferStopsItAndTheReportName
     for (const TraceEntry& t : bench.trace())
         if (t.kind == 'W') writes.push_back({t.reg, t.value});
     EXPECT_EQ(writes, (std::vector<Write>{{RegKp, 200}, {RegKi, 3}}));
+}
+
+// A transfer run holds the link from its start to its last frame, and a stop
+// ends it between two registers: the writes before it are on the wire and in
+// the report, the rest are named as not written, and the link is free again.
+TEST(ParameterTransferRunOnBench, AStopEndsItBetweenRegistersAndTheReportSaysWhatWasWritten)
+{
+    RealLinkOnBench bench(QStringLiteral("access=50000")); // a frame takes milliseconds
+    Session session(bench.link);
+    ASSERT_TRUE(bench.openOnKnownDrive(4, session.context()));
+    ParameterTransferRun transfer(session);
+    int finished = 0;
+    QObject::connect(&transfer, &ParameterTransferRun::finished, [&] { ++finished; });
+
+    ASSERT_TRUE(transfer.startRead(4));
+    EXPECT_FALSE(session.acquire(QStringLiteral("test"), LeaseKind::Handler)) << "the link is the transfer's";
+    EXPECT_FALSE(transfer.startRead(1)) << "one transfer at a time";
+    ASSERT_TRUE(transfer.waitFor(-1));
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(session.leased());
+    const std::optional<ParameterSet> drive = transfer.readResult().set;
+    ASSERT_TRUE(drive) << transfer.readResult().error.toStdString();
+
+    ParameterSet wanted = *drive;
+    wanted.values[0] = 200;
+    wanted.values[1] = 3;
+    wanted.values[2] = 30;
+    wanted.values[5] = 4;
+    const std::vector<ParameterChange> changes = diffParameterSets(*drive, wanted);
+    ASSERT_EQ(changes.size(), 4u);
+    std::atomic<bool> firstWritten{false};
+    QObject::connect(
+        &transfer, &ParameterTransferRun::progress, &transfer,
+        [&](int done, int) { firstWritten = firstWritten || done >= 1; }, Qt::DirectConnection);
+    const size_t mark = bench.trace().size();
+    ASSERT_TRUE(transfer.startWrite(4, drive->model, changes));
+    while (!firstWritten) QThread::yieldCurrentThread();
+    transfer.stop();
+    EXPECT_EQ(finished, 2);
+    EXPECT_FALSE(session.leased());
+    EXPECT_EQ(session.refusedTransactions(), 0);
+
+    const WriteReport& report = transfer.writeReport();
+    EXPECT_FALSE(report.ok());
+    EXPECT_FALSE(report.driveLost);
+    ASSERT_FALSE(report.written.empty());
+    ASSERT_FALSE(report.notWritten.empty());
+    std::vector<int32_t> all = report.written;
+    all.insert(all.end(), report.notWritten.begin(), report.notWritten.end());
+    EXPECT_EQ(all, (std::vector<int32_t>{RegKp, RegKi, RegKd, RegKdi}));
+    const QString summary = report.summary(4);
+    EXPECT_TRUE(summary.contains("stopped before " + registerLabel(report.notWritten[0]))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("Not written:")) << summary.toStdString();
+    bench.link.close();
+
+    std::vector<int32_t> written;
+    const std::vector<TraceEntry> trace = bench.trace();
+    for (size_t i = mark; i < trace.size(); ++i)
+        if (trace[i].kind == 'W') written.push_back(trace[i].reg);
+    EXPECT_EQ(written, report.written);
 }
 
 } // namespace

@@ -17,9 +17,9 @@ protected:
         session.reloadDone();
         link.forget();
     }
-    std::vector<RecordingLink::Write> writesTo(int32_t reg, std::vector<int32_t> values) const
+    std::vector<FrameLink::Write> writesTo(int32_t reg, std::vector<int32_t> values) const
     {
-        std::vector<RecordingLink::Write> w;
+        std::vector<FrameLink::Write> w;
         for (int32_t v : values) w.push_back({reg, v});
         return w;
     }

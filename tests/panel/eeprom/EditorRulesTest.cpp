@@ -10,7 +10,7 @@
 namespace zephan::test {
 namespace {
 
-std::vector<int32_t> valuesWritten(const RecordingLink& link, int32_t reg)
+std::vector<int32_t> valuesWritten(const FrameLink& link, int32_t reg)
 {
     std::vector<int32_t> values;
     for (const auto& w : link.writes) {
@@ -25,7 +25,7 @@ class PlainEditorRules : public ::testing::TestWithParam<TypedTextCase> {};
 TEST_P(PlainEditorRules, TextShowsAndWritesWhatTheRulesSay)
 {
     const TypedTextCase& c = GetParam();
-    RecordingLink link;
+    FrameLink link;
     Session session(link);
     session.context().CurrentAxis = 3;
     MemoryRow row(parameterRow(c.reg), session);
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlainEditorRules, ::testing::ValuesIn(typedTextC
 
 TEST(PlainEditorRulesTyping, EveryKeystrokeThatChangesTheValueWrites)
 {
-    RecordingLink link;
+    FrameLink link;
     Session session(link);
     MemoryRow kp(parameterRow(RegKp), session);
 
@@ -64,7 +64,7 @@ TEST(PlainEditorRulesTyping, EveryKeystrokeThatChangesTheValueWrites)
 
 TEST(PlainEditorRulesTyping, NothingIsWrittenWhileAReloadIsPending)
 {
-    RecordingLink link;
+    FrameLink link;
     Session session(link);
     session.requestReload();
     MemoryRow ki(parameterRow(RegKi), session);

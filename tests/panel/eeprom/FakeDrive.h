@@ -1,7 +1,8 @@
 #pragma once
-// A link for the frame's tests that answers from a register table and
-// records every call (and, through note(), what the widgets did in between);
-// the frame's questions go to a prompt that answers from a script.
+// A link for the frame's tests that answers from one register table for
+// every axis and records every call in one log with what the widgets did in
+// between (note()), which the shared RecordingLink does not keep; the
+// frame's questions go to a prompt that answers from a script.
 #include "link/SpiLink.h"
 #include "support/ScriptedPrompt.h"
 
@@ -11,7 +12,7 @@
 
 namespace zephan::test {
 
-class RecordingLink final : public SpiLink {
+class FrameLink final : public SpiLink {
 public:
     std::map<int32_t, int32_t> registers; // what a read answers; writes land here
     std::vector<std::string> log;         // "R21", "W21=26", and notes

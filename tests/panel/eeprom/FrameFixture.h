@@ -22,7 +22,7 @@ namespace zephan::test {
 
 class FrameFixture : public ::testing::Test {
 protected:
-    RecordingLink link;
+    FrameLink link;
     Session session{link};
     TuningContext& context = session.context();
     ScriptedPrompt prompt;

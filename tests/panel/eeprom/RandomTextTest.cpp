@@ -37,7 +37,7 @@ private:
     std::mt19937 rng_;
 };
 
-void expectWritesInRange(const RecordingLink& link, const ParameterRow& row, const std::string& text)
+void expectWritesInRange(const FrameLink& link, const ParameterRow& row, const std::string& text)
 {
     for (const auto& w : link.writes) {
         EXPECT_EQ(w.reg, row.reg) << '"' << text << '"';
@@ -57,7 +57,7 @@ void expectTextMatchesBar(const std::string& text, int32_t bar, const ParameterR
 TEST(RandomTexts, PlainRulesNeverWriteOutOfRange)
 {
     TextGenerator gen(20261215);
-    RecordingLink link;
+    FrameLink link;
     Session session(link);
     for (const ParameterRow& row : ParameterRows) {
         MemoryRow memory(row, session);

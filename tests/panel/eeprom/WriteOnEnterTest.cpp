@@ -7,7 +7,7 @@
 namespace zephan::test {
 namespace {
 
-using Writes = std::vector<RecordingLink::Write>;
+using Writes = std::vector<FrameLink::Write>;
 
 class WriteOnEnter : public FrameFixture {
 protected:

@@ -1,9 +1,9 @@
 #pragma once
 // The main window on a fake link, answered by a scripted prompt.
-#include "FakeLink.h"
 #include "panel/fmMain.h"
 #include "session/Session.h"
 #include "support/NamedChild.h"
+#include "support/RecordingLink.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QLabel>
@@ -15,8 +15,17 @@
 
 namespace zephan::test {
 
+// A drive that answers on `axis` with the given model and revision; every
+// other register reads 0 unless set.
+inline void putDrive(RecordingLink& link, int32_t axis, int32_t model, int32_t revision)
+{
+    link.set(axis, 56, model);
+    link.set(axis, 18, revision);
+    link.set(axis, 23, 31); // no fault condition
+}
+
 struct Panel {
-    FakeLink link;
+    RecordingLink link;
     Session session{link};
     TuningContext& context = session.context();
     ScriptedPrompt prompt;

@@ -29,12 +29,12 @@ TEST(PollBesideHandlers, ACommandHeldPastTheNextTickLeavesThePollOnItsBeat)
     QTimer* timer = p.timer1();
     ASSERT_TRUE(timer->isActive());
     // The encoder's reset keeps the wire until the next tick is due.
-    p.link.onCall = [timer](const LinkCall&) {
+    p.link.onWrite = [timer](const LinkCall&) {
         QThread::msleep(static_cast<unsigned long>(timer->remainingTime()) + 5);
     };
 
     p.child<QPushButton>("btResetEncoder")->click();
-    p.link.onCall = nullptr;
+    p.link.onWrite = nullptr;
 
     EXPECT_EQ(p.link.calls, (std::vector<LinkCall>{{'W', 4, 68, 0}}));
     EXPECT_TRUE(timer->isActive());
