@@ -6,6 +6,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +15,24 @@
 namespace zephan {
 
 namespace {
+
+// The real-time thread's share: where its last rest (or its start) was.
+thread_local bool realtimeThread = false;
+thread_local long cpuMarkNs = 0;
+thread_local long wallMarkNs = 0;
+
+long clockNs(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return t.tv_sec * 1'000'000'000L + t.tv_nsec;
+}
+
+void markShare()
+{
+    cpuMarkNs = clockNs(CLOCK_THREAD_CPUTIME_ID);
+    wallMarkNs = clockNs(CLOCK_MONOTONIC);
+}
 
 // In the calling thread's effective set (capabilities are per thread).
 bool hasCapability(cap_value_t capability)
@@ -63,6 +82,8 @@ SchedulingOutcome requestFifo()
 RealtimeScheduling::RealtimeScheduling() : outcome_(requestFifo())
 {
     if (!outcome_.realTime) return;
+    realtimeThread = true;
+    markShare();
     // Locking every page the process maps now and later is safe only
     // without a bound: under one, a later allocation beyond it would fail.
     // On fault: pages are locked as they are used, not all mapped in now.
@@ -80,7 +101,21 @@ RealtimeScheduling::RealtimeScheduling() : outcome_(requestFifo())
 
 RealtimeScheduling::~RealtimeScheduling()
 {
+    realtimeThread = false;
     if (outcome_.memoryLocked) munlockall();
+}
+
+void restIfRealtimeBusy()
+{
+    if (!realtimeThread) return;
+    const long wallNs = clockNs(CLOCK_MONOTONIC) - wallMarkNs;
+    if (wallNs < RealtimeBusyNs) return;
+    // Most of the time on the processor: rest. Less: it slept by itself.
+    if (clockNs(CLOCK_THREAD_CPUTIME_ID) - cpuMarkNs > wallNs * 8 / 10) {
+        const timespec rest{0, RealtimeRestNs};
+        nanosleep(&rest, nullptr);
+    }
+    markShare();
 }
 
 std::string schedulingText(const SchedulingOutcome& outcome)

@@ -37,6 +37,16 @@ private:
     SchedulingOutcome outcome_;
 };
 
+// The kernel stalls a real-time thread that leaves it no time for 50 ms in
+// every second (sched_rt_runtime_us); a bit-banging worker that reads back to
+// back would get such a gap each second. So a real-time thread that has kept
+// the processor for most of the last RealtimeBusyNs rests RealtimeRestNs
+// before its next transaction: short gaps often instead of a long one.
+// Nothing on any other thread.
+inline constexpr long RealtimeBusyNs = 4'500'000;
+inline constexpr long RealtimeRestNs = 500'000;
+void restIfRealtimeBusy();
+
 // "real-time (SCHED_FIFO, priority 20, memory locked)", "normal (real-time
 // not allowed: RLIMIT_RTPRIO is 0 and no CAP_SYS_NICE)".
 std::string schedulingText(const SchedulingOutcome& outcome);
