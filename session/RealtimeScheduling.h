@@ -44,7 +44,7 @@ private:
 // before its next transaction: short gaps often instead of a long one.
 // Nothing on any other thread.
 inline constexpr long RealtimeBusyNs = 4'500'000;
-inline constexpr long RealtimeRestNs = 500'000;
+inline constexpr long RealtimeRestNs = 300'000;
 void restIfRealtimeBusy();
 
 // "real-time (SCHED_FIFO, priority 20, memory locked)", "normal (real-time
