@@ -38,4 +38,15 @@ AxisFinding requireDrive(SpiLink& link, int32_t axis)
     return f;
 }
 
+void confirmDrive(SpiLink& link, int32_t axis, const AxisFinding& found, const std::string& consequence)
+{
+    const int32_t model = link.read(axis, RegModel);
+    if (model == found.model) return;
+    const std::string where = "axis " + std::to_string(axis);
+    if (classifyModel(model) == ModelClass::NoDrive)
+        throw CommandError(ExitFailure, "no drive on " + where + ": it stopped answering; " + consequence);
+    throw CommandError(ExitFailure, "garbled answer on " + where + " (model code " + std::to_string(model) + ", not " +
+                                        std::to_string(found.model) + "); " + consequence);
+}
+
 } // namespace zephan::ctl

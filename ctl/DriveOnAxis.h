@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 
 namespace zephan {
 class SpiLink;
@@ -27,5 +28,11 @@ QString findingText(const AxisFinding& finding);
 // The drive on `axis`; a CommandError (failure) saying that nothing was
 // done when there is none or it answers garbled.
 AxisFinding requireDrive(SpiLink& link, int32_t axis);
+
+// The drive of `found` checked again where a write or a result depends on
+// it: a drive lost or garbled since the first check reads -1 or 0 or shifted
+// bits, which look like values. A CommandError (failure) ending in
+// `consequence` ("nothing was written") unless the same model answers.
+void confirmDrive(SpiLink& link, int32_t axis, const AxisFinding& found, const std::string& consequence);
 
 } // namespace zephan::ctl

@@ -10,6 +10,7 @@
 #include "ctl/DriveOnAxis.h"
 #include "ctl/Interruption.h"
 #include "ctl/OutputFile.h"
+#include "ctl/RunScheduling.h"
 #include "drive/TuningContext.h"
 #include "link/SpiLink.h"
 #include "profiles/ProfileFigures.h"
@@ -189,6 +190,7 @@ void runProfile(CommandRun& run)
     run.report.row(QStringLiteral("position"), QStringLiteral("%1 counts").arg(position));
     run.report.json.insert("position_counts", position);
     if (recording) reportRecording(run, profileRun.record(), recordFile);
+    reportScheduling(run.report, profileRun.scheduling());
     if (csv) {
         csv->write(moves.csv());
         run.report.row(QStringLiteral("csv"), csv->path());

@@ -11,6 +11,8 @@
 
 #include <QJsonArray>
 
+#include <vector>
+
 namespace zephan::ctl {
 
 namespace {
@@ -69,32 +71,38 @@ void runStatus(CommandRun& run)
     const DriveModelInfo& model = *findDriveModel(f.model);
     const int32_t faults = link.read(axis, RegFaults) & FaultFlagsMask;
     const int32_t mode = link.read(axis, RegMode);
-    Report& r = run.report;
-    r.json.insert("axis", axis);
-    r.json.insert("model", f.model);
-    r.json.insert("revision", f.revision);
-    r.row(QStringLiteral("drive"), findingText(f));
 
     // Each reading in counts, and the current and voltage also scaled (null
     // for a model without a known scale).
-    const struct {
+    struct Reading {
         const char* label;
         const char* key;
         int32_t reg;
         const char* unit;
         double scale;
-    } readings[] = {
-        {"position", "position", RegPosition, "counts", 1.0},
-        {"followingError", "following_error", RegFollowingError, "counts", 1.0},
-        {"peakErrorCW", "peak_error_cw", RegPeakErrorCW, "counts", 1.0},
-        {"peakErrorCCW", "peak_error_ccw", RegPeakErrorCCW, "counts", 1.0},
-        {"current", "current", RegCurrent, "A", model.ampsPerCount},
-        {"peakCurrent", "peak_current", RegPeakCurrent, "A", model.ampsPerCount},
-        {"voltage", "voltage", RegVoltage, "V", model.voltsPerCount},
-        {"peakVoltage", "peak_voltage", RegPeakVoltage, "V", model.voltsPerCount},
+        int32_t counts;
     };
-    for (const auto& reading : readings) {
-        const int32_t counts = link.read(axis, reading.reg);
+    Reading readings[] = {
+        {"position", "position", RegPosition, "counts", 1.0, 0},
+        {"followingError", "following_error", RegFollowingError, "counts", 1.0, 0},
+        {"peakErrorCW", "peak_error_cw", RegPeakErrorCW, "counts", 1.0, 0},
+        {"peakErrorCCW", "peak_error_ccw", RegPeakErrorCCW, "counts", 1.0, 0},
+        {"current", "current", RegCurrent, "A", model.ampsPerCount, 0},
+        {"peakCurrent", "peak_current", RegPeakCurrent, "A", model.ampsPerCount, 0},
+        {"voltage", "voltage", RegVoltage, "V", model.voltsPerCount, 0},
+        {"peakVoltage", "peak_voltage", RegPeakVoltage, "V", model.voltsPerCount, 0},
+    };
+    for (Reading& reading : readings) reading.counts = link.read(axis, reading.reg);
+    // Readings of a drive lost or garbled on the way are not shown at all.
+    confirmDrive(link, axis, f, "no readings are shown");
+
+    Report& r = run.report;
+    r.json.insert("axis", axis);
+    r.json.insert("model", f.model);
+    r.json.insert("revision", f.revision);
+    r.row(QStringLiteral("drive"), findingText(f));
+    for (const Reading& reading : readings) {
+        const int32_t counts = reading.counts;
         const QString key = QLatin1String(reading.key);
         QString text = QStringLiteral("%1 counts").arg(counts);
         r.json.insert(key + QStringLiteral("_counts"), counts);
@@ -139,12 +147,14 @@ void runGet(CommandRun& run)
     std::vector<int32_t> regs;
     for (qsizetype i = 1; i < run.args.size(); ++i) regs.push_back(registerArgument(run.args[i]));
     SpiLink& link = run.link();
-    requireDrive(link, axis);
+    const AxisFinding found = requireDrive(link, axis);
+    std::vector<int32_t> read;
+    for (const int32_t reg : regs) read.push_back(link.read(axis, reg));
+    confirmDrive(link, axis, found, "no values are shown");
     QJsonArray values;
-    for (const int32_t reg : regs) {
-        const int32_t value = link.read(axis, reg);
-        values.append(registerJson(reg, value));
-        run.report.row(registerLabel(reg), QString::number(value));
+    for (size_t i = 0; i < regs.size(); ++i) {
+        values.append(registerJson(regs[i], read[i]));
+        run.report.row(registerLabel(regs[i]), QString::number(read[i]));
     }
     run.report.json.insert("axis", axis);
     run.report.json.insert("registers", values);
@@ -156,11 +166,14 @@ void runSet(CommandRun& run)
     const int32_t reg = registerArgument(run.args[1]);
     const int32_t value = registerValueArgument(reg, run.args[2]);
     SpiLink& link = run.link();
-    requireDrive(link, axis);
+    const AxisFinding found = requireDrive(link, axis);
     const int32_t before = link.read(axis, reg);
+    confirmDrive(link, axis, found, "nothing was written");
     stopIfInterrupted();
     link.write(axis, reg, value);
     const int32_t after = link.read(axis, reg);
+    // A read-back that disagrees: a lost or garbled drive says so, not a value.
+    if (after != value) confirmDrive(link, axis, found, "the value it holds is unknown");
     QJsonObject entry = registerJson(reg, after);
     entry.insert("was", before);
     run.report.json.insert("axis", axis);

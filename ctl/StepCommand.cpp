@@ -8,6 +8,7 @@
 #include "ctl/DriveOnAxis.h"
 #include "ctl/Interruption.h"
 #include "ctl/OutputFile.h"
+#include "ctl/RunScheduling.h"
 #include "steptest/StepMetrics.h"
 #include "steptest/StepRecord.h"
 #include "steptest/StepRun.h"
@@ -25,13 +26,18 @@ namespace {
 // The session's step run, as the window runs it; a Ctrl+C stops the sampling
 // between reads, as the window's Stop button does, and the samples taken so
 // far are kept.
-StepRecord captureRun(Session& session, StepRunSettings settings)
+struct CapturedRun {
+    StepRecord record;
+    std::optional<SchedulingOutcome> scheduling;
+};
+
+CapturedRun captureRun(Session& session, StepRunSettings settings)
 {
     StepRun step(session);
     if (!step.start(settings)) throw CommandError(ExitFailure, "the link is busy: no step was run");
     while (!step.waitFor(20))
         if (interrupted()) step.stop();
-    return step.record();
+    return {step.record(), step.scheduling()};
 }
 
 } // namespace
@@ -51,7 +57,8 @@ void runStep(CommandRun& run)
     stopIfInterrupted();
     Session& session = run.session.forRun(axis);
     session.context().DriveModel = drive.model;
-    StepRecord record = captureRun(session, settings);
+    const CapturedRun captured = captureRun(session, settings);
+    const StepRecord& record = captured.record;
 
     run.report.json.insert("axis", axis);
     run.report.json.insert("step_steps", record.stepSize);
@@ -73,6 +80,7 @@ void runStep(CommandRun& run)
                        value ? QJsonValue(*value) : QJsonValue());
     }
     run.report.json.insert("metrics", figures);
+    reportScheduling(run.report, captured.scheduling);
     if (csv) {
         csv->write(formatRunsCsv({&record}));
         run.report.row(QStringLiteral("csv"), csv->path());

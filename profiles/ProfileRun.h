@@ -78,6 +78,9 @@ public:
     // Only after a start.
     const ProfileRecord& record() const { return recorder_->record(); }
     const ProfileMoveLog& moveLog() const { return *moves_; }
+    // The scheduling its worker got (real-time or normal, and why); none
+    // until the worker has asked.
+    std::optional<SchedulingOutcome> scheduling() const { return worker_.scheduling(); }
 
 signals:
     // The lease is held and the peak errors are cleared; the worker starts next.

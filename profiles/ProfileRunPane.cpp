@@ -33,6 +33,9 @@ ProfileRunPane::ProfileRunPane(QWidget* parent) : QWidget(parent)
     CheckBoxRecordError->setChecked(true);
     lblRunActive = new QLabel(this);
     lblRunActive->setObjectName("lblRunActive");
+    lblRunScheduling = new QLabel(this);
+    lblRunScheduling->setObjectName("lblRunScheduling");
+    lblRunScheduling->setWordWrap(true);
 
     plotRun = new QCustomPlot(this);
     plotRun->setObjectName("plotRun");
@@ -94,6 +97,7 @@ ProfileRunPane::ProfileRunPane(QWidget* parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->addLayout(top);
     column->addWidget(lblRunActive);
+    column->addWidget(lblRunScheduling);
     column->addWidget(plotRun);
     column->addWidget(tablePhases);
     column->addWidget(lblRecordSummary);
@@ -129,6 +133,8 @@ void ProfileRunPane::showSettling(double remainingMs)
 }
 
 void ProfileRunPane::showIdle() { lblRunActive->setText("No run active"); }
+
+void ProfileRunPane::showScheduling(const QString& line) { lblRunScheduling->setText(line); }
 
 void ProfileRunPane::showRecord(const ProfileRecord& record)
 {

@@ -27,6 +27,8 @@ public:
     void showRunActive(double elapsedMs, double remainingMs);
     void showSettling(double remainingMs);
     void showIdle();
+    // Which scheduling the run's worker got; stays until the next run.
+    void showScheduling(const QString& line);
     void showRecord(const ProfileRecord& record);
 
     // Write the shown record; false, with the reason shown in the pane, on failure.
@@ -45,6 +47,7 @@ private:
     std::vector<ProfilePhase> phases_; // of record_: the plot's bands and the table's rows
     QCheckBox* CheckBoxRecordError = nullptr;
     QLabel* lblRunActive = nullptr;
+    QLabel* lblRunScheduling = nullptr;
     QCustomPlot* plotRun = nullptr;
     QTableWidget* tablePhases = nullptr;
     QLabel* lblRecordSummary = nullptr;

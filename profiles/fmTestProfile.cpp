@@ -7,6 +7,7 @@
 #include "profiles/RectangularProfile.h"
 #include "profiles/SinusoidalProfile.h"
 #include "profiles/TrapezoidalProfile.h"
+#include "session/RealtimeScheduling.h"
 #include "session/Session.h"
 #include "textnumbers/LeadingNumber.h"
 
@@ -226,12 +227,20 @@ void fmTestProfile::StartProfileRun(ProfileKind kind, ProfileRun::Tick tick)
 void fmTestProfile::showRunStarted()
 {
     lblRunStatus->clear();
+    runPane_->showScheduling({});
     runPane_->showRunActive(0, std::numeric_limits<double>::infinity());
     progressTimer_->start();
 }
 
+void fmTestProfile::showScheduling()
+{
+    if (const auto scheduling = run_->scheduling())
+        runPane_->showScheduling(QString::fromStdString(schedulingLine(*scheduling)));
+}
+
 void fmTestProfile::showProgress()
 {
+    showScheduling();
     if (const auto settleLeft = run_->settleLeftMs())
         runPane_->showSettling(*settleLeft);
     else
@@ -255,6 +264,7 @@ void fmTestProfile::finishRun()
     progressTimer_->stop();
     memory_.state = run_->state();
     runPane_->showIdle();
+    showScheduling();
     if (run_->recorded()) runPane_->showRecord(run_->record());
     if (!run_->endedByItself()) {
         trapezoidStopped(memory_.state); // the run has set the reload pending

@@ -51,6 +51,8 @@ private:
     void StartProfileRun(ProfileKind kind, ProfileRun::Tick tick);
     void showRunStarted();
     void showProgress();
+    // The run's scheduling in the pane, once its worker has asked for it.
+    void showScheduling();
     void stopSteps();
     void finishRun();
     void showFigures(const ProfileState& state);

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make ninja-build ccache lld pkg-config qt6-base-dev libqcustomplot-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libeigen3-dev clang libclang-rt-14-dev fonts-liberation python3-jsonschema)
+          libbenchmark-dev libeigen3-dev libcap-dev clang libclang-rt-14-dev fonts-liberation python3-jsonschema)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

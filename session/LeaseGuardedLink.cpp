@@ -1,12 +1,17 @@
 #include "session/LeaseGuardedLink.h"
 
+#include "session/RealtimeScheduling.h"
+
 #include <QtGlobal>
 
 namespace zephan {
 
 bool LeaseGuardedLink::admitted()
 {
-    if (admitsThisThread()) return true;
+    if (admitsThisThread()) {
+        restIfRealtimeBusy();
+        return true;
+    }
     refusals_.fetch_add(1);
 #ifndef NDEBUG
     if (fatalInDebug_) qFatal("a link transaction without the session's lease");

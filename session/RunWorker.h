@@ -1,7 +1,11 @@
 #pragma once
+#include "session/RealtimeScheduling.h"
+
 #include <QObject>
 
 #include <functional>
+#include <mutex>
+#include <optional>
 
 class QThread;
 
@@ -10,7 +14,8 @@ namespace zephan {
 // The worker thread of a run of the session. The run's end is handled once,
 // on the session's thread: from the thread's finished signal, or from a wait
 // that saw it end first (a stop, the program's end); a late signal of an
-// earlier run never ends the next one.
+// earlier run never ends the next one. The thread asks for real-time
+// scheduling before the body runs (see RealtimeScheduling.h).
 class RunWorker {
 public:
     RunWorker() = default;
@@ -25,6 +30,8 @@ public:
     // Waits up to `ms` (-1: for ever); true once the thread has ended and
     // `ended` has run.
     bool wait(int ms);
+    // What the thread of the last start got; none until it has asked.
+    std::optional<SchedulingOutcome> scheduling() const;
 
 private:
     void end();
@@ -32,6 +39,8 @@ private:
     QThread* thread_ = nullptr;
     int started_ = 0;
     std::function<void()> ended_;
+    mutable std::mutex schedulingMutex_;
+    std::optional<SchedulingOutcome> scheduling_; // under schedulingMutex_
 };
 
 } // namespace zephan

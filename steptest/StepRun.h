@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zephan {
@@ -51,6 +52,9 @@ public:
     int taken() const { return taken_; }
     uint32_t elapsedMs() const { return elapsedMs_; }
     StepRecord record() const;
+    // The scheduling its worker got (real-time or normal, and why); none
+    // until the worker has asked.
+    std::optional<SchedulingOutcome> scheduling() const { return worker_.scheduling(); }
 
 signals:
     // The lease is held; the move goes out next.

@@ -1,6 +1,7 @@
 #include "steptest/fmStepResponse.h"
 
 #include "drive/DriveRefusal.h"
+#include "session/RealtimeScheduling.h"
 #include "session/Session.h"
 #include "steptest/PlotPicture.h"
 #include "steptest/StepRun.h"
@@ -168,10 +169,12 @@ void fmStepResponse::finishRun()
     const StepRunSettings& settings = run_->settings();
     const int16_t step = settings.stepSize;
     const int taken = run_->taken();
-    lblRunStatus->setText(
-        taken < settings.sampleCount
-            ? QStringLiteral("Sampling stopped: %1 of %2 samples").arg(taken).arg(settings.sampleCount)
-            : QString());
+    const QString scheduling = QString::fromStdString(schedulingLine(*run_->scheduling()));
+    lblRunStatus->setText(taken < settings.sampleCount ? QStringLiteral("Sampling stopped: %1 of %2 samples. %3")
+                                                             .arg(taken)
+                                                             .arg(settings.sampleCount)
+                                                             .arg(scheduling)
+                                                       : scheduling);
 
     Pic1->clear();
     if (taken > 0) {

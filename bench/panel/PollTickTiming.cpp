@@ -4,11 +4,10 @@
 // with port accesses that take next to nothing and with 1 us ones, as on a
 // real port (the bench's access=1000).
 //
-// A normal tick is 11 frames: 56, 72, 40, 42, 44 (16 and 32 bits of data),
-// 20, 24, 23 (8 bits), 50, 52 and the status frame. On the wire that is
-// 469 half bits of 6 us, n bits taking (2n - 1) half bits: 2.814 ms.
+// A normal tick's wire time: PollTickWire.h.
 //
 // Usage: bench_panel_poll [ticks]   (default 300)
+#include "PollTickWire.h"
 #include "link/KelvaSpiLibrary.h"
 #include "panel/fmMain.h"
 #include "session/Session.h"
@@ -29,18 +28,6 @@ int64_t nowNs()
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-// Bits on the wire per frame: command byte plus data; the status frame is
-// the command byte alone.
-constexpr int NormalTickBits[] = {8 + 16, 8 + 32, 8 + 16, 8 + 16, 8 + 16, 8 + 8, 8 + 8, 8 + 16, 8 + 16, 8 + 8, 8};
-constexpr double HalfBitNs = 6000.0;
-
-double physicalLimitNs()
-{
-    int halfBits = 0;
-    for (int bits : NormalTickBits) halfBits += 2 * bits - 1;
-    return halfBits * HalfBitNs;
 }
 
 template <typename Work>
@@ -90,7 +77,7 @@ int measure(int ticks, int accessNs)
         for (int32_t reg : {56, 72, 40, 42, 44, 20, 24, 50, 52, 23, 17}) link.read(4, reg);
     };
     const auto tick = [&window] { window.poll(); };
-    const double limit = physicalLimitNs();
+    const double limit = zephan::bench::pollTickWireNs();
     report("normal poll tick", accessNs, time(tick, ticks), limit);
     report("its 11 reads, link alone", accessNs, time(linkAlone, ticks), limit);
     return 0;

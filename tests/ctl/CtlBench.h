@@ -24,11 +24,11 @@ inline void PrintTo(const Write& w, std::ostream* os) { *os << "W " << w.reg << 
 class Zephanctl : public testing::Test {
 protected:
     // Runs zephanctl on a bench with `bench` options that traces here.
-    CtlResult run(const QString& bench, const QStringList& args)
+    CtlResult run(const QString& bench, const QStringList& args, Realtime realtime = Realtime::AsAllowed)
     {
         QString options = QStringLiteral("trace=") + tracePath();
         if (!bench.isEmpty()) options += ',' + bench;
-        return runZephanctl(QStringList{QStringLiteral("--simulate=") + options} + args);
+        return runZephanctl(QStringList{QStringLiteral("--simulate=") + options} + args, realtime);
     }
 
     QString tracePath() const { return dir.filePath(QStringLiteral("trace.txt")); }

@@ -1,12 +1,15 @@
 #include "CtlProcess.h"
 
+#include "support/WithoutRealtime.h"
+
 #include <QProcess>
 
 namespace zephan::test {
 
-CtlResult runZephanctl(const QStringList& args)
+CtlResult runZephanctl(const QStringList& args, Realtime realtime)
 {
     QProcess process;
+    if (realtime == Realtime::Refused) process.setChildProcessModifier(refuseRealtimeAcrossExec);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("KELVAPORT"));
     process.setProcessEnvironment(env);

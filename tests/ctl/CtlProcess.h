@@ -11,8 +11,11 @@ struct CtlResult {
     QString err;
 };
 
+enum class Realtime { AsAllowed, Refused };
+
 // Runs zephanctl with `args` (a KELVAPORT of the caller's environment is not
-// passed on) and waits for it to end; stdin is no terminal.
-CtlResult runZephanctl(const QStringList& args);
+// passed on) and waits for it to end; stdin is no terminal. Refused: the
+// process may not have real-time scheduling, whoever runs the test.
+CtlResult runZephanctl(const QStringList& args, Realtime realtime = Realtime::AsAllowed);
 
 } // namespace zephan::test

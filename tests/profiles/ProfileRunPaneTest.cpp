@@ -5,6 +5,7 @@
 #include "profiles/ProfileMemory.h"
 #include "profiles/fmTestProfile.h"
 #include "support/NamedChild.h"
+#include "support/WithoutRealtime.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -161,6 +162,19 @@ TEST_F(RunPaneInWindow, StandsBesideTheButtonsAndShowsARunWhileItIsActive)
     ASSERT_GE(table->rowCount(), 2);
     EXPECT_EQ(table->item(0, 0)->text(), "ramp up");
     EXPECT_EQ(table->item(1, 0)->text(), "cruise");
+}
+
+TEST_F(RunPaneInWindow, SaysWhichSchedulingTheRunHad)
+{
+    const auto schedulingLine = [&] { return child<QLabel>("lblRunScheduling")->text(); };
+    EXPECT_EQ(schedulingLine(), "");
+    const WithoutRealtime refused;
+    child<QPushButton>("btTrapezoid")->click();
+    waitForTheFirstFeed();
+    const QString line = "Scheduling: normal (real-time not allowed: RLIMIT_RTPRIO is 0 and no CAP_SYS_NICE)";
+    EXPECT_EQ(schedulingLine(), line) << "while it runs";
+    child<QPushButton>("btStopProfile")->click();
+    EXPECT_EQ(schedulingLine(), line) << "and after it";
 }
 
 TEST_F(RunPaneInWindow, WithoutTheOptionARunRecordsNothingAndReadsNothingMore)

@@ -5,6 +5,7 @@
 #include "session/Session.h"
 #include "steptest/PlotPicture.h"
 #include "support/NamedChild.h"
+#include "support/WithoutRealtime.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -115,6 +116,18 @@ TEST_F(StepWindow, RunWritesTheMoveOnceThenReadsTheErrorNTimesWithThePollStopped
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], "Overshoot = -57 ");
     EXPECT_TRUE(QRegularExpression("^Sampling time =  \\d+ ms$").match(lines[1]).hasMatch()) << lines[1].toStdString();
+}
+
+TEST_F(StepWindow, TheStatusLineSaysWhichSchedulingTheRunHad)
+{
+    const auto statusLine = [&] { return child<QLabel>("lblRunStatus")->text(); };
+    {
+        const test::WithoutRealtime refused;
+        run("1000", "5");
+    }
+    EXPECT_EQ(statusLine(), "Scheduling: normal (real-time not allowed: RLIMIT_RTPRIO is 0 and no CAP_SYS_NICE)");
+    run("-1000", "5");
+    EXPECT_TRUE(statusLine().startsWith("Scheduling: ")) << statusLine().toStdString();
 }
 
 TEST_F(StepWindow, FieldsAreReadLenientlyAndClamped)
