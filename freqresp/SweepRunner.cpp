@@ -3,6 +3,7 @@
 #include "drive/DriveRegisterMap.h"
 #include "freqresp/AmplitudeRule.h"
 #include "freqresp/CommandedPosition.h"
+#include "freqresp/CurrentCeiling.h"
 #include "freqresp/SineExcitation.h"
 #include "freqresp/SweepPlan.h"
 #include "freqresp/TakeClock.h"
@@ -33,9 +34,12 @@ struct Played {
     Queued what;
     PlannedPoint plan;
     PointAmplitude amplitude;
+    bool currentHeld = false;
     double startS = 0; // drive time from the first take
     bool done = false;
     bool slipped = false;
+    bool currentCleared = false;
+    int32_t peakCurrent = -1;
     double measureFromS() const { return startS + plan.settleMs() * 1e-3; }
     double endS() const { return startS + plan.durationMs() * 1e-3; }
 };
@@ -69,12 +73,14 @@ public:
             checkHealthy(drive_.readStatus(), true);
             while (!streamDone()) {
                 if (stop.load() && !stopping_) stopSine();
+                watchCurrent();
                 finishPoints();
                 if (!(excitation_.finished() && queue_.empty()) && waitingMoves() < RefillBelow)
                     feed();
                 else
                     readError();
             }
+            watchCurrent();
             finishPoints();
             result_.outcome = stopping_ ? SweepOutcome::Stopped : SweepOutcome::Completed;
             if (stopping_) result_.message = "stopped after " + std::to_string(result_.points.size()) + " points";
@@ -142,7 +148,14 @@ private:
         const Queued q = queue_.front();
         queue_.pop_front();
         Played p{q, PlannedPoint::at(q.hz),
-                 pointAmplitude(q.hz, known_, setup_.settings, setup_.countsPerStep, loopMs_), 0.0};
+                 pointAmplitude(q.hz, known_, setup_.settings, setup_.countsPerStep, loopMs_)};
+        if (setup_.peakCurrentCeilingCounts) {
+            const auto cap = currentCapSteps(q.hz, currents_, *setup_.peakCurrentCeilingCounts);
+            if (cap && *cap < p.amplitude.steps) {
+                p.amplitude.steps = std::max(1.0, *cap);
+                p.currentHeld = true;
+            }
+        }
         excitation_.append({q.hz, p.amplitude.steps, p.plan.settleCycles + p.plan.measureCycles});
         p.startS = excitation_.pointStartS(played_.size());
         played_.push_back(p);
@@ -221,6 +234,24 @@ private:
         reads_.push_back({before, now(), counts});
     }
 
+    // The peak current of each point's measuring window: cleared as it
+    // starts, read a loop after it ends (before the next point's window).
+    void watchCurrent()
+    {
+        if (!setup_.peakCurrentCeilingCounts) return;
+        for (Played& p : played_) {
+            if (p.done || p.peakCurrent >= 0) continue;
+            const double t = now();
+            if (!p.currentCleared) {
+                if (t < takes_.takeMs(p.measureFromS() * 1e3 / loopMs_)) return;
+                drive_.clearPeakCurrent();
+                p.currentCleared = true;
+            }
+            if (t < takes_.takeMs(p.endS() * 1e3 / loopMs_) + loopMs_) return;
+            p.peakCurrent = drive_.readPeakCurrent();
+        }
+    }
+
     // Points whose window has played out and that an edge after it (or the
     // stream's end) pins down.
     void finishPoints()
@@ -255,6 +286,7 @@ private:
                                  p.what.aroundPeak,
                                  p.what.attempt,
                                  estimatePoint(p.what.hz, reads_, fromMs, toMs, command, loopMs_)};
+                noteCurrent(p, point);
                 known_.push_back({p.what.hz, std::abs(point.estimate.sensitivity)});
                 result_.points.push_back(point);
                 report(p.what.hz);
@@ -268,6 +300,15 @@ private:
             throw DriveFailure("the point at " + std::to_string(p.what.hz) + " Hz failed " +
                                std::to_string(MostAttempts) + " times: " + why);
         queue_.push_front({p.what.hz, p.what.aroundPeak, p.what.attempt + 1});
+    }
+
+    void noteCurrent(const Played& p, SweepPoint& point)
+    {
+        point.currentHeld = p.currentHeld;
+        if (p.peakCurrent < 0) return;
+        point.peakCurrentCounts = p.peakCurrent;
+        point.overCurrent = double(p.peakCurrent) > *setup_.peakCurrentCeilingCounts;
+        currents_.push_back({p.what.hz, p.amplitude.steps, double(p.peakCurrent)});
     }
 
     void report(double hz)
@@ -286,6 +327,7 @@ private:
     std::deque<Queued> queue_;
     std::vector<Played> played_;
     std::vector<KnownSensitivity> known_;
+    std::vector<CurrentReading> currents_;
     std::vector<int64_t> moves_; // counts, in write order
     std::vector<ErrorRead> reads_;
     SweepResult result_;

@@ -3,6 +3,7 @@
 #include "freqresp/SweepRunner.h"
 #include "AnalyticFigures.h"
 #include "FakeLoopDrive.h"
+#include "freqresp/CurrentCeiling.h"
 #include "freqresp/LoopFigures.h"
 #include "freqresp/PlantFit.h"
 
@@ -145,6 +146,57 @@ TEST(SweepRun, StopEndsTheSineAtAZeroCrossingAndSaysSo)
     EXPECT_NEAR(drive.commanded(), 0.0, 1.0);
     // It stopped within half a cycle of the fourth point (2.5 Hz) after the third was done.
     EXPECT_LT(r.streamingMs, 3000.0 + 1900.0 + 1200.0 + 800.0 + 400.0);
+}
+
+TEST(SweepRun, HoldsThePeakCurrentUnderItsCeilingAndMarksPointsOverIt)
+{
+    KnownLoop loop;
+    std::atomic<bool> stop{false};
+    SweepSetup setup = setupFor(loop);
+    setup.settings.refinementPoints = 0;
+    setup.peakCurrentCeilingCounts = 1e9; // read, never binding
+    FakeLoopDrive free(loop, 0.3, 21);
+    const SweepResult unbounded = SweepRunner(
+                                      free, [&] { return free.nowMs(); }, setup)
+                                      .run({}, stop);
+    ASSERT_EQ(unbounded.outcome, SweepOutcome::Completed) << unbounded.message;
+    int32_t largest = 0;
+    for (const SweepPoint& p : unbounded.points) {
+        EXPECT_GT(p.peakCurrentCounts, 0) << p.plan.hz;
+        EXPECT_FALSE(p.currentHeld || p.overCurrent) << p.plan.hz;
+        largest = std::max(largest, p.peakCurrentCounts);
+    }
+
+    setup.peakCurrentCeilingCounts = 0.4 * largest;
+    FakeLoopDrive held(loop, 0.3, 21);
+    const SweepResult r = SweepRunner(
+                              held, [&] { return held.nowMs(); }, setup)
+                              .run({}, stop);
+    ASSERT_EQ(r.outcome, SweepOutcome::Completed) << r.message;
+    ASSERT_EQ(r.points.size(), unbounded.points.size());
+    int heldPoints = 0, over = 0;
+    for (const SweepPoint& p : r.points) {
+        heldPoints += p.currentHeld;
+        over += p.overCurrent;
+        EXPECT_EQ(p.overCurrent, p.peakCurrentCounts > *setup.peakCurrentCeilingCounts) << p.plan.hz;
+        // Held down, the point still measures the loop.
+        const auto truth = loop.sensitivity(p.plan.hz);
+        EXPECT_NEAR(decibels(std::abs(p.estimate.sensitivity)), decibels(std::abs(truth)), 0.5) << p.plan.hz;
+    }
+    EXPECT_GE(heldPoints, 2);
+    EXPECT_LE(over, 2); // the first over the ceiling teaches the rest
+    EXPECT_LT(held.largestVolts() * FakeLoopDrive::PeakCountsPerVolt, 0.8 * largest);
+}
+
+TEST(CurrentCeiling, CapsTheAmplitudeByTheCurrentPerStepBelow)
+{
+    EXPECT_FALSE(peakCurrentCeilingCounts(1.0, 0.0)); // a model without a current scale
+    EXPECT_DOUBLE_EQ(*peakCurrentCeilingCounts(1.0, 0.2), 3.0);
+    const std::vector<CurrentReading> readings = {{10.0, 100.0, 20.0}, {40.0, 50.0, 40.0}};
+    EXPECT_FALSE(currentCapSteps(10.0, {}, 30.0));
+    EXPECT_DOUBLE_EQ(*currentCapSteps(5.0, readings, 30.0), 150.0); // only one above: no growth
+    EXPECT_DOUBLE_EQ(*currentCapSteps(20.0, readings, 30.0), 37.5); // 0.2 per step x 4
+    EXPECT_DOUBLE_EQ(*currentCapSteps(40.0, readings, 30.0), 37.5); // 0.8 per step
 }
 
 TEST(SweepRun, RefusesWhatItCannotRunBeforeWritingAMove)
