@@ -23,6 +23,9 @@ constexpr int RefillBelow = MoveBufferEntries / 2;
 // Sync on every this many feeds that fill the buffer.
 constexpr int FeedsPerSync = 4;
 constexpr int MostAttempts = 3;
+// An edge is timed when the reads around it span at most this share of a
+// move: well inside the half a move that tells a slip.
+constexpr double SureEdgeLoops = 0.4;
 
 struct Queued {
     double hz;
@@ -111,6 +114,9 @@ private:
 
     void checkHealthy(int32_t status, bool atStart = false)
     {
+        // A line nobody drives reads all ones (or all zeros): no drive answers.
+        if (status == 0xFF || status == 0)
+            throw DriveFailure("the drive does not answer (status " + statusText(status) + ")");
         if (!(status & StatusEngagedBit) || (status & StatusFaultBit))
             throw DriveFailure("the drive " +
                                std::string(status & StatusFaultBit ? "reports a fault" : "is not engaged") +
@@ -174,7 +180,7 @@ private:
     {
         const bool newStream = waitingMoves() <= 0;
         int32_t status = drive_.readStatus();
-        double fullAt = now();
+        double fullFrom = now(), fullAt = fullFrom;
         checkHealthy(status);
         while (hasMoveRoom(status)) {
             if (excitation_.needsPoint()) appendNext();
@@ -182,26 +188,32 @@ private:
             const int64_t steps = excitation_.nextMove();
             const double before = now();
             status = drive_.writeMove(steps);
+            fullFrom = before;
             fullAt = now();
             if (moves_.empty()) takes_.guessFirstTake(before);
             moves_.push_back(steps * setup_.countsPerStep);
             checkHealthy(status);
         }
-        if (newStream || ++fullFeeds_ % FeedsPerSync == 0) sync(fullAt);
+        if (newStream || ++fullFeeds_ % FeedsPerSync == 0) sync(fullFrom, fullAt);
     }
 
     // The buffer is full: moves last - 15 .. last wait, so the room bit
-    // returns when the first of them is taken.
-    void sync(double lastFullMs)
+    // returns when the first of them is taken. The edge lies between the
+    // last read that found the buffer full (from `fullFromMs`, the start of
+    // that read) and the first that found room; when the PC held us up in
+    // between, it is unsure and is left for the next sync.
+    void sync(double fullFromMs, double lastFullMs)
     {
         const int64_t move = int64_t(moves_.size()) - MoveBufferEntries;
         const double deadline = now() + 2.0 * loopMs_ + 5.0;
+        int lateReads = 0;
         for (;;) {
             const double before = now();
             const int32_t status = drive_.readStatus();
             const double after = now();
             checkHealthy(status);
             if (hasMoveRoom(status)) {
+                if (after - fullFromMs > SureEdgeLoops * loopMs_) return;
                 const int64_t previousEdge = takes_.lastEdgeMove();
                 if (!takes_.addEdge(move, 0.5 * (lastFullMs + 0.5 * (before + after)))) {
                     ++result_.takeSlips;
@@ -209,8 +221,11 @@ private:
                 }
                 return;
             }
+            fullFromMs = before;
             lastFullMs = 0.5 * (before + after);
-            if (after > deadline)
+            // The first read after the PC held us up may still show the
+            // buffer as it was: a second one past the deadline decides.
+            if (after > deadline && lateReads++ > 0)
                 throw DriveFailure("the drive took no move for " +
                                    std::to_string(int(after - deadline + 2.0 * loopMs_ + 5.0)) +
                                    " ms with its buffer full: is it still there?");

@@ -6,6 +6,7 @@
 #include "freqresp/CurrentCeiling.h"
 #include "freqresp/LoopFigures.h"
 #include "freqresp/PlantFit.h"
+#include "freqresp/SweepLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,34 @@ TEST(CurrentCeiling, CapsTheAmplitudeByTheCurrentPerStepBelow)
     EXPECT_DOUBLE_EQ(*currentCapSteps(5.0, readings, 30.0), 150.0); // only one above: no growth
     EXPECT_DOUBLE_EQ(*currentCapSteps(20.0, readings, 30.0), 37.5); // 0.2 per step x 4
     EXPECT_DOUBLE_EQ(*currentCapSteps(40.0, readings, 30.0), 37.5); // 0.8 per step
+}
+
+TEST(SweepLoop, PicksAnInterpolationForATwoToFourMillisecondLoop)
+{
+    struct Case {
+        const char* name;
+        int32_t reg21;
+        std::optional<double> wantedMs;
+        int32_t code;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"the drive's 4 ms kept", 26, std::nullopt, 2, ""},
+        {"2 ms asked for at 1 ms servo", 26, 2.0, 1, ""},
+        {"125 us x 1 point: 16 points", 0, std::nullopt, 4, ""},
+        {"8 ms servo loop: too long", 6 << 3, std::nullopt, 0, "no effective loop of 2 to 4 ms"},
+        {"3 ms cannot be made of 1 ms", 26, 3.0, 2, "no effective loop of 3 ms"},
+        {"1 ms is too short", 26, 1.0, 2, "must be 2 to 4 ms"},
+    };
+    for (const Case& c : cases) {
+        const SweepLoop loop = sweepLoopFor(c.reg21, c.wantedMs);
+        EXPECT_EQ(loop.interpolCode, c.code) << c.name;
+        if (c.problem.empty()) {
+            EXPECT_TRUE(loop.problem.empty()) << c.name << ": " << loop.problem;
+        } else {
+            EXPECT_NE(loop.problem.find(c.problem), std::string::npos) << c.name << ": " << loop.problem;
+        }
+    }
 }
 
 TEST(SweepRun, RefusesWhatItCannotRunBeforeWritingAMove)
