@@ -22,7 +22,7 @@ std::optional<double> currentCapSteps(double hz, const std::vector<CurrentReadin
     }
     const CurrentReading* nearest = below ? below : above;
     if (!nearest) return std::nullopt;
-    const double growth = below ? std::pow(hz / below->hz, 2.0) : 1.0;
+    const double growth = below ? hz / below->hz : 1.0;
     const double countsPerStep = nearest->peakCounts / nearest->amplitudeSteps * growth;
     return ceiling / countsPerStep;
 }

@@ -23,8 +23,9 @@ struct CurrentReading {
 
 // The largest amplitude at `hz` expected to keep the peak under `ceiling`:
 // the current per step of amplitude of the nearest point below (else above),
-// grown with the square of the frequency (an inertia's acceleration) above
-// it. Empty when nothing is known.
+// grown in proportion to the frequency above it (between an inertia's
+// square below the crossover and the flat error above it; a point that
+// still passes the ceiling is tried again lower). Empty when nothing is known.
 std::optional<double> currentCapSteps(double hz, const std::vector<CurrentReading>& readings, double ceiling);
 
 } // namespace zephan::freqresp

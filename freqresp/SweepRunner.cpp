@@ -155,16 +155,23 @@ private:
         queue_.pop_front();
         Played p{q, PlannedPoint::at(q.hz),
                  pointAmplitude(q.hz, known_, setup_.settings, setup_.countsPerStep, loopMs_)};
-        if (setup_.peakCurrentCeilingCounts) {
-            const auto cap = currentCapSteps(q.hz, currents_, *setup_.peakCurrentCeilingCounts);
-            if (cap && *cap < p.amplitude.steps) {
-                p.amplitude.steps = std::max(1.0, *cap);
-                p.currentHeld = true;
-            }
-        }
+        // Until a point is measured nothing is known of the loop: a later
+        // one asks no more acceleration of the axis than the first.
+        if (known_.empty() && !played_.empty())
+            holdAmplitude(p, played_.front().amplitude.steps * std::pow(played_.front().what.hz / q.hz, 2.0));
+        if (setup_.peakCurrentCeilingCounts)
+            if (const auto cap = currentCapSteps(q.hz, currents_, *setup_.peakCurrentCeilingCounts))
+                holdAmplitude(p, *cap);
         excitation_.append({q.hz, p.amplitude.steps, p.plan.settleCycles + p.plan.measureCycles});
         p.startS = excitation_.pointStartS(played_.size());
         played_.push_back(p);
+    }
+
+    static void holdAmplitude(Played& p, double steps)
+    {
+        if (steps >= p.amplitude.steps) return;
+        p.amplitude.steps = std::max(1.0, steps);
+        p.currentHeld = true;
     }
 
     void addPointsAroundPeak()
@@ -194,7 +201,10 @@ private:
             moves_.push_back(steps * setup_.countsPerStep);
             checkHealthy(status);
         }
-        if (newStream || ++fullFeeds_ % FeedsPerSync == 0) sync(fullFrom, fullAt);
+        if (newStream || syncDue_ || ++fullFeeds_ % FeedsPerSync == 0) {
+            syncDue_ = false;
+            sync(fullFrom, fullAt);
+        }
     }
 
     // The buffer is full: moves last - 15 .. last wait, so the room bit
@@ -213,7 +223,10 @@ private:
             const double after = now();
             checkHealthy(status);
             if (hasMoveRoom(status)) {
-                if (after - fullFromMs > SureEdgeLoops * loopMs_) return;
+                if (after - fullFromMs > SureEdgeLoops * loopMs_) {
+                    syncDue_ = true; // at the next feed that fills the buffer
+                    return;
+                }
                 const int64_t previousEdge = takes_.lastEdgeMove();
                 if (!takes_.addEdge(move, 0.5 * (lastFullMs + 0.5 * (before + after)))) {
                     ++result_.takeSlips;
@@ -302,6 +315,12 @@ private:
                                  p.what.attempt,
                                  estimatePoint(p.what.hz, reads_, fromMs, toMs, command, loopMs_)};
                 noteCurrent(p, point);
+                // Over the ceiling the loop may not have been linear: once
+                // more, held down by what this try drew.
+                if (point.overCurrent && p.what.attempt < MostAttempts && !stopping_) {
+                    queue_.push_front({p.what.hz, p.what.aroundPeak, p.what.attempt + 1});
+                    return;
+                }
                 known_.push_back({p.what.hz, std::abs(point.estimate.sensitivity)});
                 result_.points.push_back(point);
                 report(p.what.hz);
@@ -352,6 +371,7 @@ private:
     int fullFeeds_ = 0;
     bool refined_ = false;
     bool stopping_ = false;
+    bool syncDue_ = false;
 };
 
 } // namespace

@@ -164,7 +164,7 @@ TEST(SweepRun, HoldsThePeakCurrentUnderItsCeilingAndMarksPointsOverIt)
     int32_t largest = 0;
     for (const SweepPoint& p : unbounded.points) {
         EXPECT_GT(p.peakCurrentCounts, 0) << p.plan.hz;
-        EXPECT_FALSE(p.currentHeld || p.overCurrent) << p.plan.hz;
+        EXPECT_FALSE(p.overCurrent) << p.plan.hz;
         largest = std::max(largest, p.peakCurrentCounts);
     }
 
@@ -176,6 +176,7 @@ TEST(SweepRun, HoldsThePeakCurrentUnderItsCeilingAndMarksPointsOverIt)
     ASSERT_EQ(r.outcome, SweepOutcome::Completed) << r.message;
     ASSERT_EQ(r.points.size(), unbounded.points.size());
     int heldPoints = 0, over = 0;
+    for (const SweepPoint& p : unbounded.points) heldPoints -= p.currentHeld; // before anything was measured
     for (const SweepPoint& p : r.points) {
         heldPoints += p.currentHeld;
         over += p.overCurrent;
@@ -185,7 +186,10 @@ TEST(SweepRun, HoldsThePeakCurrentUnderItsCeilingAndMarksPointsOverIt)
         EXPECT_NEAR(decibels(std::abs(p.estimate.sensitivity)), decibels(std::abs(truth)), 0.5) << p.plan.hz;
     }
     EXPECT_GE(heldPoints, 2);
-    EXPECT_LE(over, 2); // the first over the ceiling teaches the rest
+    // A point over the ceiling is tried again lower; it keeps its mark only
+    // when every try passed it.
+    for (const SweepPoint& p : r.points) EXPECT_TRUE(!p.overCurrent || p.attempts == 3) << p.plan.hz;
+    EXPECT_LE(over, 2);
     EXPECT_LT(held.largestVolts() * FakeLoopDrive::PeakCountsPerVolt, 0.8 * largest);
 }
 
@@ -196,7 +200,7 @@ TEST(CurrentCeiling, CapsTheAmplitudeByTheCurrentPerStepBelow)
     const std::vector<CurrentReading> readings = {{10.0, 100.0, 20.0}, {40.0, 50.0, 40.0}};
     EXPECT_FALSE(currentCapSteps(10.0, {}, 30.0));
     EXPECT_DOUBLE_EQ(*currentCapSteps(5.0, readings, 30.0), 150.0); // only one above: no growth
-    EXPECT_DOUBLE_EQ(*currentCapSteps(20.0, readings, 30.0), 37.5); // 0.2 per step x 4
+    EXPECT_DOUBLE_EQ(*currentCapSteps(20.0, readings, 30.0), 75.0); // 0.2 per step x 2
     EXPECT_DOUBLE_EQ(*currentCapSteps(40.0, readings, 30.0), 37.5); // 0.8 per step
 }
 
