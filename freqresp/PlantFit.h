@@ -17,6 +17,7 @@ struct MeasuredPlantPoint {
     double weight = 1.0; // from the point's error bar
 };
 
+// Points where the axis did not move (L of 0) are left out.
 std::vector<MeasuredPlantPoint> measuredPlant(const std::vector<PointEstimate>& points, const ControlLaw& law);
 
 struct PlantFit {
