@@ -149,7 +149,12 @@ freqresp::LoopFigures printMeasurement(const Case& c, const Outcome& o)
     const drivesim::LoopSetup setup = benchLoop(c, r.model);
     double sDb = 0, sDeg = 0, tDb = 0, tDeg = 0;
     for (const freqresp::SweepPoint& p : r.sweep.points) {
-        const auto bench = drivesim::measuredSensitivity(setup, p.plan.hz, p.amplitudeSteps * r.countsPerStep).s;
+        // The bench's own response where its current stays off the limit.
+        double amplitude = p.amplitudeSteps * r.countsPerStep;
+        auto own = drivesim::measuredSensitivity(setup, p.plan.hz, amplitude);
+        while (own.currentLimited && amplitude > 1.0)
+            own = drivesim::measuredSensitivity(setup, p.plan.hz, amplitude /= 2.0);
+        const auto bench = own.s;
         const auto s = p.estimate.sensitivity;
         sDb = std::max(sDb, std::abs(freqresp::decibels(std::abs(s / bench))));
         sDeg = std::max(sDeg, std::abs(std::arg(s / bench)) * 180 / std::numbers::pi);
