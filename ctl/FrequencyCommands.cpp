@@ -291,7 +291,10 @@ void runSuggest(CommandRun& run)
                            .arg(r.gains.kd)
                            .arg(r.gains.kdIndex));
     run.report.json.insert("before", gainsJson(r.gains));
+    const std::string untrusted = freqresp::applyProblem(fit, settings.sweep.pointsPerDecade);
+    if (!untrusted.empty()) run.report.row(QStringLiteral("warning"), QString::fromStdString(untrusted));
     if (!apply) return;
+    if (!untrusted.empty()) throw CommandError(ExitFailure, untrusted + "; nothing was written");
     if (withIntegral && !best.withIntegral)
         throw CommandError(ExitFailure, "no integral keeps the limits on this measurement; nothing was written");
     applyGains(run, axis, r.gains, withIntegral ? *best.withIntegral : best.gains);

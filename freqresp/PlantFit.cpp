@@ -89,4 +89,13 @@ PlantFit fitPlant(const std::vector<MeasuredPlantPoint>& points, double servoPer
     return {{std::exp(best.logGain), bestPole, bestDelay, servoPeriodS}, std::sqrt(best.sum / weights)};
 }
 
+std::string applyProblem(const PlantFit& fit, int pointsPerDecade)
+{
+    if (!(fit.rmsLogError > MostTrustedFitError) || pointsPerDecade >= DenseSweepPointsPerDecade) return {};
+    return "the model does not hold the measured plant (misfit " +
+           std::to_string(int(std::lround(100 * fit.rmsLogError))) +
+           " %): a resonance between the points would go unseen; measure with --points-per-decade " +
+           std::to_string(DenseSweepPointsPerDecade) + " before applying";
+}
+
 } // namespace zephan::freqresp

@@ -80,6 +80,17 @@ TEST_F(FrequencyCommands, SuggestWritesNothingUntilAppliedThenOnlyTheGainsReadBa
     EXPECT_TRUE(kp.out.simplified().endsWith(QString::number(wanted["kp"].toInt()))) << kp.out.toStdString();
 }
 
+// A resonance the model does not hold, on a sparse sweep: the suggestion is
+// shown, but not written.
+TEST_F(FrequencyCommands, SuggestAppliesNothingWhereTheModelMissesAResonance)
+{
+    const CtlResult r =
+        run(QStringLiteral("axis4.plant=leadscrew"), QStringList{"suggest", "4", "--apply"} + ShortSweep);
+    EXPECT_EQ(r.status, 1) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("does not hold the measured plant")) << r.err.toStdString();
+    EXPECT_TRUE(settingsWritten().empty());
+}
+
 TEST_F(FrequencyCommands, RefusesWhatCannotRunBeforeAnythingMoves)
 {
     struct Refused {
