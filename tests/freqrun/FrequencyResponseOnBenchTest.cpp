@@ -2,7 +2,8 @@
 // virtual bench, held against the bench's own response: the sensitivity S
 // and the complementary T against the bench's tick-by-tick response at each
 // point's amplitude, the loop's figures against its linear model. One sweep
-// per effective loop serves all the checks on it.
+// per effective loop serves all the checks on it (one test, as CTest runs
+// each test in a process of its own).
 #include "drive/DriveRegisterMap.h"
 #include "drivesim/LoopResponse.h"
 #include "freqresp/LoopFigures.h"
@@ -14,7 +15,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <map>
 #include <numbers>
 
 namespace zephan::test {
@@ -63,13 +63,6 @@ BenchSweep sweepOnBench(std::optional<double> loopMs, const QString& benchOption
     return out;
 }
 
-const BenchSweep& factorySweepAt(double loopMs)
-{
-    static std::map<double, BenchSweep> sweeps;
-    if (!sweeps.contains(loopMs)) sweeps.emplace(loopMs, sweepOnBench(loopMs));
-    return sweeps.at(loopMs);
-}
-
 drivesim::LoopSetup factoryLoop() { return {6301, drivesim::DriveParameters::factoryDefaults(), {}}; }
 
 double degreesBetween(std::complex<double> a, std::complex<double> b)
@@ -77,20 +70,16 @@ double degreesBetween(std::complex<double> a, std::complex<double> b)
     return std::arg(a / b) * 180.0 / std::numbers::pi;
 }
 
-class FactorySweepOnBench : public ::testing::TestWithParam<double> {};
-
-TEST_P(FactorySweepOnBench, CompletesAndPutsTheDrivesLoopBack)
+void expectCompletedWithTheLoopPutBack(const BenchSweep& s, double loopMs)
 {
-    const BenchSweep& s = factorySweepAt(GetParam());
-    ASSERT_TRUE(s.response.completed()) << s.response.whyNotCompleted();
     EXPECT_EQ(s.response.sweep.points.size(), 15u); // 11 on the grid, 4 around the peak
     EXPECT_EQ(s.announced, int(s.response.sweep.points.size()));
     EXPECT_EQ(s.underruns, 0);
     EXPECT_EQ(s.response.sweep.takeSlips, 0);
-    EXPECT_NEAR(s.response.timing.effectiveLoopS() * 1e3, GetParam(), 1e-9);
+    EXPECT_NEAR(s.response.timing.effectiveLoopS() * 1e3, loopMs, 1e-9);
     EXPECT_EQ(s.response.gains, (freqresp::DriveGains{100, 0, 0, 3}));
     EXPECT_EQ(s.modeAfter, FactoryMode);
-    if (GetParam() == 4.0) {
+    if (loopMs == 4.0) {
         // The drive's own loop: nothing changed, nothing said.
         EXPECT_EQ(s.modeWrites, 0);
         EXPECT_TRUE(s.response.loopNote.empty()) << s.response.loopNote;
@@ -101,10 +90,8 @@ TEST_P(FactorySweepOnBench, CompletesAndPutsTheDrivesLoopBack)
     }
 }
 
-TEST_P(FactorySweepOnBench, SAndTMatchTheBenchTickByTick)
+void expectSAndTOfTheBenchTickByTick(const BenchSweep& s)
 {
-    const BenchSweep& s = factorySweepAt(GetParam());
-    ASSERT_TRUE(s.response.completed()) << s.response.whyNotCompleted();
     for (const freqresp::SweepPoint& p : s.response.sweep.points) {
         SCOPED_TRACE(p.plan.hz);
         EXPECT_FALSE(p.overCurrent);
@@ -120,10 +107,8 @@ TEST_P(FactorySweepOnBench, SAndTMatchTheBenchTickByTick)
     }
 }
 
-TEST_P(FactorySweepOnBench, FiguresMatchTheBenchsLinearModel)
+void expectFiguresOfTheBenchsLinearModel(const BenchSweep& s)
 {
-    const BenchSweep& s = factorySweepAt(GetParam());
-    ASSERT_TRUE(s.response.completed()) << s.response.whyNotCompleted();
     const std::vector<double> hz = freqresp::logSpacedHz(1.0, 100.0, 201);
     const auto linear = drivesim::linearSensitivity(factoryLoop(), hz);
     std::vector<LoopPoint> benchPoints;
@@ -141,6 +126,26 @@ TEST_P(FactorySweepOnBench, FiguresMatchTheBenchsLinearModel)
     // find it, they agree.
     if (bench.gainMarginDb && measured.gainMarginDb) {
         EXPECT_NEAR(*measured.gainMarginDb, *bench.gainMarginDb, 3.0);
+    }
+}
+
+class FactorySweepOnBench : public ::testing::TestWithParam<double> {};
+
+TEST_P(FactorySweepOnBench, MeasuresTheLoopWithinTheTargetsAndPutsTheLoopBack)
+{
+    const BenchSweep s = sweepOnBench(GetParam());
+    ASSERT_TRUE(s.response.completed()) << s.response.whyNotCompleted();
+    {
+        SCOPED_TRACE("completed, the loop put back");
+        expectCompletedWithTheLoopPutBack(s, GetParam());
+    }
+    {
+        SCOPED_TRACE("S and T against the bench tick by tick");
+        expectSAndTOfTheBenchTickByTick(s);
+    }
+    {
+        SCOPED_TRACE("figures against the bench's linear model");
+        expectFiguresOfTheBenchsLinearModel(s);
     }
 }
 
