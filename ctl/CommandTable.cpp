@@ -8,6 +8,31 @@ namespace zephan::ctl {
 
 SpiLink& CommandRun::link() const { return session.link(); }
 
+namespace {
+
+// The sweep's settings, shared by the commands that measure.
+std::vector<QCommandLineOption> sweepOptions(std::vector<QCommandLineOption> more)
+{
+    std::vector<QCommandLineOption> options = {
+        QCommandLineOption(QStringLiteral("from"), QStringLiteral("the lowest frequency (default 1)"),
+                           QStringLiteral("HZ"), QStringLiteral("1")),
+        QCommandLineOption(QStringLiteral("to"), QStringLiteral("the highest frequency (default 100)"),
+                           QStringLiteral("HZ"), QStringLiteral("100")),
+        QCommandLineOption(QStringLiteral("points-per-decade"), QStringLiteral("points a decade, 1 to 50 (default 5)"),
+                           QStringLiteral("N"), QStringLiteral("5")),
+        QCommandLineOption(QStringLiteral("travel"),
+                           QStringLiteral("the largest amplitude of the sine, in steps (default 1000)"),
+                           QStringLiteral("STEPS"), QStringLiteral("1000")),
+        QCommandLineOption(QStringLiteral("loop-ms"),
+                           QStringLiteral("the effective loop for the sweep, 2 to 4 ms (default: the drive's, or "
+                                          "the nearest within 2 to 4 ms); the interpolation is put back after"),
+                           QStringLiteral("MS"))};
+    options.insert(options.end(), more.begin(), more.end());
+    return options;
+}
+
+} // namespace
+
 std::span<const CtlCommand> commandTable()
 {
     static const std::vector<CtlCommand> table = {
@@ -66,6 +91,25 @@ std::span<const CtlCommand> commandTable()
           QCommandLineOption(QStringLiteral("no-record"),
                              QStringLiteral("read nothing between the feeds: moves and status checks only"))},
          runProfile},
+        {"freqresp", "AXIS [--from HZ --to HZ --points-per-decade N --travel STEPS --loop-ms MS] [--csv FILE]",
+         "one frequency sweep of the position loop (Ctrl+C stops it): S and T per point, bandwidth, crossover, "
+         "margins and peak |S|",
+         1, 1,
+         sweepOptions({QCommandLineOption(QStringLiteral("csv"), QStringLiteral("write the points here"),
+                                          QStringLiteral("FILE"))}),
+         runFreqResp},
+        {"suggest", "AXIS [--phase-margin DEG] [sweep options] [--apply [--with-integral]]",
+         "a sweep, then the gains that meet the margins with the highest crossover; --apply writes them and "
+         "reads them back",
+         1, 1,
+         sweepOptions({QCommandLineOption(QStringLiteral("phase-margin"),
+                                          QStringLiteral("the least phase margin, 30 to 80 (default 55)"),
+                                          QStringLiteral("DEG"), QStringLiteral("55")),
+                       QCommandLineOption(QStringLiteral("apply"),
+                                          QStringLiteral("write the suggested Kp, Kd, Kd index and Ki to the drive")),
+                       QCommandLineOption(QStringLiteral("with-integral"),
+                                          QStringLiteral("apply the suggestion with its integral gain"))}),
+         runSuggest},
     };
     return table;
 }

@@ -16,5 +16,7 @@ void runSaveEeprom(CommandRun& run);
 void runParams(CommandRun& run);
 void runStep(CommandRun& run);
 void runProfile(CommandRun& run);
+void runFreqResp(CommandRun& run);
+void runSuggest(CommandRun& run);
 
 } // namespace zephan::ctl

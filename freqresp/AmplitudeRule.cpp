@@ -20,8 +20,13 @@ double expectedSensitivity(double hz, std::vector<KnownSensitivity> known)
     std::erase_if(known, [](const KnownSensitivity& k) { return !(k.magnitude > 0) || !(k.hz > 0); });
     if (known.empty()) return 0.0;
     std::sort(known.begin(), known.end(), [](const auto& a, const auto& b) { return a.hz < b.hz; });
-    if (known.size() == 1)
-        return known.front().magnitude * std::pow(hz / known.front().hz, hz > known.front().hz ? 2.0 : 0.0);
+    if (known.size() == 1) {
+        const KnownSensitivity& only = known.front();
+        if (hz <= only.hz) return only.magnitude;
+        // Past the crossover |S| levels off, as below.
+        return std::min(only.magnitude * std::pow(hz / only.hz, 2.0),
+                        std::max(ExpectedPeakSensitivity, only.magnitude));
+    }
     auto slope = [](const KnownSensitivity& a, const KnownSensitivity& b) {
         return std::log(b.magnitude / a.magnitude) / std::log(b.hz / a.hz);
     };

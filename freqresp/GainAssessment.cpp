@@ -1,6 +1,10 @@
 #include "freqresp/GainAssessment.h"
 
+#include "drive/DriveRegisterMap.h"
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace zephan::freqresp {
@@ -40,7 +44,15 @@ std::string suggestionLimitsProblem(const SuggestionLimits& l)
     if (!(l.maxOvershootPercent >= 0)) return "the overshoot limit must not be negative";
     if (!(l.maxNoiseGain > 0)) return "the noise gain cap must be positive";
     if (!(l.maxSettlingCrossoverPeriods > 0)) return "the settling limit must be positive";
+    if (!(l.minStiffnessShare >= 0 && l.minStiffnessShare < 1)) return "the stiffness share must lie within 0 to 1";
     return {};
+}
+
+double stiffnessShare(const ControlLaw& law, double hz)
+{
+    if (law.gains().ki != 0) return std::numeric_limits<double>::infinity();
+    const double atHz = std::abs(law.at(hz)) * PidOutputFullScale / law.supplyVolts();
+    return atHz > 0 ? std::abs(double(law.gains().kp)) / atHz : 0.0;
 }
 
 GainAssessment assessGains(const DriveGains& gains, const LoopUnderDesign& loop, const SuggestionLimits& limits)
@@ -62,6 +74,10 @@ GainAssessment assessGains(const DriveGains& gains, const LoopUnderDesign& loop,
         const std::vector<LoopPoint> measured = loop.onMeasured(gains);
         a.measured = loopFigures(measured);
         if (a.failure = marginProblem(a.measured, limits, "on the measured points"); !a.failure.empty()) return a;
+    }
+    if (stiffnessShare(law, *a.model.crossoverHz) < limits.minStiffnessShare) {
+        a.failure = "Kp too small for the crossover: the axis would hold no position against a load";
+        return a;
     }
     const double followS = std::max(ShortestStepS, StepCrossoverPeriods / *a.model.crossoverHz);
     const StepResponse step = prediction.step(loop.timing.interpolPoints, followS);

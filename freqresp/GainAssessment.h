@@ -22,10 +22,20 @@ struct SuggestionLimits {
     // Encoder noise: the most of the supply one count of error that changes
     // from loop to loop may ask for, (Kp + 2 Kd) / full scale.
     double maxNoiseGain = 0.01;
+    // Stiffness: without an integral, the proportional gain is at least this
+    // share of the controller's gain at the crossover (the PD's zero at or
+    // above this share of the crossover). Without it, on a nearly pure
+    // inertia the search may cross over on the derivative alone with a Kp of
+    // 1: a loop that holds no position against a load.
+    double minStiffnessShare = 0.1;
 };
 
 // Empty when the limits make sense, else why not.
 std::string suggestionLimitsProblem(const SuggestionLimits& limits);
+
+// The proportional gain over the controller's gain at `hz`, in the same
+// units; infinite with an integral (which holds any static load).
+double stiffnessShare(const ControlLaw& law, double hz);
 
 struct GainAssessment {
     bool meets = false;

@@ -47,7 +47,11 @@ std::vector<MeasuredPlantPoint> measuredPlant(const std::vector<PointEstimate>& 
     for (const PointEstimate& p : points) {
         const LoopPoint loop{p.hz, p.sensitivity};
         const double rel = std::hypot(p.relativeError, LeastRelativeError);
-        out.push_back({p.hz, loop.openLoop() / law.at(p.hz), 1.0 / (rel * rel)});
+        const Complex plant = loop.openLoop() / law.at(p.hz);
+        // An axis that did not move at all (friction held it: S exactly 1)
+        // tells nothing of the plant.
+        if (!std::isfinite(std::abs(plant)) || std::abs(plant) == 0.0) continue;
+        out.push_back({p.hz, plant, 1.0 / (rel * rel)});
     }
     return out;
 }
@@ -83,6 +87,15 @@ PlantFit fitPlant(const std::vector<MeasuredPlantPoint>& points, double servoPer
     double weights = 0;
     for (const auto& p : points) weights += p.weight;
     return {{std::exp(best.logGain), bestPole, bestDelay, servoPeriodS}, std::sqrt(best.sum / weights)};
+}
+
+std::string applyProblem(const PlantFit& fit, int pointsPerDecade)
+{
+    if (!(fit.rmsLogError > MostTrustedFitError) || pointsPerDecade >= DenseSweepPointsPerDecade) return {};
+    return "the model does not hold the measured plant (misfit " +
+           std::to_string(int(std::lround(100 * fit.rmsLogError))) +
+           " %): a resonance between the points would go unseen; measure with --points-per-decade " +
+           std::to_string(DenseSweepPointsPerDecade) + " before applying";
 }
 
 } // namespace zephan::freqresp

@@ -5,6 +5,7 @@
 #include "freqresp/PointEstimator.h"
 #include "freqresp/SweepPlan.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct SweepPoint {
     bool aroundPeak = false;    // added around the largest |S|
     int attempts = 1;           // more than one: repeated after a slip or a failed fit
     PointEstimate estimate;
+    // The amplitude was lowered to keep the current down: under the ceiling,
+    // or, before any point is measured, to the first point's acceleration.
+    bool currentHeld = false;
+    int32_t peakCurrentCounts = -1; // over the measuring window; -1: not read
+    bool overCurrent = false;       // the peak passed the ceiling on every try: the loop may not have been linear
 };
 
 enum class SweepOutcome { Completed, Stopped, Failed };

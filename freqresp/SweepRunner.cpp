@@ -3,6 +3,7 @@
 #include "drive/DriveRegisterMap.h"
 #include "freqresp/AmplitudeRule.h"
 #include "freqresp/CommandedPosition.h"
+#include "freqresp/CurrentCeiling.h"
 #include "freqresp/SineExcitation.h"
 #include "freqresp/SweepPlan.h"
 #include "freqresp/TakeClock.h"
@@ -22,6 +23,9 @@ constexpr int RefillBelow = MoveBufferEntries / 2;
 // Sync on every this many feeds that fill the buffer.
 constexpr int FeedsPerSync = 4;
 constexpr int MostAttempts = 3;
+// An edge is timed when the reads around it span at most this share of a
+// move: well inside the half a move that tells a slip.
+constexpr double SureEdgeLoops = 0.4;
 
 struct Queued {
     double hz;
@@ -33,9 +37,12 @@ struct Played {
     Queued what;
     PlannedPoint plan;
     PointAmplitude amplitude;
+    bool currentHeld = false;
     double startS = 0; // drive time from the first take
     bool done = false;
     bool slipped = false;
+    bool currentCleared = false;
+    int32_t peakCurrent = -1;
     double measureFromS() const { return startS + plan.settleMs() * 1e-3; }
     double endS() const { return startS + plan.durationMs() * 1e-3; }
 };
@@ -69,12 +76,14 @@ public:
             checkHealthy(drive_.readStatus(), true);
             while (!streamDone()) {
                 if (stop.load() && !stopping_) stopSine();
+                watchCurrent();
                 finishPoints();
                 if (!(excitation_.finished() && queue_.empty()) && waitingMoves() < RefillBelow)
                     feed();
                 else
                     readError();
             }
+            watchCurrent();
             finishPoints();
             result_.outcome = stopping_ ? SweepOutcome::Stopped : SweepOutcome::Completed;
             if (stopping_) result_.message = "stopped after " + std::to_string(result_.points.size()) + " points";
@@ -105,6 +114,9 @@ private:
 
     void checkHealthy(int32_t status, bool atStart = false)
     {
+        // A line nobody drives reads all ones (or all zeros): no drive answers.
+        if (status == 0xFF || status == 0)
+            throw DriveFailure("the drive does not answer (status " + statusText(status) + ")");
         if (!(status & StatusEngagedBit) || (status & StatusFaultBit))
             throw DriveFailure("the drive " +
                                std::string(status & StatusFaultBit ? "reports a fault" : "is not engaged") +
@@ -142,10 +154,24 @@ private:
         const Queued q = queue_.front();
         queue_.pop_front();
         Played p{q, PlannedPoint::at(q.hz),
-                 pointAmplitude(q.hz, known_, setup_.settings, setup_.countsPerStep, loopMs_), 0.0};
+                 pointAmplitude(q.hz, known_, setup_.settings, setup_.countsPerStep, loopMs_)};
+        // Until a point is measured nothing is known of the loop: a later
+        // one asks no more acceleration of the axis than the first.
+        if (known_.empty() && !played_.empty())
+            holdAmplitude(p, played_.front().amplitude.steps * std::pow(played_.front().what.hz / q.hz, 2.0));
+        if (setup_.peakCurrentCeilingCounts)
+            if (const auto cap = currentCapSteps(q.hz, currents_, *setup_.peakCurrentCeilingCounts))
+                holdAmplitude(p, *cap);
         excitation_.append({q.hz, p.amplitude.steps, p.plan.settleCycles + p.plan.measureCycles});
         p.startS = excitation_.pointStartS(played_.size());
         played_.push_back(p);
+    }
+
+    static void holdAmplitude(Played& p, double steps)
+    {
+        if (steps >= p.amplitude.steps) return;
+        p.amplitude.steps = std::max(1.0, steps);
+        p.currentHeld = true;
     }
 
     void addPointsAroundPeak()
@@ -161,7 +187,7 @@ private:
     {
         const bool newStream = waitingMoves() <= 0;
         int32_t status = drive_.readStatus();
-        double fullAt = now();
+        double fullFrom = now(), fullAt = fullFrom;
         checkHealthy(status);
         while (hasMoveRoom(status)) {
             if (excitation_.needsPoint()) appendNext();
@@ -169,26 +195,38 @@ private:
             const int64_t steps = excitation_.nextMove();
             const double before = now();
             status = drive_.writeMove(steps);
+            fullFrom = before;
             fullAt = now();
             if (moves_.empty()) takes_.guessFirstTake(before);
             moves_.push_back(steps * setup_.countsPerStep);
             checkHealthy(status);
         }
-        if (newStream || ++fullFeeds_ % FeedsPerSync == 0) sync(fullAt);
+        if (newStream || syncDue_ || ++fullFeeds_ % FeedsPerSync == 0) {
+            syncDue_ = false;
+            sync(fullFrom, fullAt);
+        }
     }
 
     // The buffer is full: moves last - 15 .. last wait, so the room bit
-    // returns when the first of them is taken.
-    void sync(double lastFullMs)
+    // returns when the first of them is taken. The edge lies between the
+    // last read that found the buffer full (from `fullFromMs`, the start of
+    // that read) and the first that found room; when the PC held us up in
+    // between, it is unsure and is left for the next sync.
+    void sync(double fullFromMs, double lastFullMs)
     {
         const int64_t move = int64_t(moves_.size()) - MoveBufferEntries;
         const double deadline = now() + 2.0 * loopMs_ + 5.0;
+        int lateReads = 0;
         for (;;) {
             const double before = now();
             const int32_t status = drive_.readStatus();
             const double after = now();
             checkHealthy(status);
             if (hasMoveRoom(status)) {
+                if (after - fullFromMs > SureEdgeLoops * loopMs_) {
+                    syncDue_ = true; // at the next feed that fills the buffer
+                    return;
+                }
                 const int64_t previousEdge = takes_.lastEdgeMove();
                 if (!takes_.addEdge(move, 0.5 * (lastFullMs + 0.5 * (before + after)))) {
                     ++result_.takeSlips;
@@ -196,8 +234,11 @@ private:
                 }
                 return;
             }
+            fullFromMs = before;
             lastFullMs = 0.5 * (before + after);
-            if (after > deadline)
+            // The first read after the PC held us up may still show the
+            // buffer as it was: a second one past the deadline decides.
+            if (after > deadline && lateReads++ > 0)
                 throw DriveFailure("the drive took no move for " +
                                    std::to_string(int(after - deadline + 2.0 * loopMs_ + 5.0)) +
                                    " ms with its buffer full: is it still there?");
@@ -219,6 +260,24 @@ private:
         const double before = now();
         const int32_t counts = drive_.readFollowingError();
         reads_.push_back({before, now(), counts});
+    }
+
+    // The peak current of each point's measuring window: cleared as it
+    // starts, read a loop after it ends (before the next point's window).
+    void watchCurrent()
+    {
+        if (!setup_.peakCurrentCeilingCounts) return;
+        for (Played& p : played_) {
+            if (p.done || p.peakCurrent >= 0) continue;
+            const double t = now();
+            if (!p.currentCleared) {
+                if (t < takes_.takeMs(p.measureFromS() * 1e3 / loopMs_)) return;
+                drive_.clearPeakCurrent();
+                p.currentCleared = true;
+            }
+            if (t < takes_.takeMs(p.endS() * 1e3 / loopMs_) + loopMs_) return;
+            p.peakCurrent = drive_.readPeakCurrent();
+        }
     }
 
     // Points whose window has played out and that an edge after it (or the
@@ -255,6 +314,13 @@ private:
                                  p.what.aroundPeak,
                                  p.what.attempt,
                                  estimatePoint(p.what.hz, reads_, fromMs, toMs, command, loopMs_)};
+                noteCurrent(p, point);
+                // Over the ceiling the loop may not have been linear: once
+                // more, held down by what this try drew.
+                if (point.overCurrent && p.what.attempt < MostAttempts && !stopping_) {
+                    queue_.push_front({p.what.hz, p.what.aroundPeak, p.what.attempt + 1});
+                    return;
+                }
                 known_.push_back({p.what.hz, std::abs(point.estimate.sensitivity)});
                 result_.points.push_back(point);
                 report(p.what.hz);
@@ -268,6 +334,15 @@ private:
             throw DriveFailure("the point at " + std::to_string(p.what.hz) + " Hz failed " +
                                std::to_string(MostAttempts) + " times: " + why);
         queue_.push_front({p.what.hz, p.what.aroundPeak, p.what.attempt + 1});
+    }
+
+    void noteCurrent(const Played& p, SweepPoint& point)
+    {
+        point.currentHeld = p.currentHeld;
+        if (p.peakCurrent < 0) return;
+        point.peakCurrentCounts = p.peakCurrent;
+        point.overCurrent = double(p.peakCurrent) > *setup_.peakCurrentCeilingCounts;
+        currents_.push_back({p.what.hz, p.amplitude.steps, double(p.peakCurrent)});
     }
 
     void report(double hz)
@@ -286,6 +361,7 @@ private:
     std::deque<Queued> queue_;
     std::vector<Played> played_;
     std::vector<KnownSensitivity> known_;
+    std::vector<CurrentReading> currents_;
     std::vector<int64_t> moves_; // counts, in write order
     std::vector<ErrorRead> reads_;
     SweepResult result_;
@@ -295,6 +371,7 @@ private:
     int fullFeeds_ = 0;
     bool refined_ = false;
     bool stopping_ = false;
+    bool syncDue_ = false;
 };
 
 } // namespace

@@ -8,7 +8,9 @@
 // Each point is estimated once its window has played out; the next point's
 // amplitude follows from the points measured so far; when the grid is done,
 // points are added around the largest |S|. A slip of the takes (the buffer
-// ran dry) or a failed fit repeats the point; a drive that faults or stops
+// ran dry) or a failed fit repeats the point; the peak current is cleared
+// as a point's measuring window starts and read as it ends, a point over the
+// ceiling is marked and the next ones are held under it; a drive that faults or stops
 // answering fails the run; the moves already in the buffer still run then,
 // and bringing the axis to rest is the caller's. Runs on the caller's thread.
 #include "freqresp/ControlLaw.h"
@@ -18,6 +20,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 namespace zephan::freqresp {
 
@@ -25,6 +28,9 @@ struct SweepSetup {
     SweepSettings settings;
     LoopTiming timing;
     int countsPerStep = 1; // the drive's step multiplier
+    // The peak current a point may draw, in the register's counts; empty:
+    // the drive has no current scale, nothing is held down.
+    std::optional<double> peakCurrentCeilingCounts;
 };
 
 class SweepRunner {

@@ -18,8 +18,10 @@ struct SweepSettings {
     double travelLimitSteps = 1000.0;
 };
 
-// Reads between moves need at least this long a move.
+// Reads between moves need at least this long a move; longer than the
+// other bound, the move rate's images come close to the top frequencies.
 inline constexpr double ShortestSweepLoopMs = 2.0;
+inline constexpr double LongestSweepLoopMs = 4.0;
 
 // Empty when the settings can run at this effective loop, else why not.
 std::string sweepSettingsProblem(const SweepSettings& settings, double effectiveLoopMs);

@@ -42,6 +42,9 @@ TEST_F(ZephanctlJson, EveryCommandMatchesTheSchema)
         {"profile", "4", "rect", "--cycles", "20", "--no-record"},
         {"set", "-1", "kp", "5"},
         {"get", "4"},
+        {"freqresp", "4", "--from", "20", "--to", "100", "--points-per-decade", "2", "--loop-ms", "2"},
+        {"suggest", "4", "--from", "5", "--to", "100", "--points-per-decade", "2"},
+        {"suggest", "4", "--phase-margin", "95"},
         {"frobnicate"},
         {"--bogus", "scan"},
     };

@@ -4,11 +4,13 @@
 // link would take, its servo loops at a phase the sweep does not know.
 // Values are latched at about 0.4 of each call; a few calls are held up
 // three times as long, latched anywhere. A stall (the PC held up) and a
-// fault can be planted.
+// fault can be planted. Its peak current is the largest winding voltage
+// since the last clear, in counts of PeakCountsPerVolt.
 #include "KnownLoop.h"
 #include "drive/DriveRegisterMap.h"
 #include "freqresp/SweepDrive.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <random>
@@ -49,6 +51,16 @@ public:
     {
         return call(0.2, [this] { return int32_t(std::lround(sim_.error())); });
     }
+    int32_t readPeakCurrent() override
+    {
+        return call(0.12, [this] { return int32_t(std::lround(peakVolts_ * PeakCountsPerVolt)); });
+    }
+    void clearPeakCurrent() override
+    {
+        call(0.12, [this] { return int32_t(peakVolts_ = 0); });
+    }
+    static constexpr double PeakCountsPerVolt = 10.0;
+    double largestVolts() const { return largestVolts_; }
 
     int underruns() const { return underruns_; }
     int dropped() const { return dropped_; }
@@ -84,6 +96,8 @@ private:
                 }
             }
             sim_.runLoop();
+            peakVolts_ = std::max(peakVolts_, std::abs(sim_.volts()));
+            largestVolts_ = std::max(largestVolts_, std::abs(sim_.volts()));
         }
     }
     int32_t status() const
@@ -98,6 +112,7 @@ private:
     std::deque<int64_t> buffer_;
     double now_ = 0.0;
     double nextLoopMs_;
+    double peakVolts_ = 0, largestVolts_ = 0;
     double stallAtMs_ = -1, stallForMs_ = 0, faultAtMs_ = -1;
     bool taking_ = false, ranDry_ = false;
     int underruns_ = 0, dropped_ = 0, writes_ = 0;

@@ -65,6 +65,11 @@ void expectKeepsTheLimits(const KnownLoop& loop, const SuggestionLimits& limits)
     EXPECT_LE(f.peakSensitivityDb, limits.maxPeakSensitivityDb + 0.05);
     EXPECT_LE(simulatedOvershootPercent(loop), limits.maxOvershootPercent + 0.3);
     EXPECT_LE((loop.kp + 2.0 * loop.kd) / 98304.0, limits.maxNoiseGain);
+    // Stiff: the proportional gain a fair share of the controller's at the crossover.
+    if (loop.ki == 0) {
+        EXPECT_GE(loop.kp,
+                  limits.minStiffnessShare * std::abs(loop.controller(*f.crossoverHz)) * 98304.0 / loop.supply);
+    }
 }
 
 struct DesignCase {

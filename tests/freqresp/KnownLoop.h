@@ -70,12 +70,12 @@ public:
         at_ = (at_ + 1) % 16;
         history_[at_] = error_;
         integral_ += error_;
-        const double volts = loop_.supply / 98304.0 *
-                             (loop_.kp * error_ + loop_.ki * (loop_.ki ? integral_ : 0.0) + loop_.kd * (error_ - past));
+        volts_ = loop_.supply / 98304.0 *
+                 (loop_.kp * error_ + loop_.ki * (loop_.ki ? integral_ : 0.0) + loop_.kd * (error_ - past));
         // x' = v, v' = K u - a v over the loop, by Runge-Kutta in small steps.
         const int steps = 20;
         const double h = loop_.servoS / steps;
-        auto accel = [&](double v) { return loop_.plantGain * volts - loop_.pole * v; };
+        auto accel = [&](double v) { return loop_.plantGain * volts_ - loop_.pole * v; };
         for (int i = 0; i < steps; ++i) {
             const double k1x = speed_, k1v = accel(speed_);
             const double k2x = speed_ + 0.5 * h * k1v, k2v = accel(k2x);
@@ -86,6 +86,7 @@ public:
         }
     }
     double error() const { return error_; }
+    double volts() const { return volts_; }
     double commanded() const { return commanded_; }
     double position() const { return position_; }
 
@@ -93,7 +94,7 @@ private:
     KnownLoop loop_;
     int64_t segment_ = 0;
     int done_ = 0;
-    double commanded_ = 0, position_ = 0, speed_ = 0, error_ = 0, integral_ = 0;
+    double commanded_ = 0, position_ = 0, speed_ = 0, error_ = 0, integral_ = 0, volts_ = 0;
     std::array<double, 16> history_{};
     int at_ = 0;
 };

@@ -3,8 +3,10 @@
 #include "freqresp/SweepRunner.h"
 #include "AnalyticFigures.h"
 #include "FakeLoopDrive.h"
+#include "freqresp/CurrentCeiling.h"
 #include "freqresp/LoopFigures.h"
 #include "freqresp/PlantFit.h"
+#include "freqresp/SweepLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,89 @@ TEST(SweepRun, StopEndsTheSineAtAZeroCrossingAndSaysSo)
     EXPECT_NEAR(drive.commanded(), 0.0, 1.0);
     // It stopped within half a cycle of the fourth point (2.5 Hz) after the third was done.
     EXPECT_LT(r.streamingMs, 3000.0 + 1900.0 + 1200.0 + 800.0 + 400.0);
+}
+
+TEST(SweepRun, HoldsThePeakCurrentUnderItsCeilingAndMarksPointsOverIt)
+{
+    KnownLoop loop;
+    std::atomic<bool> stop{false};
+    SweepSetup setup = setupFor(loop);
+    setup.settings.refinementPoints = 0;
+    setup.peakCurrentCeilingCounts = 1e9; // read, never binding
+    FakeLoopDrive free(loop, 0.3, 21);
+    const SweepResult unbounded = SweepRunner(
+                                      free, [&] { return free.nowMs(); }, setup)
+                                      .run({}, stop);
+    ASSERT_EQ(unbounded.outcome, SweepOutcome::Completed) << unbounded.message;
+    int32_t largest = 0;
+    for (const SweepPoint& p : unbounded.points) {
+        EXPECT_GT(p.peakCurrentCounts, 0) << p.plan.hz;
+        EXPECT_FALSE(p.overCurrent) << p.plan.hz;
+        largest = std::max(largest, p.peakCurrentCounts);
+    }
+
+    setup.peakCurrentCeilingCounts = 0.4 * largest;
+    FakeLoopDrive held(loop, 0.3, 21);
+    const SweepResult r = SweepRunner(
+                              held, [&] { return held.nowMs(); }, setup)
+                              .run({}, stop);
+    ASSERT_EQ(r.outcome, SweepOutcome::Completed) << r.message;
+    ASSERT_EQ(r.points.size(), unbounded.points.size());
+    int heldPoints = 0, over = 0;
+    for (const SweepPoint& p : unbounded.points) heldPoints -= p.currentHeld; // before anything was measured
+    for (const SweepPoint& p : r.points) {
+        heldPoints += p.currentHeld;
+        over += p.overCurrent;
+        EXPECT_EQ(p.overCurrent, p.peakCurrentCounts > *setup.peakCurrentCeilingCounts) << p.plan.hz;
+        // Held down, the point still measures the loop.
+        const auto truth = loop.sensitivity(p.plan.hz);
+        EXPECT_NEAR(decibels(std::abs(p.estimate.sensitivity)), decibels(std::abs(truth)), 0.5) << p.plan.hz;
+    }
+    EXPECT_GE(heldPoints, 2);
+    // A point over the ceiling is tried again lower; it keeps its mark only
+    // when every try passed it.
+    for (const SweepPoint& p : r.points) EXPECT_TRUE(!p.overCurrent || p.attempts == 3) << p.plan.hz;
+    EXPECT_LE(over, 2);
+    EXPECT_LT(held.largestVolts() * FakeLoopDrive::PeakCountsPerVolt, 0.8 * largest);
+}
+
+TEST(CurrentCeiling, CapsTheAmplitudeByTheCurrentPerStepBelow)
+{
+    EXPECT_FALSE(peakCurrentCeilingCounts(1.0, 0.0)); // a model without a current scale
+    EXPECT_DOUBLE_EQ(*peakCurrentCeilingCounts(1.0, 0.2), 3.0);
+    const std::vector<CurrentReading> readings = {{10.0, 100.0, 20.0}, {40.0, 50.0, 40.0}};
+    EXPECT_FALSE(currentCapSteps(10.0, {}, 30.0));
+    EXPECT_DOUBLE_EQ(*currentCapSteps(5.0, readings, 30.0), 150.0); // only one above: no growth
+    EXPECT_DOUBLE_EQ(*currentCapSteps(20.0, readings, 30.0), 75.0); // 0.2 per step x 2
+    EXPECT_DOUBLE_EQ(*currentCapSteps(40.0, readings, 30.0), 37.5); // 0.8 per step
+}
+
+TEST(SweepLoop, PicksAnInterpolationForATwoToFourMillisecondLoop)
+{
+    struct Case {
+        const char* name;
+        int32_t reg21;
+        std::optional<double> wantedMs;
+        int32_t code;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"the drive's 4 ms kept", 26, std::nullopt, 2, ""},
+        {"2 ms asked for at 1 ms servo", 26, 2.0, 1, ""},
+        {"125 us x 1 point: 16 points", 0, std::nullopt, 4, ""},
+        {"8 ms servo loop: too long", 6 << 3, std::nullopt, 0, "no effective loop of 2 to 4 ms"},
+        {"3 ms cannot be made of 1 ms", 26, 3.0, 2, "no effective loop of 3 ms"},
+        {"1 ms is too short", 26, 1.0, 2, "must be 2 to 4 ms"},
+    };
+    for (const Case& c : cases) {
+        const SweepLoop loop = sweepLoopFor(c.reg21, c.wantedMs);
+        EXPECT_EQ(loop.interpolCode, c.code) << c.name;
+        if (c.problem.empty()) {
+            EXPECT_TRUE(loop.problem.empty()) << c.name << ": " << loop.problem;
+        } else {
+            EXPECT_NE(loop.problem.find(c.problem), std::string::npos) << c.name << ": " << loop.problem;
+        }
+    }
 }
 
 TEST(SweepRun, RefusesWhatItCannotRunBeforeWritingAMove)

@@ -1,0 +1,303 @@
+// freqresp: one frequency sweep of the closed position loop as the session
+// runs it (Ctrl+C stops it), its points and figures and, if asked, its CSV.
+// suggest: the same sweep, then the gains the search proposes from it; with
+// --apply they are written through the session's write path and read back,
+// and the gains before are printed for an undo.
+#include "ctl/Arguments.h"
+#include "ctl/CommandError.h"
+#include "ctl/CommandSession.h"
+#include "ctl/Commands.h"
+#include "ctl/DriveOnAxis.h"
+#include "ctl/Interruption.h"
+#include "ctl/OutputFile.h"
+#include "freqresp/GainSuggester.h"
+#include "freqresp/LoopFigures.h"
+#include "freqresp/PlantFit.h"
+#include "freqresp/SweepCsv.h"
+#include "freqrun/FrequencyResponseRun.h"
+#include "link/SpiLink.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+
+#include <optional>
+
+namespace zephan::ctl {
+
+namespace {
+
+using freqresp::DriveGains;
+using freqresp::LoopFigures;
+
+FrequencyResponseRun::Settings sweepSettings(const CommandRun& run)
+{
+    FrequencyResponseRun::Settings s;
+    s.sweep.fromHz = *decimalOption(run.options, "from", 0.01, 1000.0);
+    s.sweep.toHz = *decimalOption(run.options, "to", 0.01, 1000.0);
+    s.sweep.pointsPerDecade = int(*wholeOption(run.options, "points-per-decade", 1, 50));
+    s.sweep.travelLimitSteps = *decimalOption(run.options, "travel", 1.0, 32767.0);
+    s.loopMs = decimalOption(run.options, "loop-ms", 0.1, 100.0);
+    if (!(s.sweep.toHz > s.sweep.fromHz)) throw CommandError(ExitUsage, "--to must lie above --from; nothing was run");
+    return s;
+}
+
+// The sweep on `axis`; Ctrl+C stops it with its stop steps (as far as a
+// signal lets them write).
+FrequencyResponse measure(CommandRun& run, int32_t axis, const FrequencyResponseRun::Settings& settings)
+{
+    requireDrive(run.link(), axis);
+    stopIfInterrupted();
+    Session& session = run.session.forRun(axis);
+    FrequencyResponseRun sweep(session);
+    if (!sweep.start(settings)) throw CommandError(ExitFailure, "the link is busy: no sweep was run");
+    while (!sweep.waitFor(20))
+        if (interrupted()) sweep.stop();
+    return sweep.response();
+}
+
+QJsonValue optionalJson(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
+
+QString figureText(const std::optional<double>& v, const char* unit)
+{
+    return v ? QStringLiteral("%1 %2").arg(*v, 0, 'f', 1).arg(QLatin1String(unit)) : QStringLiteral("none in range");
+}
+
+QJsonObject gainsJson(const DriveGains& g)
+{
+    return {{"kp", g.kp}, {"ki", g.ki}, {"kd", g.kd}, {"kd_index", g.kdIndex}};
+}
+
+QString gainsText(const DriveGains& g)
+{
+    return QStringLiteral("Kp %1, Ki %2, Kd %3, Kd index %4").arg(g.kp).arg(g.ki).arg(g.kd).arg(g.kdIndex);
+}
+
+// The loop's read-outs as rows and as the JSON object `key`.
+void reportFigures(CommandRun& run, const LoopFigures& f, const QString& prefix, const char* key)
+{
+    run.report.row(prefix + QStringLiteral("bandwidth"), figureText(f.bandwidthHz, "Hz"));
+    run.report.row(prefix + QStringLiteral("crossover"), figureText(f.crossoverHz, "Hz"));
+    run.report.row(prefix + QStringLiteral("phase margin"), figureText(f.phaseMarginDeg, "deg"));
+    run.report.row(prefix + QStringLiteral("gain margin"), figureText(f.gainMarginDb, "dB"));
+    run.report.row(prefix + QStringLiteral("peak |S|"), f.peakSensitivity ? QStringLiteral("%1 dB at %2 Hz")
+                                                                                .arg(f.peakSensitivity->db, 0, 'f', 1)
+                                                                                .arg(f.peakSensitivity->hz, 0, 'f', 1)
+                                                                          : QStringLiteral("none in range"));
+    run.report.json.insert(
+        QLatin1String(key),
+        QJsonObject{{"bandwidth_hz", optionalJson(f.bandwidthHz)},
+                    {"crossover_hz", optionalJson(f.crossoverHz)},
+                    {"phase_margin_deg", optionalJson(f.phaseMarginDeg)},
+                    {"gain_margin_db", optionalJson(f.gainMarginDb)},
+                    {"peak_s_db", f.peakSensitivity ? QJsonValue(f.peakSensitivity->db) : QJsonValue()},
+                    {"peak_s_hz", f.peakSensitivity ? QJsonValue(f.peakSensitivity->hz) : QJsonValue()}});
+}
+
+QString pointMarks(const freqresp::SweepPoint& p)
+{
+    QStringList marks;
+    if (p.atTravelLimit) marks << QStringLiteral("travel limit");
+    if (p.currentHeld) marks << QStringLiteral("held down by the current");
+    if (p.overCurrent) marks << QStringLiteral("over 60 % of the current limit");
+    if (p.attempts > 1) marks << QStringLiteral("%1 tries").arg(p.attempts);
+    return marks.isEmpty() ? QString() : QStringLiteral(" (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// The sweep's points, figures and timing; a sweep that did not complete
+// fails the command after its rows.
+LoopFigures reportSweep(CommandRun& run, int32_t axis, const FrequencyResponse& r)
+{
+    run.report.json.insert("axis", axis);
+    run.report.row(QStringLiteral("gains"), gainsText(r.gains));
+    run.report.json.insert("gains", gainsJson(r.gains));
+    const double loopMs = r.timing.effectiveLoopS() * 1e3;
+    run.report.row(QStringLiteral("loop"), r.loopNote.empty() ? QStringLiteral("%1 ms, the drive's own").arg(loopMs)
+                                                              : QString::fromStdString(r.loopNote));
+    run.report.json.insert("loop_ms", loopMs);
+    run.report.json.insert("interpolation_points", r.timing.interpolPoints);
+    if (!r.loopNote.empty()) run.report.json.insert("loop_note", QString::fromStdString(r.loopNote));
+    QJsonArray points;
+    for (const freqresp::SweepPoint& p : r.sweep.points) {
+        const freqresp::LoopPoint loop{p.plan.hz, p.estimate.sensitivity};
+        const double sDb = freqresp::decibels(std::abs(loop.sensitivity));
+        const double tDb = freqresp::decibels(std::abs(loop.complementary()));
+        const double barDb = freqresp::decibels(1.0 + p.estimate.relativeError);
+        run.report.row(QStringLiteral("%1 Hz").arg(p.plan.hz, 0, 'f', 2),
+                       QStringLiteral("S %1 dB %2 deg, T %3 dB %4 deg, +-%5 dB, coherence %6, %7 steps%8")
+                           .arg(sDb, 0, 'f', 2)
+                           .arg(freqresp::degrees(loop.sensitivity), 0, 'f', 1)
+                           .arg(tDb, 0, 'f', 2)
+                           .arg(freqresp::degrees(loop.complementary()), 0, 'f', 1)
+                           .arg(barDb, 0, 'f', 2)
+                           .arg(p.estimate.coherence, 0, 'f', 3)
+                           .arg(p.amplitudeSteps, 0, 'f', 0)
+                           .arg(pointMarks(p)));
+        points.append(QJsonObject{{"hz", p.plan.hz},
+                                  {"s_db", sDb},
+                                  {"s_deg", freqresp::degrees(loop.sensitivity)},
+                                  {"t_db", tDb},
+                                  {"t_deg", freqresp::degrees(loop.complementary())},
+                                  {"l_db", freqresp::decibels(std::abs(loop.openLoop()))},
+                                  {"l_deg", freqresp::degrees(loop.openLoop())},
+                                  {"relative_error", p.estimate.relativeError},
+                                  {"coherence", p.estimate.coherence},
+                                  {"amplitude_steps", p.amplitudeSteps},
+                                  {"at_travel_limit", p.atTravelLimit},
+                                  {"around_peak", p.aroundPeak},
+                                  {"attempts", p.attempts},
+                                  {"peak_current_counts", p.peakCurrentCounts},
+                                  {"current_held", p.currentHeld},
+                                  {"over_current", p.overCurrent}});
+    }
+    run.report.json.insert("points", points);
+    run.report.row(QStringLiteral("streaming"), QStringLiteral("%1 points in %2 s, %3 take slips")
+                                                    .arg(r.sweep.points.size())
+                                                    .arg(r.sweep.streamingMs / 1000.0, 0, 'f', 1)
+                                                    .arg(r.sweep.takeSlips));
+    run.report.json.insert("streaming_s", r.sweep.streamingMs / 1000.0);
+    run.report.json.insert("take_slips", r.sweep.takeSlips);
+    const LoopFigures figures = freqresp::loopFigures(r.sweep.loopPoints());
+    reportFigures(run, figures, QString(), "figures");
+    return figures;
+}
+
+void failUnlessCompleted(const FrequencyResponse& r)
+{
+    if (!r.completed()) throw CommandError(ExitFailure, "the sweep did not complete: " + r.whyNotCompleted());
+}
+
+// The gains as the drive holds them, read back.
+DriveGains readGains(SpiLink& link, int32_t axis)
+{
+    return {link.read(axis, RegKp), link.read(axis, RegKi), link.read(axis, RegKd), link.read(axis, RegKdi)};
+}
+
+void applyGains(CommandRun& run, int32_t axis, const DriveGains& before, const DriveGains& gains)
+{
+    // Read fresh from the drive before the write, as a reload does.
+    SpiLink& link = run.link();
+    if (readGains(link, axis) != before)
+        throw CommandError(ExitFailure, "the drive's gains changed during the sweep; nothing was written");
+    stopIfInterrupted();
+    Session& session = run.session.forRun(axis);
+    session.reloadDone();
+    const struct {
+        int32_t reg;
+        int32_t value;
+    } writes[] = {{RegKdi, gains.kdIndex}, {RegKd, gains.kd}, {RegKp, gains.kp}, {RegKi, gains.ki}};
+    for (const auto& w : writes)
+        if (!session.writeRegister(w.reg, w.value))
+            throw CommandError(ExitFailure, "register " + std::to_string(w.reg) + " was not written");
+    const DriveGains after = readGains(run.link(), axis);
+    run.report.row(QStringLiteral("applied"), gainsText(after));
+    run.report.json.insert("applied", gainsJson(after));
+    if (after != gains)
+        throw CommandError(ExitFailure, "the drive holds " + gainsText(after).toStdString() + " after " +
+                                            gainsText(gains).toStdString() + " was written");
+}
+
+QJsonObject suggestionJson(const DriveGains& g, const freqresp::GainAssessment& a)
+{
+    QJsonObject o = gainsJson(g);
+    o.insert("crossover_hz", optionalJson(a.model.crossoverHz));
+    o.insert("phase_margin_deg", optionalJson(a.model.phaseMarginDeg));
+    o.insert("gain_margin_db", optionalJson(a.model.gainMarginDb));
+    o.insert("peak_s_db", a.model.peakSensitivity ? QJsonValue(a.model.peakSensitivity->db) : QJsonValue());
+    o.insert("measured_phase_margin_deg", optionalJson(a.measured.phaseMarginDeg));
+    o.insert("measured_peak_s_db",
+             a.measured.peakSensitivity ? QJsonValue(a.measured.peakSensitivity->db) : QJsonValue());
+    o.insert("overshoot_pct", a.overshootPercent);
+    return o;
+}
+
+QString suggestionText(const DriveGains& g, const freqresp::GainAssessment& a)
+{
+    return gainsText(g) + QStringLiteral(": crossover %1, phase margin %2, gain margin %3, peak |S| %4, overshoot %5 %")
+                              .arg(figureText(a.model.crossoverHz, "Hz"), figureText(a.model.phaseMarginDeg, "deg"),
+                                   figureText(a.model.gainMarginDb, "dB"),
+                                   a.model.peakSensitivity
+                                       ? QStringLiteral("%1 dB").arg(a.model.peakSensitivity->db, 0, 'f', 1)
+                                       : QStringLiteral("none"))
+                              .arg(a.overshootPercent, 0, 'f', 1);
+}
+
+} // namespace
+
+void runFreqResp(CommandRun& run)
+{
+    const int32_t axis = axisArgument(run.args[0]);
+    const FrequencyResponseRun::Settings settings = sweepSettings(run);
+    // Refused before the drive moves when it cannot be written.
+    std::optional<OutputFile> csv;
+    if (run.options.isSet(QStringLiteral("csv"))) csv.emplace(run.options.value(QStringLiteral("csv")));
+    const FrequencyResponse r = measure(run, axis, settings);
+    reportSweep(run, axis, r);
+    if (csv && !r.sweep.points.empty()) {
+        csv->write(freqresp::sweepCsv(r.sweep));
+        run.report.row(QStringLiteral("csv"), csv->path());
+        run.report.json.insert("csv", csv->path());
+    }
+    failUnlessCompleted(r);
+}
+
+void runSuggest(CommandRun& run)
+{
+    const int32_t axis = axisArgument(run.args[0]);
+    const FrequencyResponseRun::Settings settings = sweepSettings(run);
+    freqresp::SuggestionLimits limits;
+    limits.minPhaseMarginDeg = *decimalOption(run.options, "phase-margin", 30.0, 80.0);
+    const bool apply = run.options.isSet(QStringLiteral("apply"));
+    const bool withIntegral = run.options.isSet(QStringLiteral("with-integral"));
+    if (withIntegral && !apply) throw CommandError(ExitUsage, "--with-integral goes with --apply; nothing was run");
+
+    const FrequencyResponse r = measure(run, axis, settings);
+    reportSweep(run, axis, r);
+    failUnlessCompleted(r);
+
+    // The plant behind the measured loop, at the gains of the sweep.
+    const freqresp::ControlLaw law(r.gains, r.timing.servoPeriodS, r.supplyVolts);
+    const auto measured = freqresp::measuredPlant(r.sweep.estimates(), law);
+    const freqresp::PlantFit fit = freqresp::fitPlant(measured, r.timing.servoPeriodS);
+    run.report.row(QStringLiteral("plant"), QStringLiteral("K %1 counts/V/s^2, pole %2 /s, delay %3 loops, fit %4 %")
+                                                .arg(fit.model.gain, 0, 'g', 4)
+                                                .arg(fit.model.pole, 0, 'f', 1)
+                                                .arg(fit.model.delayLoops)
+                                                .arg(100.0 * fit.rmsLogError, 0, 'f', 1));
+    run.report.json.insert("plant", QJsonObject{{"gain", fit.model.gain},
+                                                {"pole", fit.model.pole},
+                                                {"delay_loops", fit.model.delayLoops},
+                                                {"rms_log_error", fit.rmsLogError}});
+    // The step is predicted at the drive's own interpolation.
+    freqresp::LoopTiming driveTiming = r.timing;
+    if (r.changedInterpolFrom) driveTiming.interpolPoints = InterpolPoints(*r.changedInterpolFrom);
+    const freqresp::LoopUnderDesign loop{fit.model, measured, r.supplyVolts, driveTiming};
+    const freqresp::GainSuggestions found = freqresp::suggestGains(loop, limits);
+    if (!found.best)
+        throw CommandError(ExitFailure, "no gains meet the limits on this measurement; nothing was written");
+    const freqresp::GainSuggestion& best = *found.best;
+    run.report.row(QStringLiteral("suggested"), suggestionText(best.gains, best.assessment));
+    run.report.json.insert("suggestion", suggestionJson(best.gains, best.assessment));
+    if (best.withIntegral) {
+        run.report.row(QStringLiteral("with integral"), suggestionText(*best.withIntegral, *best.integralAssessment));
+        run.report.json.insert("with_integral", suggestionJson(*best.withIntegral, *best.integralAssessment));
+    }
+    // The undo: the gains the drive held before.
+    run.report.row(QStringLiteral("before"),
+                   gainsText(r.gains) +
+                       QStringLiteral(" (undo: zephanctl set %1 kp %2; set %1 ki %3; set %1 kd %4; set %1 kdindex %5)")
+                           .arg(axis)
+                           .arg(r.gains.kp)
+                           .arg(r.gains.ki)
+                           .arg(r.gains.kd)
+                           .arg(r.gains.kdIndex));
+    run.report.json.insert("before", gainsJson(r.gains));
+    const std::string untrusted = freqresp::applyProblem(fit, settings.sweep.pointsPerDecade);
+    if (!untrusted.empty()) run.report.row(QStringLiteral("warning"), QString::fromStdString(untrusted));
+    if (!apply) return;
+    if (!untrusted.empty()) throw CommandError(ExitFailure, untrusted + "; nothing was written");
+    if (withIntegral && !best.withIntegral)
+        throw CommandError(ExitFailure, "no integral keeps the limits on this measurement; nothing was written");
+    applyGains(run, axis, r.gains, withIntegral ? *best.withIntegral : best.gains);
+}
+
+} // namespace zephan::ctl

@@ -1,0 +1,30 @@
+#include "freqresp/CurrentCeiling.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zephan::freqresp {
+
+std::optional<double> peakCurrentCeilingCounts(double limitAmps, double ampsPerCount)
+{
+    if (!(ampsPerCount > 0) || !(limitAmps > 0)) return std::nullopt;
+    return PeakCurrentShareOfLimit * limitAmps / ampsPerCount;
+}
+
+std::optional<double> currentCapSteps(double hz, const std::vector<CurrentReading>& readings, double ceiling)
+{
+    const CurrentReading* below = nullptr;
+    const CurrentReading* above = nullptr;
+    for (const CurrentReading& r : readings) {
+        if (!(r.amplitudeSteps > 0) || !(r.peakCounts > 0)) continue;
+        if (r.hz <= hz && (!below || r.hz > below->hz)) below = &r;
+        if (r.hz > hz && (!above || r.hz < above->hz)) above = &r;
+    }
+    const CurrentReading* nearest = below ? below : above;
+    if (!nearest) return std::nullopt;
+    const double growth = below ? hz / below->hz : 1.0;
+    const double countsPerStep = nearest->peakCounts / nearest->amplitudeSteps * growth;
+    return ceiling / countsPerStep;
+}
+
+} // namespace zephan::freqresp

@@ -1,0 +1,154 @@
+#include "freqrun/FrequencyResponseRun.h"
+
+#include "drive/DriveRegisterMap.h"
+#include "freqresp/CurrentCeiling.h"
+#include "freqresp/SweepLoop.h"
+#include "freqresp/SweepRunner.h"
+#include "freqrun/SpiSweepDrive.h"
+#include "link/SpiLink.h"
+#include "session/Session.h"
+
+#include <chrono>
+#include <thread>
+
+namespace zephan {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+double steadyMs() { return std::chrono::duration<double, std::milli>(SteadyClock::now().time_since_epoch()).count(); }
+
+// After the last move the buffer plays out before the interpolation changes
+// back: at most its moves at the sweep's loop, and a margin for the link.
+constexpr double RestMarginMs = 500.0;
+
+void waitForRest(SpiSweepDrive& drive, double loopMs)
+{
+    const double giveUpAt = steadyMs() + MoveBufferEntries * loopMs + RestMarginMs;
+    while (steadyMs() < giveUpAt && (drive.readStatus() & StatusMovingBit))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+std::string pointsText(int32_t code) { return std::string(InterpolTexts[size_t(code & InterpolCodeMask)]); }
+
+std::string loopText(double ms) { return QString::number(ms, 'g', 4).toStdString() + " ms"; }
+
+} // namespace
+
+FrequencyResponseRun::FrequencyResponseRun(Session& session, QObject* parent) : QObject(parent), session_(session)
+{
+    // The program's end stops a run with its stop steps.
+    connect(&session_, &Session::closing, this, &FrequencyResponseRun::stop);
+}
+
+FrequencyResponseRun::~FrequencyResponseRun() { stop(); }
+
+bool FrequencyResponseRun::isRunning() const { return worker_.running(); }
+
+bool FrequencyResponseRun::start(const Settings& settings)
+{
+    // Refused while any run holds the link, this one's own included.
+    Lease lease = session_.acquire(Client, LeaseKind::Run);
+    if (!lease) return false;
+    lease_ = std::move(lease);
+    settings_ = settings;
+    axis_ = session_.axis();
+    response_ = {};
+    lastStatus_ = session_.context().LastStatus;
+    stopAsked_.store(false);
+    emit started();
+    worker_.start(
+        this,
+        [this] {
+            lease_.bindToCurrentThread();
+            work(lease_.link());
+        },
+        [this] { finish(); });
+    return true;
+}
+
+void FrequencyResponseRun::work(SpiLink& link)
+{
+    FrequencyResponse& r = response_;
+    r.model = link.read(axis_, RegModel);
+    const DriveModelInfo* model = findDriveModel(r.model);
+    if (!model) {
+        r.failure = "no known drive answers on axis " + std::to_string(axis_) + " (model code " +
+                    std::to_string(r.model) + "); nothing was moved";
+        return;
+    }
+    const int32_t mode = link.read(axis_, RegMode);
+    r.gains = {link.read(axis_, RegKp), link.read(axis_, RegKi), link.read(axis_, RegKd), link.read(axis_, RegKdi)};
+    r.countsPerStep = link.read(axis_, RegStepMul);
+    r.supplyVolts = link.read(axis_, RegVoltage) * model->voltsPerCount;
+    const double limitAmps = link.read(axis_, RegILim) * AmpsPerLimitCount;
+
+    const freqresp::SweepLoop loop = freqresp::sweepLoopFor(mode, settings_.loopMs);
+    if (!loop.problem.empty()) {
+        r.failure = loop.problem + "; nothing was moved";
+        return;
+    }
+    r.timing = {LoopPeriodTicks(loopCode(mode)) * LoopTickSeconds, InterpolPoints(loop.interpolCode)};
+    const double driveLoopMs = EffectiveLoopMs(LoopPeriodTicks(loopCode(mode)), InterpolPoints(interpolCode(mode)));
+    SpiSweepDrive drive(axis_, link);
+    if (loop.interpolCode != interpolCode(mode)) {
+        const int32_t sweepMode = withInterpolCode(mode, loop.interpolCode);
+        link.write(axis_, RegMode, sweepMode);
+        r.changedInterpolFrom = interpolCode(mode);
+        r.loopNote = "the sweep runs at an effective loop of " + loopText(loop.effectiveLoopMs) + " (" +
+                     pointsText(loop.interpolCode) + "), the drive's " + loopText(driveLoopMs) + " (" +
+                     pointsText(interpolCode(mode)) + ") is put back at its end";
+        emit loopChanged(QString::fromStdString(r.loopNote));
+        if (const int32_t held = link.read(axis_, RegMode); held != sweepMode)
+            r.failure =
+                "the drive did not take the sweep's interpolation (register 21 holds " + std::to_string(held) + ")";
+    }
+    if (r.failure.empty()) {
+        freqresp::SweepSetup setup{settings_.sweep, r.timing, r.countsPerStep,
+                                   freqresp::peakCurrentCeilingCounts(limitAmps, model->ampsPerCount)};
+        r.sweep =
+            freqresp::SweepRunner(drive, steadyMs, setup)
+                .run(
+                    [this](const freqresp::SweepProgress& p) {
+                        emit pointMeasured(p.pointsDone, p.pointsPlanned, p.lastHz, p.elapsedMs, p.estimatedTotalMs);
+                    },
+                    stopAsked_);
+    }
+    if (r.changedInterpolFrom) {
+        waitForRest(drive, loop.effectiveLoopMs);
+        link.write(axis_, RegMode, mode);
+        if (const int32_t held = link.read(axis_, RegMode); held != mode) {
+            if (!r.failure.empty()) r.failure += "; ";
+            r.failure += "the drive's interpolation could not be put back: register 21 holds " + std::to_string(held) +
+                         ", it held " + std::to_string(mode) + " (" + pointsText(interpolCode(mode)) + ")";
+        } else {
+            r.loopNote = "the sweep ran at an effective loop of " + loopText(loop.effectiveLoopMs) + " (" +
+                         pointsText(loop.interpolCode) + "); the drive's " + loopText(driveLoopMs) + " (" +
+                         pointsText(interpolCode(mode)) + ") was put back";
+        }
+    }
+    lastStatus_ = drive.lastStatus();
+}
+
+void FrequencyResponseRun::stop()
+{
+    if (!isRunning()) return;
+    stopAsked_.store(true);
+    waitFor(-1);
+}
+
+bool FrequencyResponseRun::waitFor(int ms) { return worker_.wait(ms); }
+
+void FrequencyResponseRun::finish()
+{
+    // The session's record of the drive, written on its own thread.
+    session_.context().LastStatus = lastStatus_;
+    // The peak current was cleared and the loop changed for a while: what
+    // the drive holds is not what the panel shows any more.
+    session_.requestReload();
+    lease_.release();
+    emit finished();
+}
+
+} // namespace zephan

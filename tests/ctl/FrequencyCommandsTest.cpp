@@ -1,0 +1,120 @@
+// zephanctl's frequency sweep and gain suggestion end to end on the bench,
+// with what reached the drive read from the bench's trace. Short sweeps
+// (5 to 100 Hz, 2 points a decade) keep the run time down.
+#include "CtlBench.h"
+#include "drive/DriveRegisterMap.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <set>
+
+namespace zephan::test {
+namespace {
+
+QJsonObject jsonOf(const CtlResult& r) { return QJsonDocument::fromJson(r.out.toUtf8()).object(); }
+
+const QStringList ShortSweep = {"--from", "5", "--to", "100", "--points-per-decade", "2"};
+
+class FrequencyCommands : public Zephanctl {
+protected:
+    QString state() const { return QStringLiteral("state=") + statePath(); }
+    // The registers written other than the moves and the peak current's clear.
+    std::set<int32_t> settingsWritten() const
+    {
+        std::set<int32_t> regs;
+        for (const Write& w : writes())
+            if (w.reg != RegMove && !(w.reg == RegPeakCurrent && w.value == 0)) regs.insert(w.reg);
+        return regs;
+    }
+};
+
+TEST_F(FrequencyCommands, FreqrespReportsItsPointsAndWritesOnlyMovesAtTheDrivesLoop)
+{
+    const QString csv = dir.filePath(QStringLiteral("sweep.csv"));
+    const CtlResult r = run(state(), QStringList{"--json", "freqresp", "4", "--csv", csv} + ShortSweep);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject json = jsonOf(r);
+    const QJsonArray points = json["points"].toArray();
+    EXPECT_GE(points.size(), 4);
+    EXPECT_EQ(json["loop_ms"].toDouble(), 4.0);
+    EXPECT_FALSE(json.contains("loop_note"));
+    EXPECT_TRUE(json["figures"].toObject()["crossover_hz"].isDouble());
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count('\n'), points.size() + 1);
+    EXPECT_TRUE(settingsWritten().empty()) << "only moves and the peak current's clear";
+}
+
+TEST_F(FrequencyCommands, ALoopChangedForTheSweepIsPutBackAndSaidSo)
+{
+    const CtlResult r = run(state(), QStringList{"freqresp", "4", "--loop-ms", "2"} + ShortSweep);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("was put back")) << r.out.toStdString();
+    EXPECT_EQ(settingsWritten(), std::set<int32_t>{RegMode});
+    const CtlResult mode = run(state(), {"get", "4", "mode"});
+    EXPECT_TRUE(mode.out.simplified().endsWith(QString::number(factoryDefault(RegMode)))) << mode.out.toStdString();
+}
+
+TEST_F(FrequencyCommands, SuggestWritesNothingUntilAppliedThenOnlyTheGainsReadBack)
+{
+    const CtlResult look = run(state(), QStringList{"--json", "suggest", "4"} + ShortSweep);
+    ASSERT_EQ(look.status, 0) << look.err.toStdString();
+    EXPECT_TRUE(settingsWritten().empty());
+    const QJsonObject suggestion = jsonOf(look)["suggestion"].toObject();
+    EXPECT_GE(suggestion["phase_margin_deg"].toDouble(), 55.0);
+    EXPECT_GT(suggestion["kp"].toInt(), 1);
+    EXPECT_EQ(jsonOf(look)["before"].toObject()["kp"].toInt(), factoryDefault(RegKp));
+
+    QFile::remove(tracePath());
+    const CtlResult applied = run(state(), QStringList{"--json", "suggest", "4", "--apply"} + ShortSweep);
+    ASSERT_EQ(applied.status, 0) << applied.err.toStdString();
+    EXPECT_EQ(settingsWritten(), (std::set<int32_t>{RegKp, RegKi, RegKd, RegKdi}));
+    const QJsonObject json = jsonOf(applied);
+    const QJsonObject wanted = json["suggestion"].toObject();
+    const QJsonObject held = json["applied"].toObject();
+    for (const char* key : {"kp", "ki", "kd", "kd_index"}) EXPECT_EQ(held[key].toInt(), wanted[key].toInt()) << key;
+    const CtlResult kp = run(state(), {"get", "4", "kp"});
+    EXPECT_TRUE(kp.out.simplified().endsWith(QString::number(wanted["kp"].toInt()))) << kp.out.toStdString();
+}
+
+// A resonance the model does not hold, on a sparse sweep: the suggestion is
+// shown, but not written.
+TEST_F(FrequencyCommands, SuggestAppliesNothingWhereTheModelMissesAResonance)
+{
+    const CtlResult r =
+        run(QStringLiteral("axis4.plant=leadscrew"), QStringList{"suggest", "4", "--apply"} + ShortSweep);
+    EXPECT_EQ(r.status, 1) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("does not hold the measured plant")) << r.err.toStdString();
+    EXPECT_TRUE(settingsWritten().empty());
+}
+
+TEST_F(FrequencyCommands, RefusesWhatCannotRunBeforeAnythingMoves)
+{
+    struct Refused {
+        QStringList args;
+        int status;
+        const char* says;
+    };
+    const Refused cases[] = {
+        {{"freqresp", "4", "--from", "100", "--to", "10"}, 2, "--to must lie above --from"},
+        {{"freqresp", "4", "--points-per-decade", "0"}, 2, "points-per-decade"},
+        {{"suggest", "4", "--phase-margin", "95"}, 2, "phase-margin"},
+        {{"suggest", "4", "--with-integral"}, 2, "goes with --apply"},
+        {{"freqresp", "4", "--loop-ms", "3"}, 1, "no effective loop of 3 ms"},
+        {{"freqresp", "3"}, 1, "no drive on axis 3"},
+    };
+    for (const Refused& c : cases) {
+        QFile::remove(tracePath());
+        const CtlResult r = run(state(), c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.says)))
+            << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(writes().empty()) << c.args.join(' ').toStdString();
+    }
+}
+
+} // namespace
+} // namespace zephan::test
