@@ -29,7 +29,8 @@ std::string withChange(double value, std::optional<double> base, int decimals)
 {
     std::string cell = fixed(value, decimals);
     if (base) {
-        const double change = std::fabs(value) - std::fabs(*base);
+        double change = std::fabs(value) - std::fabs(*base);
+        if (std::fabs(change) < 0.5 * std::pow(10.0, -decimals)) change = 0; // no "-0.0"
         cell += " (" + std::string(change >= 0 ? "+" : "") + fixed(change, decimals) + ")";
     }
     return cell;
