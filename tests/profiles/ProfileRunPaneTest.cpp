@@ -130,6 +130,11 @@ ProfileRecord direction(int sign, int32_t errorPeak)
 TEST(ProfileRunPane, OverlaysRunsAgainstABaselineAndKeepsThemInFiles)
 {
     ProfileRunPane pane;
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    auto* empty = namedChild<QCustomPlot>(&pane, "plotRun");
+    empty->replot(); // lays the plot out
+    EXPECT_GT(empty->axisRect()->width(), 0.8 * empty->width()) << "an empty legend does not hold the axes";
     pane.addRun(direction(+1, -4));
     pane.addRun(direction(-1, -6));
     auto* plot = namedChild<QCustomPlot>(&pane, "plotRun");

@@ -120,6 +120,10 @@ TEST_F(StepWindowWorkbench, EachRunArrivesAsARecordWithTheGainsInForce)
     EXPECT_EQ(plot->graph(0)->name(), "#1  +1000 steps  Kp 100  Ki 0  Kd 0  Kdi 3");
     EXPECT_EQ(plot->graph(1)->name(), "#2  -1000 steps  Kp 100  Ki 0  Kd 100  Kdi 3");
     EXPECT_NE(plot->graph(0)->pen().color(), plot->graph(1)->pen().color());
+    // The legend stands below the curves, and the curves keep the plot's width.
+    EXPECT_FALSE(plot->axisRect()->insetLayout()->elements(false).contains(plot->legend));
+    EXPECT_GT(plot->legend->outerRect().top(), plot->axisRect()->outerRect().bottom() - 1);
+
     EXPECT_EQ(plot->xAxis->label(), "Time [ms]");
     auto* table = test::namedChild<QTableWidget>(workbench, "StepWorkbenchRuns");
     EXPECT_EQ(table->item(0, 0)->text(), "#2");
@@ -277,6 +281,8 @@ TEST(WorkbenchView, EveryRunIsWholeByDefaultAndFitBringsItBackAfterZoomAndPan)
     bench.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bench));
     StepPlot* plot = bench.plot();
+    plot->replot(); // lays the plot out
+    EXPECT_GT(plot->axisRect()->width(), 0.8 * plot->width()) << "an empty legend does not hold the axes";
     const std::vector<StepRecord> runs{benchLike(1000, 2.25, 1000), benchLike(-1000, 0.29, 1000),
                                        benchLike(-16383, 0.29, 30001), benchLike(300, 0.29, 1)};
     for (const StepRecord& r : runs) {
