@@ -82,7 +82,7 @@ void runStep(CommandRun& run)
     run.report.json.insert("metrics", figures);
     reportScheduling(run.report, captured.scheduling);
     if (csv) {
-        csv->write(formatRunsCsv({&record}));
+        csv->write(formatRunsCsv({{1, &record}}));
         run.report.row(QStringLiteral("csv"), csv->path());
         run.report.json.insert("csv", csv->path());
     }

@@ -18,6 +18,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zephan {
 
 namespace {
@@ -218,6 +220,9 @@ TuningSnapshot EepromRegistersFrame::tuningShown() const
     tuning.kdIndex = shown(RegKdi);
     tuning.currentLimit = shown(RegILim);
     tuning.currentFallback = shown(RegIFall);
+    const auto tripBit = std::find_if(ConfigBits.begin(), ConfigBits.end(),
+                                      [](const RegisterBit& bit) { return bit.mask == ConfigFollowingErrorTrip; });
+    tuning.trip = TripSetting{configBoxes_[size_t(tripBit - ConfigBits.begin())]->isChecked(), shown(RegCnt16Off)};
     return tuning;
 }
 

@@ -416,14 +416,18 @@ static void bringUp(Window*& window, Session& session, fmMain& host)
     window->activateWindow();
 }
 
-// A step run's record takes its gains from the editors: they show the drive's
-// values as last reloaded or written.
+// A step or profile run's record takes its gains from the editors: they show
+// the drive's values as last reloaded or written.
 void fmMain::openStepResponse()
 {
     bringUp(stepWindow_, session_, *this);
     stepWindow_->setTuningSource([this] { return frame2_->tuningShown(); });
 }
-void fmMain::openTestProfile() { bringUp(profileWindow_, session_, *this); }
+void fmMain::openTestProfile()
+{
+    bringUp(profileWindow_, session_, *this);
+    profileWindow_->setTuningSource([this] { return frame2_->tuningShown(); });
+}
 
 void fmMain::closeToolWindows()
 {

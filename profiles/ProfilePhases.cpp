@@ -24,7 +24,7 @@ std::vector<ProfilePhase> splitPhases(const ProfileRecord& record)
     const auto startOf = [&](size_t i) { return i < starts.size() ? starts[i] : movesEnd; };
 
     if (record.kind == ProfileKind::Sinusoidal) {
-        const size_t period = 2 * static_cast<size_t>(std::max(1, std::abs(record.loopsPerHalfSine)));
+        const size_t period = 2 * static_cast<size_t>(std::max(1, std::abs(record.planned.ProfileCycles)));
         for (size_t first = 0, cycle = 1; first < starts.size(); first += period, ++cycle) {
             // The generator's phase is a running sum, which can fall just
             // short of a full turn and write one move more: that move ends

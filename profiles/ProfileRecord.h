@@ -1,5 +1,10 @@
 #pragma once
+#include "drive/TuningSnapshot.h"
+#include "profiles/ProfileState.h"
+
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,14 +16,28 @@ enum class ProfileKind { Rectangular, Trapezoidal, Sinusoidal };
 struct TimedValue {
     double ms = 0;
     int32_t value = 0;
+
+    bool operator==(const TimedValue&) const = default;
 };
 
 // What was seen of one profile run: the moves as written (their steps), the
-// following error read between the feeds, and now and then the position.
+// following error read between the feeds, and now and then the position;
+// what it had in force, and where the axis stood before and after it.
 struct ProfileRecord {
     ProfileKind kind = ProfileKind::Rectangular;
     double effectiveLoopMs = 0;
-    int32_t loopsPerHalfSine = 0; // the sine's cycles field at the start: half a period in loops
+    // The parameters and the generator's state at the start; a sine's cycles
+    // are half its period in loops.
+    ProfileState planned;
+    std::chrono::system_clock::time_point startedAt;
+    int32_t axis = 0;
+    int32_t driveModel = 0;
+    std::optional<TuningSnapshot> tuning; // absent when nobody told the window
+    // Read within the run's lease: before its first feed, after its settle (or its stop).
+    std::optional<int32_t> positionBefore;
+    std::optional<int32_t> positionAfter;
+    bool stopped = false; // by STOP, Done, closing or a stall, not by its own end
+    std::string source;   // the file and run it was opened from; empty for a run made here
     std::vector<TimedValue> moves;
     std::vector<TimedValue> errors;
     std::vector<TimedValue> positions;
@@ -34,14 +53,17 @@ struct ProfileRecord {
     double movesEndMs() const;
     // Following error samples per second over the time they span.
     double sampleRateHz() const;
+
+    bool operator==(const ProfileRecord&) const = default;
 };
 
 // Why the record has no samples during the moves, for the read-outs; empty
 // when it has them.
 std::string noRoomWhileFeedingNote(const ProfileRecord& record);
 
-// The record as CSV: a header, then one row per event in time order:
-// time_ms,move_steps,following_error,position with the other cells empty.
+// The record's events as CSV: a column line, then one row per event in time
+// order: time_ms,move_steps,following_error,position with the other cells
+// empty (ProfileRunCsv puts a header before it).
 std::string recordCsv(const ProfileRecord& record);
 
 } // namespace zephan

@@ -26,12 +26,13 @@ ProfileRecorder::ProfileRecorder(ProfileDrive& drive, ProfileProbe& probe, Clock
 {
 }
 
-void ProfileRecorder::start(ProfileKind kind, double effectiveLoopMs, int32_t cycles)
+void ProfileRecorder::start(ProfileKind kind, double effectiveLoopMs, const ProfileState& planned)
 {
     record_ = ProfileRecord{};
     record_.kind = kind;
     record_.effectiveLoopMs = effectiveLoopMs;
-    record_.loopsPerHalfSine = cycles;
+    record_.planned = planned;
+    record_.startedAt = std::chrono::system_clock::now();
     originMs_ = clock_();
     active_ = true;
     feeding_ = false;
@@ -41,11 +42,17 @@ void ProfileRecorder::start(ProfileKind kind, double effectiveLoopMs, int32_t cy
     readShare_ = 1.0;
 }
 
-void ProfileRecorder::stop()
+void ProfileRecorder::stop(bool stopped)
 {
-    if (active_) record_.endMs = elapsedMs();
+    if (active_) {
+        record_.endMs = elapsedMs();
+        record_.stopped = stopped;
+    }
     active_ = false;
 }
+
+void ProfileRecorder::readPositionBefore() { record_.positionBefore = probe_.readPosition(); }
+void ProfileRecorder::readPositionAfter() { record_.positionAfter = probe_.readPosition(); }
 
 double ProfileRecorder::bufferedMs() const
 {

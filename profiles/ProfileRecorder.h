@@ -25,8 +25,19 @@ public:
 
     ProfileRecorder(ProfileDrive& drive, ProfileProbe& probe, Clock clock);
 
-    void start(ProfileKind kind, double effectiveLoopMs, int32_t cycles);
-    void stop();
+    // A new record of a run with these parameters at its start.
+    void start(ProfileKind kind, double effectiveLoopMs, const ProfileState& planned);
+    // The axis and drive model the record names.
+    void describe(int32_t axis, int32_t driveModel)
+    {
+        record_.axis = axis;
+        record_.driveModel = driveModel;
+    }
+    // The end of the recording; `stopped` when the run did not end by itself.
+    void stop(bool stopped = false);
+    // Where the axis stands, before the first feed and after the last read.
+    void readPositionBefore();
+    void readPositionAfter();
     bool active() const { return active_; }
     const ProfileRecord& record() const { return record_; }
     double elapsedMs() const { return clock_() - originMs_; }

@@ -58,8 +58,9 @@ bool ProfileRun::start(const Settings& settings)
     moves_ = std::make_unique<ProfileMoveLog>(*recorder_);
     // Without the error reads the recorder still times the moves, for the
     // time remaining.
-    recorder_->start(settings.kind, loopMs, state_.ProfileCycles);
+    recorder_->start(settings.kind, loopMs, state_);
     recorder_->setReads(settings.record);
+    recorder_->describe(session_.axis(), context.DriveModel);
     remainingMs_.store(movesLeftMs());
     emit started();
 
@@ -73,7 +74,16 @@ bool ProfileRun::start(const Settings& settings)
     return true;
 }
 
+// With the recording, where the axis stands before the first feed and after
+// the run: the moves stay back to back between.
 void ProfileRun::work(double feedMs)
+{
+    if (settings_.record) recorder_->readPositionBefore();
+    feed(feedMs);
+    if (settings_.record) recorder_->readPositionAfter();
+}
+
+void ProfileRun::feed(double feedMs)
 {
     // The first feed comes one profile tick after the start, as a started
     // timer's first tick does.
@@ -157,7 +167,7 @@ bool ProfileRun::waitFor(int ms) { return worker_.wait(ms); }
 
 void ProfileRun::finish()
 {
-    recorder_->stop();
+    recorder_->stop(!ended_);
     // The session's record of the drive, written on its own thread.
     session_.context().LastStatus = drive_->lastStatus();
     // What the drive holds is not what the panel shows any more.

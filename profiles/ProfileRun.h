@@ -96,6 +96,7 @@ private:
         std::optional<double> accel;
     };
     void work(double feedMs);
+    void feed(double feedMs);
     void recordSettle();
     bool waitUntil(std::chrono::steady_clock::time_point due);
     void applyEdits();

@@ -12,6 +12,8 @@ struct ProfileState {
     double AccelPerLoop = 0.0;  // trapezoid ramp, steps per effective loop per loop
     double SinePhase = 0.0;     // radians; back to 0 only when a sine run ends by itself
     double TrapzVelocity = 0.0; // steps per effective loop; back to 0 only when a trapezoid run ends by itself
+
+    bool operator==(const ProfileState&) const = default;
 };
 
 } // namespace zephan

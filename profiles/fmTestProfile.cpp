@@ -1,6 +1,7 @@
 #include "profiles/fmTestProfile.h"
 
 #include "drive/DriveRefusal.h"
+#include "profiles/ProfileAchieved.h"
 #include "profiles/ProfileFigures.h"
 #include "profiles/ProfileMemory.h"
 #include "profiles/ProfileRunPane.h"
@@ -208,6 +209,8 @@ void fmTestProfile::showFigures(const ProfileState& state)
     lblInfoTime->setText(QString::fromStdString(f.time));
     lblInfoVelocity->setText(QString::fromStdString(f.velocity));
     lblInfoAccel->setText(QString::fromStdString(f.acceleration));
+    runPane_->showSinePlan(
+        QString::fromStdString(sinePlanText(state, context.LoopPeriodTicks, context.InterpolPoints)));
 }
 
 void fmTestProfile::StartProfileRun(ProfileKind kind, ProfileRun::Tick tick)
@@ -265,7 +268,7 @@ void fmTestProfile::finishRun()
     memory_.state = run_->state();
     runPane_->showIdle();
     showScheduling();
-    if (run_->recorded()) runPane_->showRecord(run_->record());
+    keepRun();
     if (!run_->endedByItself()) {
         trapezoidStopped(memory_.state); // the run has set the reload pending
         return;
@@ -275,6 +278,29 @@ void fmTestProfile::finishRun()
     if (CheckBoxAutoReverse->isChecked() && memory_.state.StepsPerLoop != 0)
         EditFieldFractionPerLoop->setText(QString::number(-static_cast<int64_t>(memory_.state.StepsPerLoop)));
     RefreshInfo();
+}
+
+// A recorded run joins the pane's runs with the gains in force, read on this
+// thread after the run; a run without a recording is named as such.
+void fmTestProfile::keepRun()
+{
+    ProfileRecord record = run_->record();
+    if (!run_->recorded()) {
+        if (record.moves.empty()) return; // nothing to show either way
+        const std::string end = record.stopped ? stoppedText(record) : "ended";
+        runPane_->showNotRecorded(QString("%1, %2 steps/loop, %3")
+                                      .arg(QString::fromStdString(kindName(record.kind)))
+                                      .arg(record.planned.StepsPerLoop)
+                                      .arg(QString::fromStdString(end)));
+        return;
+    }
+    if (tuningSource_) {
+        const TuningContext& context = session_.context();
+        record.tuning = tuningSource_();
+        record.tuning->loopPeriodTicks = context.LoopPeriodTicks;
+        record.tuning->interpolPoints = context.InterpolPoints;
+    }
+    runPane_->addRun(std::move(record));
 }
 
 void fmTestProfile::showEvent(QShowEvent* event)

@@ -1,9 +1,11 @@
 #pragma once
+#include "drive/TuningSnapshot.h"
 #include "profiles/ProfileRun.h"
 
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -37,6 +39,11 @@ public:
     // Recomputes the four figures from the parameters and the loop timing.
     void RefreshInfo();
 
+    // Tells each run's record the gains, limits and trip in force (the loop
+    // timing comes from the session); without it a record's gains are unknown.
+    void setTuningSource(std::function<TuningSnapshot()> source) { tuningSource_ = std::move(source); }
+    ProfileRunPane* runPane() const { return runPane_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -56,12 +63,14 @@ private:
     void stopSteps();
     void finishRun();
     void showFigures(const ProfileState& state);
+    void keepRun();
 
     Session& session_;
     ProfileMemory& memory_;
     ProfileRunPane* runPane_ = nullptr;
     ProfileRun* run_ = nullptr;
     QTimer* progressTimer_ = nullptr;
+    std::function<TuningSnapshot()> tuningSource_;
 
     QLabel* lblInfoDistance = nullptr;
     QLabel* lblInfoTime = nullptr;

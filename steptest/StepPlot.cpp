@@ -1,6 +1,8 @@
 #include "steptest/StepPlot.h"
 
-#include "steptest/StepRunSet.h"
+#include "steptest/StepRunColumns.h"
+#include "workbench/LegendBelow.h"
+#include "workbench/RunStyle.h"
 
 #include <QFileInfo>
 #include <QPdfWriter>
@@ -10,9 +12,6 @@ namespace zephan {
 
 namespace {
 
-// Eight colours that stay apart on white.
-constexpr std::array<QRgb, MaxShownRuns> RunColours = {0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e,
-                                                       0x9467bd, 0x8c564b, 0xe377c2, 0x17becf};
 const QColor CursorColours[2] = {QColor(60, 60, 60), QColor(150, 150, 150)};
 constexpr int ClickSlackPixels = 3;
 
@@ -23,7 +22,7 @@ StepPlot::StepPlot(QWidget* parent) : QCustomPlot(parent)
     xAxis->setLabel("Time [ms]");
     yAxis->setLabel("Following error [counts]");
     legend->setFont(QFont(font().family(), 8));
-    axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    placeLegendBelow(*this, 2);
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     for (int i : {A, B}) {
         cursors_[i] = new QCPItemStraightLine(this);
@@ -32,17 +31,16 @@ StepPlot::StepPlot(QWidget* parent) : QCustomPlot(parent)
     }
 }
 
-QColor StepPlot::runColour(int slot) { return QColor(RunColours[size_t(slot) % RunColours.size()]); }
-
 // Redraws are queued: the changes of one event are drawn once, in an event
 // of their own, so a run's arrival does not hold the window for both.
 void StepPlot::showRuns(const StepRunSet& runs)
 {
     clearGraphs();
+    const bool bothWays = stepsBothWays(runs);
     for (const ShownRun& run : runs.runs()) { // oldest first, so the newest is drawn on top
         QCPGraph* graph = addGraph();
-        graph->setName(QString("#%1  %2").arg(run.number).arg(QString::fromStdString(gainsLabel(run.record.tuning))));
-        graph->setPen(QPen(runColour(run.colourSlot), 1));
+        graph->setName(QString::fromStdString(stepLegendName(run, bothWays)));
+        graph->setPen(runPen(run.colourSlot));
         QVector<double> t(run.record.timeMs.begin(), run.record.timeMs.end());
         QVector<double> e(run.record.error.begin(), run.record.error.end());
         graph->setData(t, e, true);

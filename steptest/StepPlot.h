@@ -1,6 +1,7 @@
 #pragma once
-// The workbench's plot: the shown runs' following error over time, a colour
-// each and the newest on top, with zoom and pan and two time cursors. A
+// The workbench's plot: the shown runs' following error over time, a pen
+// each and the newest on top, the legend below the curves, with zoom and pan
+// and two time cursors. A
 // click places cursor A, a right or shift click cursor B; a drag pans.
 #include <qcustomplot.h>
 
@@ -15,8 +16,6 @@ class StepPlot : public QCustomPlot {
     Q_OBJECT
 public:
     explicit StepPlot(QWidget* parent = nullptr);
-
-    static QColor runColour(int slot);
 
     // Graphs for every run; the axes keep their ranges.
     void showRuns(const StepRunSet& runs);

@@ -25,11 +25,4 @@ std::optional<double> errorAt(const StepRecord& r, double timeMs)
     return r.error[i - 1] + f * (r.error[i] - r.error[i - 1]);
 }
 
-std::string gainsLabel(const std::optional<TuningSnapshot>& tuning)
-{
-    if (!tuning) return "gains unknown";
-    return "Kp " + std::to_string(tuning->kp) + "  Ki " + std::to_string(tuning->ki) + "  Kd " +
-           std::to_string(tuning->kd) + "  Kdi " + std::to_string(tuning->kdIndex);
-}
-
 } // namespace zephan

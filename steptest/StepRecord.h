@@ -1,6 +1,7 @@
 #pragma once
 // One step response run as the workbench keeps, compares and stores it.
 #include "drive/TuningSnapshot.h"
+#include "workbench/RunLabels.h"
 
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,7 @@ struct StepRecord {
     std::optional<TuningSnapshot> tuning; // absent when nobody told the window
     std::vector<double> timeMs;           // per sample, from the move
     std::vector<int16_t> error;           // following error per sample, counts
+    std::string source;                   // the file and run it was opened from; empty for a run made here
 
     int sampleCount() const { return static_cast<int>(error.size()); }
     bool operator==(const StepRecord&) const = default;
@@ -32,8 +34,5 @@ StepRecord makeStepRecord(std::span<const int16_t> samples, std::span<const int6
 // The error at a time, on the line between the samples around it; absent
 // outside the run.
 std::optional<double> errorAt(const StepRecord& record, double timeMs);
-
-// "Kp 100  Ki 0  Kd 100  Kdi 3", or "gains unknown".
-std::string gainsLabel(const std::optional<TuningSnapshot>& tuning);
 
 } // namespace zephan

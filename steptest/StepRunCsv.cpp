@@ -1,13 +1,11 @@
 #include "steptest/StepRunCsv.h"
 
 #include "steptest/StepRunRules.h"
+#include "workbench/RunWords.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <map>
-#include <optional>
 
 namespace zephan {
 
@@ -16,60 +14,6 @@ namespace {
 constexpr std::string_view FirstLine = "# Zephan step response runs, format 1";
 constexpr std::string_view RunPrefix = "# run=";
 constexpr std::string_view ColumnLine = "run,time_ms,error";
-
-// The gains and limits: written all together or not at all.
-struct TuningField {
-    std::string_view key;
-    int32_t TuningSnapshot::*member;
-};
-constexpr TuningField TuningFields[] = {
-    {"kp", &TuningSnapshot::kp},
-    {"ki", &TuningSnapshot::ki},
-    {"kd", &TuningSnapshot::kd},
-    {"kdi", &TuningSnapshot::kdIndex},
-    {"ilim", &TuningSnapshot::currentLimit},
-    {"ifall", &TuningSnapshot::currentFallback},
-    {"loop_ticks", &TuningSnapshot::loopPeriodTicks},
-    {"interpolation", &TuningSnapshot::interpolPoints},
-};
-
-std::string isoTime(std::chrono::system_clock::time_point t)
-{
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
-    const std::time_t seconds = static_cast<std::time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[96]; // room for any int the format could meet
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, int(ms - int64_t(seconds) * 1000));
-    return text;
-}
-
-std::optional<std::chrono::system_clock::time_point> parseIsoTime(const std::string& text)
-{
-    std::tm utc{};
-    int ms = 0, used = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3dZ%n", &utc.tm_year, &utc.tm_mon, &utc.tm_mday,
-                    &utc.tm_hour, &utc.tm_min, &utc.tm_sec, &ms, &used) != 7 ||
-        used != static_cast<int>(text.size()) || utc.tm_mon < 1 || utc.tm_mon > 12 || utc.tm_mday < 1 ||
-        utc.tm_mday > 31 || utc.tm_hour > 23 || utc.tm_min > 59 || utc.tm_sec > 60 || ms < 0)
-        return std::nullopt;
-    utc.tm_year -= 1900;
-    utc.tm_mon -= 1;
-    const std::time_t seconds = timegm(&utc);
-    return std::chrono::system_clock::from_time_t(seconds) + std::chrono::milliseconds(ms);
-}
-
-template <typename T>
-std::optional<T> number(std::string_view text)
-{
-    T value{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if constexpr (std::is_floating_point_v<T>)
-        if (!std::isfinite(value)) return std::nullopt;
-    return value;
-}
 
 std::string fixedMs(double ms)
 {
@@ -81,16 +25,10 @@ std::string fixedMs(double ms)
 // One run's metadata line, as key=value words.
 std::string metadataLine(int id, const StepRecord& r)
 {
-    std::string line = std::string(RunPrefix) + std::to_string(id) + " started=" + isoTime(r.startedAt) +
-                       " axis=" + std::to_string(r.axis) + " model=" + std::to_string(r.driveModel) +
-                       " step=" + std::to_string(r.stepSize) + " samples=" + std::to_string(r.sampleCount()) +
-                       " sampling_ms=" + std::to_string(r.samplingTimeMs);
-    if (r.tuning) {
-        if (r.tuning->driveRevision) line += " revision=" + std::to_string(*r.tuning->driveRevision);
-        for (const TuningField& f : TuningFields)
-            line += " " + std::string(f.key) + "=" + std::to_string((*r.tuning).*f.member);
-    }
-    return line + "\n";
+    return std::string(RunPrefix) + std::to_string(id) + " started=" + isoTime(r.startedAt) +
+           " axis=" + std::to_string(r.axis) + " model=" + std::to_string(r.driveModel) +
+           " step=" + std::to_string(r.stepSize) + " samples=" + std::to_string(r.sampleCount()) +
+           " sampling_ms=" + std::to_string(r.samplingTimeMs) + tuningWords(r.tuning) + "\n";
 }
 
 struct DeclaredRun {
@@ -101,60 +39,17 @@ struct DeclaredRun {
 // "# run=..." into a record; an error text when a word is wrong.
 std::string readMetadata(std::string_view line, int& id, DeclaredRun& run)
 {
-    std::map<std::string, std::string, std::less<>> fields;
-    line.remove_prefix(2);
-    while (!line.empty()) {
-        const size_t space = line.find(' ');
-        const std::string_view word = line.substr(0, space);
-        line = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
-        const size_t eq = word.find('=');
-        if (eq == std::string_view::npos || eq == 0)
-            return "a metadata word is not key=value: \"" + std::string(word) + "\"";
-        if (!fields.emplace(std::string(word.substr(0, eq)), std::string(word.substr(eq + 1))).second)
-            return "\"" + std::string(word.substr(0, eq)) + "\" is given twice";
-    }
-    std::string problem;
-    const auto take = [&](std::string_view key, auto& out, bool required) {
-        const auto it = fields.find(key);
-        if (it == fields.end()) {
-            if (required && problem.empty()) problem = "\"" + std::string(key) + "\" is missing";
-            return false;
-        }
-        const auto value = number<std::remove_reference_t<decltype(out)>>(it->second);
-        if (!value && problem.empty()) problem = "\"" + std::string(key) + "\" is not a whole number: " + it->second;
-        if (value) out = *value;
-        fields.erase(it);
-        return value.has_value();
-    };
+    HeaderWords words(line.substr(2));
     StepRecord& r = run.record;
-    take("run", id, true);
-    take("axis", r.axis, true);
-    take("model", r.driveModel, true);
-    take("step", r.stepSize, true);
-    take("samples", run.declaredSamples, true);
-    take("sampling_ms", r.samplingTimeMs, true);
-    if (const auto it = fields.find("started"); it != fields.end()) {
-        const auto t = parseIsoTime(it->second);
-        if (!t && problem.empty()) problem = "\"started\" is not a UTC time: " + it->second;
-        if (t) r.startedAt = *t;
-        fields.erase(it);
-    } else if (problem.empty()) {
-        problem = "\"started\" is missing";
-    }
-    TuningSnapshot tuning;
-    int32_t revision = 0;
-    const bool hasRevision = take("revision", revision, false);
-    int present = 0;
-    for (const TuningField& f : TuningFields) present += take(f.key, tuning.*f.member, false);
-    if (!problem.empty()) return problem;
-    if (!fields.empty()) return "unknown metadata \"" + fields.begin()->first + "\"";
-    if (present != 0 && present != static_cast<int>(std::size(TuningFields)))
-        return "the gains and limits are incomplete";
-    if (hasRevision && present == 0) return "a revision without gains and limits";
-    if (present != 0) {
-        if (hasRevision) tuning.driveRevision = revision;
-        r.tuning = tuning;
-    }
+    words.take("run", id, true);
+    words.takeTime("started", r.startedAt, true);
+    words.take("axis", r.axis, true);
+    words.take("model", r.driveModel, true);
+    words.take("step", r.stepSize, true);
+    words.take("samples", run.declaredSamples, true);
+    words.take("sampling_ms", r.samplingTimeMs, true);
+    r.tuning = words.takeTuning();
+    if (const std::string problem = words.problem(); !problem.empty()) return problem;
     if (id < 1) return "the run number must be 1 or more";
     if (r.stepSize == 0 || std::abs(r.stepSize) > MaxStepMagnitude) return "the step is out of range";
     if (run.declaredSamples < 1 || run.declaredSamples > MaxSampleCount) return "the sample count is out of range";
@@ -163,14 +58,14 @@ std::string readMetadata(std::string_view line, int& id, DeclaredRun& run)
 
 } // namespace
 
-std::string formatRunsCsv(const std::vector<const StepRecord*>& runs)
+std::string formatRunsCsv(const std::vector<NumberedRun>& runs)
 {
     std::string text = std::string(FirstLine) + "\n";
-    for (size_t k = 0; k < runs.size(); ++k) text += metadataLine(int(k + 1), *runs[k]);
+    for (const NumberedRun& run : runs) text += metadataLine(run.number, *run.record);
     text += std::string(ColumnLine) + "\n";
-    for (size_t k = 0; k < runs.size(); ++k) {
-        const std::string id = std::to_string(k + 1) + ",";
-        const StepRecord& r = *runs[k];
+    for (const NumberedRun& run : runs) {
+        const std::string id = std::to_string(run.number) + ",";
+        const StepRecord& r = *run.record;
         for (int i = 0; i < r.sampleCount(); ++i)
             text += id + fixedMs(r.timeMs[i]) + "," + std::to_string(r.error[i]) + "\n";
     }
@@ -184,9 +79,9 @@ ParsedRuns parseRunsCsv(std::string_view text)
     bool columns = false;
     int lineNumber = 0;
     const auto fail = [&](const std::string& what) {
-        return ParsedRuns{{}, "line " + std::to_string(lineNumber) + ": " + what};
+        return ParsedRuns{{}, "line " + std::to_string(lineNumber) + ": " + what, {}};
     };
-    if (text.empty()) return {{}, "the file is empty"};
+    if (text.empty()) return {{}, "the file is empty", {}};
     while (!text.empty()) {
         ++lineNumber;
         const size_t end = text.find('\n');
@@ -208,6 +103,7 @@ ParsedRuns parseRunsCsv(std::string_view text)
             order.push_back(id);
             continue;
         }
+        if (!columns && line.starts_with("# ")) continue; // a later version's header line
         if (!columns) {
             if (line != ColumnLine)
                 return fail("expected \"" + std::string(ColumnLine) + "\" after the runs' metadata");
@@ -219,9 +115,9 @@ ParsedRuns parseRunsCsv(std::string_view text)
         const size_t c1 = line.find(','), c2 = line.find(',', c1 == std::string_view::npos ? c1 : c1 + 1);
         if (c1 == std::string_view::npos || c2 == std::string_view::npos)
             return fail("a sample row needs run,time_ms,error");
-        const auto id = number<int>(line.substr(0, c1));
-        const auto ms = number<double>(line.substr(c1 + 1, c2 - c1 - 1));
-        const auto error = number<int>(line.substr(c2 + 1));
+        const auto id = parseNumber<int>(line.substr(0, c1));
+        const auto ms = parseNumber<double>(line.substr(c1 + 1, c2 - c1 - 1));
+        const auto error = parseNumber<int>(line.substr(c2 + 1));
         if (!id || !declared.contains(*id)) return fail("the row names no declared run");
         if (!ms) return fail("the time is not a number");
         if (!error || *error < INT16_MIN || *error > INT16_MAX) return fail("the error is not a 16-bit whole number");
@@ -240,8 +136,10 @@ ParsedRuns parseRunsCsv(std::string_view text)
         if (run.record.sampleCount() != run.declaredSamples)
             return ParsedRuns{{},
                               "run " + std::to_string(id) + " has " + std::to_string(run.record.sampleCount()) +
-                                  " samples, its metadata says " + std::to_string(run.declaredSamples)};
+                                  " samples, its metadata says " + std::to_string(run.declaredSamples),
+                              {}};
         parsed.runs.push_back(std::move(run.record));
+        parsed.numbers.push_back(id);
     }
     return parsed;
 }

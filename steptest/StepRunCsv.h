@@ -3,9 +3,12 @@
 // alike: comment lines with each run's metadata, then one row per sample.
 //
 //   # Zephan step response runs, format 1
-//   # run=1 started=2026-12-16T02:40:11.123Z axis=4 model=6304 step=1000 samples=3 sampling_ms=1 kp=100 ...
+//   # run=3 started=2026-12-16T02:40:11.123Z axis=4 model=6304 step=1000 samples=3 sampling_ms=1 kp=100 ...
 //   run,time_ms,error
-//   1,0.288,998
+//   3,0.288,998
+//
+// Runs keep the numbers the workbench shows. A reader skips header lines it
+// does not know, so later versions can add some.
 #include "steptest/StepRecord.h"
 
 #include <string>
@@ -14,11 +17,17 @@
 
 namespace zephan {
 
-std::string formatRunsCsv(const std::vector<const StepRecord*>& runs);
+struct NumberedRun {
+    int number; // 1 or more, each once in a file
+    const StepRecord* record;
+};
+
+std::string formatRunsCsv(const std::vector<NumberedRun>& runs);
 
 struct ParsedRuns {
     std::vector<StepRecord> runs;
-    std::string error; // empty when the text was read; else what is wrong and on which line
+    std::string error;        // empty when the text was read; else what is wrong and on which line
+    std::vector<int> numbers; // each run's number in the file
 };
 
 // Everything is checked before anything is returned: a text with any fault

@@ -1,70 +1,33 @@
 #include "steptest/StepRunFiles.h"
 
-#include "steptest/StepRunCsv.h"
-
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <memory>
 
 namespace zephan {
 
-namespace {
-
-// Eight runs of the largest size take about 6 MB; anything far beyond is not ours.
-constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
-
-QString reason(const QString& path, const QString& what) { return QString("Could not %1 %2").arg(what, path); }
-
-// Open and fill the files first, commit them only when all went well.
-QString writeAll(const std::vector<std::pair<QString, std::string>>& files)
-{
-    std::vector<std::unique_ptr<QSaveFile>> pending;
-    for (const auto& [path, text] : files) {
-        auto file = std::make_unique<QSaveFile>(path);
-        if (!file->open(QIODevice::WriteOnly) || file->write(text.data(), qint64(text.size())) != qint64(text.size()))
-            return reason(path, "write") + ": " + file->errorString();
-        pending.push_back(std::move(file));
-    }
-    for (auto& file : pending)
-        if (!file->commit()) return reason(file->fileName(), "write") + ": " + file->errorString();
-    return {};
-}
-
-} // namespace
-
-QString writeRunsFile(const QString& path, const std::vector<const StepRecord*>& runs)
+QString writeRunsFile(const QString& path, const std::vector<NumberedRun>& runs)
 {
     if (runs.empty()) return "No runs to write";
-    return writeAll({{path, formatRunsCsv(runs)}});
-}
-
-QString eachRunFileName(const QString& path, int number)
-{
-    const QFileInfo info(path);
-    const QString suffix = info.suffix().isEmpty() ? QString("csv") : info.suffix();
-    return info.dir().filePath(QString("%1-run%2.%3").arg(info.completeBaseName()).arg(number).arg(suffix));
+    return writeFilesTogether({{path, formatRunsCsv(runs)}});
 }
 
 QString writeRunFilesEach(const QString& path, const std::vector<NumberedRun>& runs)
 {
     if (runs.empty()) return "No runs to write";
     std::vector<std::pair<QString, std::string>> files;
-    for (const NumberedRun& run : runs)
-        files.emplace_back(eachRunFileName(path, run.number), formatRunsCsv({run.record}));
-    return writeAll(files);
+    for (const NumberedRun& run : runs) files.emplace_back(eachRunFileName(path, run.number), formatRunsCsv({run}));
+    return writeFilesTogether(files);
 }
 
 OpenedRuns readRunsFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {{}, reason(path, "open") + ": " + file.errorString()};
-    if (file.size() > MaxFileBytes) return {{}, reason(path, "open") + ": the file is too large for a set of runs"};
-    const QByteArray bytes = file.readAll();
-    ParsedRuns parsed = parseRunsCsv(std::string_view(bytes.constData(), size_t(bytes.size())));
-    if (!parsed.error.empty()) return {{}, reason(path, "read") + ": " + QString::fromStdString(parsed.error)};
+    const ReadFile file = readRunsFileBytes(path);
+    if (!file.error.isEmpty()) return {{}, file.error};
+    ParsedRuns parsed = parseRunsCsv(std::string_view(file.bytes.constData(), size_t(file.bytes.size())));
+    if (!parsed.error.empty())
+        return {{}, QString("Could not read %1: %2").arg(path, QString::fromStdString(parsed.error))};
+    const std::string name = QFileInfo(path).fileName().toStdString();
+    for (size_t k = 0; k < parsed.runs.size(); ++k)
+        parsed.runs[k].source = name + " #" + std::to_string(parsed.numbers[k]);
     return {std::move(parsed.runs), {}};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Runs to and from files. Each call either does all of its work or changes
-// nothing on disk and returns what went wrong, in words for the window.
-#include "steptest/StepRecord.h"
+// Step runs to and from files. Each call either does all of its work or
+// changes nothing on disk and returns what went wrong, in words for the window.
+#include "steptest/StepRunCsv.h"
+#include "workbench/RunFiles.h"
 
 #include <QString>
 
@@ -9,19 +10,13 @@
 
 namespace zephan {
 
-struct NumberedRun {
-    int number;
-    const StepRecord* record;
-};
-
-// All runs in one file; empty when written, else the reason.
-QString writeRunsFile(const QString& path, const std::vector<const StepRecord*>& runs);
-// One file per run beside `path`: "base-run3.csv" for run 3 of "base.csv".
+// All runs in one file, under their numbers; empty when written, else the reason.
+QString writeRunsFile(const QString& path, const std::vector<NumberedRun>& runs);
+// One file per run beside `path`: "base-run3.csv" holds run 3 of "base.csv".
 QString writeRunFilesEach(const QString& path, const std::vector<NumberedRun>& runs);
-QString eachRunFileName(const QString& path, int number);
 
 struct OpenedRuns {
-    std::vector<StepRecord> runs;
+    std::vector<StepRecord> runs; // each with its source: the file's name and its number there
     QString error;
 };
 OpenedRuns readRunsFile(const QString& path);

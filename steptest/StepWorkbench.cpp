@@ -1,7 +1,9 @@
 #include "steptest/StepWorkbench.h"
 
 #include "steptest/StepPlot.h"
+#include "steptest/StepRunColumns.h"
 #include "steptest/StepRunFiles.h"
+#include "workbench/RunStyle.h"
 
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -19,7 +21,6 @@ namespace zephan {
 namespace {
 
 const QString CsvFilter = "Step response runs (*.csv)";
-constexpr int LeadingColumns = 2; // run and gains, before the metrics
 
 QString ms(double value) { return QString::number(value, 'f', 3) + " ms"; }
 QString counts(std::optional<double> value) { return value ? QString::number(*value, 'f', 1) : QString("-"); }
@@ -34,10 +35,11 @@ StepWorkbench::StepWorkbench(QWidget* parent) : QWidget(parent)
     plot_->setMinimumSize(620, 330);
     cursorReadout_ = new QLabel("Click the plot for cursor A, right-click for cursor B", this);
     cursorReadout_->setObjectName("StepWorkbenchCursors");
-    table_ = new QTableWidget(0, LeadingColumns + int(MetricColumns.size()), this);
+    table_ = new QTableWidget(0, int(stepRunColumns().size()), this);
     table_->setObjectName("StepWorkbenchRuns");
-    QStringList titles{"Run", "Gains"};
-    for (const MetricColumn& c : MetricColumns) titles << QString::fromUtf8(c.title.data(), qsizetype(c.title.size()));
+    QStringList titles;
+    for (const StepRunColumn& c : stepRunColumns())
+        titles << QString::fromUtf8(c.title.data(), qsizetype(c.title.size()));
     table_->setHorizontalHeaderLabels(titles);
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -119,10 +121,19 @@ QWidget* StepWorkbench::buildButtons()
 
 void StepWorkbench::addRun(StepRecord record)
 {
-    const int dropped = runs_.add(std::move(record));
+    const std::vector<int> dropped = runs_.add(std::move(record));
     refresh();
     plot_->fitAll();
-    if (dropped > 0) report(QString("The oldest run made room (at most %1 are shown)").arg(MaxShownRuns), false);
+    if (!dropped.empty()) report(madeRoom(dropped), false);
+}
+
+QString StepWorkbench::madeRoom(const std::vector<int>& dropped) const
+{
+    QStringList numbers;
+    for (int n : dropped) numbers << QString("#%1").arg(n);
+    QString text = QString("Run %1 made room (at most %2 are shown)").arg(numbers.join(", ")).arg(MaxShownRuns);
+    if (const ShownRun* baseline = runs_.baseline()) text += QString("; the baseline #%1 stays").arg(baseline->number);
+    return text;
 }
 
 std::vector<const ShownRun*> StepWorkbench::selectedRuns() const
@@ -158,20 +169,13 @@ void StepWorkbench::refresh()
     const ShownRun* baseline = runs_.baseline();
     const auto& shown = runs_.runs();
     table_->setRowCount(int(shown.size()));
+    const auto& columns = stepRunColumns();
     for (size_t k = 0; k < shown.size(); ++k) {
         const ShownRun& run = shown[shown.size() - 1 - k];
-        const int row = int(k);
-        QString name = QString("#%1").arg(run.number);
-        if (&run == baseline) name += " baseline";
-        auto* first = new QTableWidgetItem(name);
-        first->setForeground(StepPlot::runColour(run.colourSlot));
-        table_->setItem(row, 0, first);
-        table_->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(gainsLabel(run.record.tuning))));
-        for (size_t c = 0; c < MetricColumns.size(); ++c) {
-            const std::string cell =
-                metricCell(MetricColumns[c], run.metrics, baseline && baseline != &run ? &baseline->metrics : nullptr);
-            table_->setItem(row, LeadingColumns + int(c), new QTableWidgetItem(QString::fromStdString(cell)));
-        }
+        for (size_t c = 0; c < columns.size(); ++c)
+            table_->setItem(int(k), int(c),
+                            new QTableWidgetItem(QString::fromStdString(columns[c].cell(run, baseline))));
+        table_->item(int(k), 0)->setForeground(runColour(run.colourSlot));
     }
     table_->resizeColumnsToContents();
     showCursorReadout();
@@ -219,16 +223,9 @@ void StepWorkbench::removeSelected()
 bool StepWorkbench::exportCsv(const QString& path, bool fileForEachRun)
 {
     const auto selected = selectedRuns();
-    QString error;
-    if (fileForEachRun) {
-        std::vector<NumberedRun> numbered;
-        for (const ShownRun* run : selected) numbered.push_back({run->number, &run->record});
-        error = writeRunFilesEach(path, numbered);
-    } else {
-        std::vector<const StepRecord*> records;
-        for (const ShownRun* run : selected) records.push_back(&run->record);
-        error = writeRunsFile(path, records);
-    }
+    std::vector<NumberedRun> numbered;
+    for (const ShownRun* run : selected) numbered.push_back({run->number, &run->record});
+    const QString error = fileForEachRun ? writeRunFilesEach(path, numbered) : writeRunsFile(path, numbered);
     report(error.isEmpty() ? QString("Exported %1 run(s) to %2").arg(selected.size()).arg(path) : error,
            !error.isEmpty());
     return error.isEmpty();
@@ -243,8 +240,8 @@ bool StepWorkbench::savePlot(const QString& path)
 
 bool StepWorkbench::saveRunSet(const QString& path)
 {
-    std::vector<const StepRecord*> records;
-    for (const ShownRun& run : runs_.runs()) records.push_back(&run.record);
+    std::vector<NumberedRun> records;
+    for (const ShownRun& run : runs_.runs()) records.push_back({run.number, &run.record});
     const QString error = writeRunsFile(path, records);
     report(error.isEmpty() ? QString("Saved %1 run(s) to %2").arg(records.size()).arg(path) : error, !error.isEmpty());
     return error.isEmpty();
@@ -257,12 +254,12 @@ bool StepWorkbench::openRunSet(const QString& path)
         report(opened.error, true);
         return false;
     }
-    int dropped = 0;
-    for (StepRecord& record : opened.runs) dropped += runs_.add(std::move(record));
+    std::vector<int> dropped;
+    for (StepRecord& record : opened.runs) std::ranges::copy(runs_.add(std::move(record)), std::back_inserter(dropped));
     refresh();
     plot_->fitAll();
     QString text = QString("Opened %1 run(s) from %2").arg(opened.runs.size()).arg(path);
-    if (dropped > 0) text += QString("; %1 older run(s) made room").arg(dropped);
+    if (!dropped.empty()) text += "; " + madeRoom(dropped);
     report(text, false);
     return true;
 }

@@ -43,6 +43,7 @@ private:
     void showCursorReadout();
     void report(const QString& text, bool failed);
     void removeSelected();
+    QString madeRoom(const std::vector<int>& dropped) const;
 
     StepRunSet runs_;
     StepPlot* plot_;

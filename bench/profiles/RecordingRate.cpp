@@ -48,7 +48,7 @@ Result measure(int loopCodeValue, int interpolCodeValue, int measureMs, const QS
     ProfileState state;
     state.ProfileCycles = INT32_MAX;
     state.StepsPerLoop = 1;
-    if (record) recorder.start(ProfileKind::Rectangular, bench.effectiveLoopMs(), state.ProfileCycles);
+    if (record) recorder.start(ProfileKind::Rectangular, bench.effectiveLoopMs(), state);
 
     int ticks = 0;
     QTimer timer;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <mutex>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ public:
     std::vector<int32_t> moves;
     std::vector<std::string> log;
     std::vector<int32_t> axes; // axis of every access
+    int32_t startPosition = 0;
     mutable std::recursive_mutex mutex;
 
     template <typename F>
@@ -59,6 +61,8 @@ public:
         axes.push_back(axis);
         log.push_back("R" + std::to_string(reg));
         if (reg == RegStatus) return otherStatusBits | (occupancy < capacity ? MoveRoomBit : 0);
+        if (reg == RegPosition) // an axis that stands where it was sent at once
+            return startPosition + std::accumulate(moves.begin(), moves.end(), 0);
         return 0;
     }
     void write(int32_t axis, int32_t reg, int32_t value) override

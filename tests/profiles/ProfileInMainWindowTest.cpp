@@ -80,8 +80,9 @@ TEST_F(ProfileInMainWindow, RealTimeReadRefreshesTheFiguresEveryTwelfthTick)
         }
     });
     EXPECT_GE(tick, 12);
-    ASSERT_FALSE(positionReadAtTick.empty());
-    EXPECT_EQ(positionReadAtTick.front(), 4);
+    ASSERT_GE(positionReadAtTick.size(), 2u);
+    EXPECT_EQ(positionReadAtTick[0], 0) << "the recording's position before the first feed";
+    EXPECT_EQ(positionReadAtTick[1], 4) << "the live read";
     EXPECT_EQ(link.moves.size(), 16u);
 
     EXPECT_TRUE((&session.pollTimer())->isActive());

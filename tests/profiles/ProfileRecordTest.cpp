@@ -17,7 +17,7 @@ ProfileRecord recordOf(ProfileKind kind, std::vector<TimedValue> moves, double e
     ProfileRecord r;
     r.kind = kind;
     r.effectiveLoopMs = 4;
-    r.loopsPerHalfSine = cycles;
+    r.planned.ProfileCycles = cycles;
     r.moves = std::move(moves);
     r.endMs = endMs;
     return r;

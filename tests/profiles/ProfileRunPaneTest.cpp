@@ -3,6 +3,7 @@
 #include "profiles/ProfileRunPane.h"
 #include "ProfileFakes.h"
 #include "profiles/ProfileMemory.h"
+#include "profiles/ProfileRunCsv.h"
 #include "profiles/fmTestProfile.h"
 #include "support/NamedChild.h"
 #include "support/WithoutRealtime.h"
@@ -48,7 +49,7 @@ TEST(ProfileRunPane, ShowsTheFiguresOfEachPhaseAndExportsThem)
     EXPECT_EQ(namedChild<QCheckBox>(&pane, "CheckBoxRecordError")->text(), "Record following error");
     EXPECT_FALSE(namedChild<QPushButton>(&pane, "btExportCsv")->isEnabled()) << "nothing to export yet";
 
-    pane.showRecord(knownRecord());
+    pane.addRun(knownRecord());
     auto* table = namedChild<QTableWidget>(&pane, "tablePhases");
     ASSERT_EQ(table->rowCount(), 4);
     EXPECT_EQ(row(table, 0), (QStringList{"ramp up", "0", "8", "-4", "5.0", "3.7"}));
@@ -61,17 +62,18 @@ TEST(ProfileRunPane, ShowsTheFiguresOfEachPhaseAndExportsThem)
     ProfileRecord settleOnly = knownRecord();
     settleOnly.effectiveLoopMs = 0.5;
     settleOnly.noRoomWhileFeeding = true;
-    pane.showRecord(settleOnly);
+    pane.addRun(settleOnly);
     EXPECT_TRUE(namedChild<QLabel>(&pane, "lblRecordSummary")
                     ->text()
                     .endsWith("; none during the moves: at a 0.5 ms loop feeding the buffer takes the link's time"));
-    pane.showRecord(knownRecord());
+    pane.addRun(knownRecord());
 
     QTemporaryDir dir;
     ASSERT_TRUE(pane.exportCsv(dir.filePath("run.csv")));
     QFile csv(dir.filePath("run.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    EXPECT_EQ(csv.readAll().toStdString(), recordCsv(knownRecord()));
+    const ProfileRecord third = knownRecord(); // the pane's run #3
+    EXPECT_EQ(csv.readAll().toStdString(), formatProfileRuns({{3, &third}}));
     ASSERT_TRUE(pane.exportPng(dir.filePath("run.png")));
     EXPECT_FALSE(QImage(dir.filePath("run.png")).isNull());
 
@@ -90,7 +92,7 @@ TEST(ProfileRunPane, ShowsAPhaseOnAClickAndTheWholeRunOnFit)
     pane.show();
     auto* fit = namedChild<QPushButton>(&pane, "btFitRun");
     EXPECT_FALSE(fit->isEnabled());
-    pane.showRecord(knownRecord());
+    pane.addRun(knownRecord());
     EXPECT_TRUE(fit->isEnabled());
     auto* plot = namedChild<QCustomPlot>(&pane, "plotRun");
     const auto expectRange = [](const QCPAxis* axis, double lower, double upper, const char* what) {
@@ -111,6 +113,62 @@ TEST(ProfileRunPane, ShowsAPhaseOnAClickAndTheWholeRunOnFit)
     expectRange(plot->xAxis, 0, 100, "fit");
     expectRange(plot->yAxis, -4.4, 4.4, "fit");
     EXPECT_TRUE(table->selectedItems().isEmpty()) << "no phase stays marked as the one shown";
+}
+
+ProfileRecord direction(int sign, int32_t errorPeak)
+{
+    ProfileRecord r = knownRecord();
+    r.planned.StepsPerLoop = 3 * sign;
+    r.planned.ProfileCycles = 5;
+    for (TimedValue& m : r.moves) m.value *= sign;
+    for (TimedValue& e : r.errors) e.value = sign * (e.value == -4 ? errorPeak : e.value);
+    return r;
+}
+
+// Two runs of opposite direction overlaid: the legend names each with its
+// profile, steps per loop, gains and loop; the picked run's phases read
+// against the baseline's; the set goes to a file and comes back.
+TEST(ProfileRunPane, OverlaysRunsAgainstABaselineAndKeepsThemInFiles)
+{
+    ProfileRunPane pane;
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    auto* empty = namedChild<QCustomPlot>(&pane, "plotRun");
+    empty->replot(); // lays the plot out
+    EXPECT_GT(empty->axisRect()->width(), 0.8 * empty->width()) << "an empty legend does not hold the axes";
+    pane.addRun(direction(+1, -4));
+    pane.addRun(direction(-1, -6));
+    auto* plot = namedChild<QCustomPlot>(&pane, "plotRun");
+    ASSERT_EQ(plot->graphCount(), 4) << "velocity and error of each run";
+    ASSERT_EQ(plot->legend->itemCount(), 2);
+    EXPECT_EQ(plot->graph(1)->name(), "#1  trapezoid  +3 steps/loop  gains unknown  4 ms loop");
+    EXPECT_EQ(plot->graph(3)->name(), "#2  trapezoid  -3 steps/loop  gains unknown  4 ms loop");
+    EXPECT_NE(plot->graph(1)->pen(), plot->graph(3)->pen());
+    EXPECT_FALSE(plot->axisRect()->insetLayout()->elements(false).contains(plot->legend)) << "the legend is outside";
+
+    pane.setBaseline(1);
+    auto* phases = namedChild<QTableWidget>(&pane, "tablePhases");
+    EXPECT_EQ(row(phases, 0), (QStringList{"ramp up", "0", "8", "6 (+2)", "5.0", "5.1 (+1.4)"}));
+    auto* runs = namedChild<QTableWidget>(&pane, "tableRuns");
+    EXPECT_EQ(runs->item(0, 0)->text(), "#2");
+    EXPECT_EQ(runs->item(1, 0)->text(), "#1 baseline");
+    EXPECT_TRUE(namedChild<QLabel>(&pane, "lblRunDid")->text().endsWith("; phases against the baseline #1"));
+    pane.pickRun(1);
+    EXPECT_EQ(row(phases, 0)[3], "-4") << "the baseline itself has nothing to compare with";
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(pane.saveRunSet(dir.filePath("set.csv")));
+    ProfileRunPane other;
+    ASSERT_TRUE(other.openRunSet(dir.filePath("set.csv")));
+    EXPECT_EQ(other.message(), "Opened 2 run(s) from " + dir.filePath("set.csv"));
+    ASSERT_EQ(other.runs().runs().size(), 2u);
+    ProfileRecord reopened = other.runs().runs()[1].record;
+    EXPECT_EQ(reopened.source, "set.csv #2");
+    reopened.source.clear();
+    EXPECT_EQ(reopened, pane.runs().runs()[1].record);
+    EXPECT_FALSE(other.openRunSet(dir.filePath("absent.csv")));
+    EXPECT_TRUE(other.message().startsWith("Could not open"));
+    EXPECT_EQ(other.runs().runs().size(), 2u);
 }
 
 class RunPaneInWindow : public ::testing::Test {
@@ -148,6 +206,10 @@ TEST_F(RunPaneInWindow, StandsBesideTheButtonsAndShowsARunWhileItIsActive)
     EXPECT_GT(child<QWidget>("ProfileRunPane")->geometry().left(),
               child<QPushButton>("btDoneProfile")->geometry().right());
     EXPECT_EQ(runLine(), "No run active");
+    // The figures frame describes the rectangle and the trapezoid; the sine's plan stands in the pane.
+    EXPECT_EQ(child<QLabel>("lblSinePlan")->text(),
+              "Sine: period 2 x 1000 loops (8 s), peak excursion about +12732 steps, net distance 0");
+    EXPECT_EQ(child<QLabel>("lblInfoDistance")->text(), "Distance :  20000  steps");
 
     child<QPushButton>("btTrapezoid")->click();
     waitForTheFirstFeed();
@@ -187,6 +249,33 @@ TEST_F(RunPaneInWindow, WithoutTheOptionARunRecordsNothingAndReadsNothingMore)
         EXPECT_TRUE(access == "R17" || access.rfind("W48:", 0) == 0 || access == "W42:0" || access == "W44:0")
             << access;
     EXPECT_EQ(child<QTableWidget>("tablePhases")->rowCount(), 0);
+    auto* notRecorded = child<QLabel>("lblNotRecorded");
+    EXPECT_TRUE(notRecorded->isVisible());
+    EXPECT_TRUE(notRecorded->text().startsWith("The last run (trapezoid, 20 steps/loop, stopped after "))
+        << notRecorded->text().toStdString();
+    EXPECT_TRUE(notRecorded->text().endsWith("\"Record following error\" is off. Nothing is shown."));
+}
+
+// A run without its recording after a recorded one: the plot keeps the
+// recorded run and says the last one is not in it.
+TEST_F(RunPaneInWindow, ARunWithoutRecordingIsMarkedAsNotShown)
+{
+    child<QPushButton>("btTrapezoid")->click();
+    waitForTheFirstFeed();
+    child<QPushButton>("btStopProfile")->click();
+    ASSERT_EQ(window.runPane()->runs().runs().size(), 1u);
+    EXPECT_TRUE(window.runPane()->runs().runs()[0].record.stopped);
+    EXPECT_FALSE(child<QLabel>("lblNotRecorded")->isVisible());
+
+    child<QCheckBox>("CheckBoxRecordError")->setChecked(false);
+    link.drain(16);
+    link.clearRecords();
+    child<QPushButton>("btTrapezoid")->click();
+    waitForTheFirstFeed();
+    child<QPushButton>("btStopProfile")->click();
+    EXPECT_EQ(window.runPane()->runs().runs().size(), 1u);
+    EXPECT_TRUE(child<QLabel>("lblNotRecorded")->isVisible());
+    EXPECT_TRUE(child<QLabel>("lblNotRecorded")->text().endsWith("The plot shows the runs before it."));
 }
 
 } // namespace

@@ -49,6 +49,44 @@ TEST(ProfileRun, ABufferThatNeverShowsRoomEndsTheRunAtItsStallLimitWithoutAMove)
     }
 }
 
+// The record says where the axis stood before the first feed and after the
+// settle, read under the run's lease, and keeps what the run had in force.
+TEST(ProfileRun, ARecordedRunReadsThePositionBeforeItsFirstFeedAndAfterItsSettle)
+{
+    FakeBufferLink link;
+    link.startPosition = 500;
+    Session session(link);
+    session.open(Session::Poll::Off);
+    session.context().CurrentAxis = 3;
+    session.context().DriveModel = 6301;
+    session.context().LoopPeriodTicks = 5000;
+    session.context().InterpolPoints = 4;
+    ProfileRun run(session);
+    ProfileRun::Settings settings = rectangular(5, 0);
+    settings.record = true;
+    ASSERT_TRUE(run.start(settings));
+    ASSERT_TRUE(run.waitFor(5000));
+
+    const ProfileRecord& record = run.record();
+    EXPECT_EQ(record.positionBefore, 500);
+    EXPECT_EQ(record.positionAfter, 600);
+    EXPECT_FALSE(record.stopped);
+    EXPECT_EQ(record.axis, 3);
+    EXPECT_EQ(record.driveModel, 6301);
+    EXPECT_EQ(record.planned.ProfileCycles, 5);
+    EXPECT_EQ(record.planned.StepsPerLoop, 20);
+    const auto firstFeed = std::find(link.log.begin(), link.log.end(), "R17");
+    const auto lastMove = std::find(link.log.rbegin(), link.log.rend(), "W48:20");
+    ASSERT_NE(firstFeed, link.log.end());
+    EXPECT_EQ(std::count(link.log.begin(), firstFeed, "R72"), 1) << "read once before the first feed";
+    EXPECT_EQ(link.log.back(), "R72") << "the last read of the run";
+    // The five moves went out back to back, each after the status that allowed it.
+    const auto firstMove = std::find(link.log.begin(), link.log.end(), "W48:20");
+    EXPECT_EQ(std::vector<std::string>(firstMove, lastMove.base()),
+              (std::vector<std::string>{"W48:20", "R17", "W48:20", "R17", "W48:20", "R17", "W48:20", "R17", "W48:20"}));
+    EXPECT_EQ(session.refusedTransactions(), 0);
+}
+
 TEST(ProfileRun, ARunWithoutAStallLimitWaitsForRoomUntilStopped)
 {
     FakeBufferLink link(0);

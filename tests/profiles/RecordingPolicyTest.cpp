@@ -110,7 +110,7 @@ RunResult runTrapezoid(double loopMs, bool record, double stallMs = 0, double ti
     s.ProfileCycles = 1000;
     s.StepsPerLoop = 20;
     s.AccelPerLoop = 0.5;
-    if (record) recorder.start(ProfileKind::Trapezoidal, loopMs, s.ProfileCycles);
+    if (record) recorder.start(ProfileKind::Trapezoidal, loopMs, s);
     int late = 0;
     double due = 0;
     for (int tick = 0; tick < 100000; ++tick) {
@@ -167,7 +167,7 @@ TEST(ProfileRecorder, TimeStampsMovesAndSamplesAndRecordsTheSettleAfterTheLastMo
     ProfileState s;
     s.ProfileCycles = MoveBufferEntries;
     s.StepsPerLoop = 20;
-    recorder.start(ProfileKind::Rectangular, 4.0, s.ProfileCycles);
+    recorder.start(ProfileKind::Rectangular, 4.0, s);
     ASSERT_EQ(rectangularTick(s, recorder), TickOutcome::Running);
     const ProfileRecord& r = recorder.record();
     ASSERT_EQ(r.moves.size(), size_t(MoveBufferEntries));

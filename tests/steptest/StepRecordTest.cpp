@@ -70,8 +70,29 @@ TEST(StepRecord, ErrorBetweenSamplesLiesOnTheLineJoiningThem)
 
 TEST(StepRecord, LabelNamesTheGains)
 {
-    EXPECT_EQ(gainsLabel(TuningSnapshot{{}, 100, 0, 100, 3, 5, 2, 5000, 4}), "Kp 100  Ki 0  Kd 100  Kdi 3");
+    EXPECT_EQ(gainsLabel(TuningSnapshot{{}, 100, 0, 100, 3, 5, 2, 5000, 4, {}}), "Kp 100  Ki 0  Kd 100  Kdi 3");
     EXPECT_EQ(gainsLabel(std::nullopt), "gains unknown");
+}
+
+TEST(StepRecord, LabelsNameTheLoopTheTripAndTheSign)
+{
+    TuningSnapshot t{{}, 100, 0, 100, 3, 5, 2, 5000, 4, {}};
+    EXPECT_EQ(effectiveLoopLabel(t), "4 ms (1 ms x 4)");
+    EXPECT_EQ(tripLabel(t), "unknown");
+    t.loopPeriodTicks = 625;
+    t.interpolPoints = 1;
+    t.trip = TripSetting{true, 250};
+    EXPECT_EQ(effectiveLoopLabel(t), "0.125 ms (0.125 ms x 1)");
+    EXPECT_EQ(tripLabel(t), "on at 250");
+    t.trip->enabled = false;
+    EXPECT_EQ(tripLabel(t), "off");
+    t.interpolPoints = 0; // before a drive was identified
+    EXPECT_EQ(effectiveLoopLabel(t), "loop unknown");
+    EXPECT_EQ(effectiveLoopLabel(std::nullopt), "loop unknown");
+    EXPECT_EQ(tripLabel(std::nullopt), "unknown");
+    EXPECT_EQ(signedText(1000), "+1000");
+    EXPECT_EQ(signedText(-20), "-20");
+    EXPECT_EQ(signedText(0), "0");
 }
 
 } // namespace

@@ -22,14 +22,14 @@ StepRecord runWith(std::optional<TuningSnapshot> tuning, int16_t step)
     return r;
 }
 
-const TuningSnapshot Tuned{12, 100, 0, 100, 3, 5, 2, 5000, 4};
+const TuningSnapshot Tuned{12, 100, 0, 100, 3, 5, 2, 5000, 4, std::nullopt};
 
 TEST(RunsCsv, WhatIsWrittenReadsBack)
 {
     TuningSnapshot noRevision = Tuned;
     noRevision.driveRevision.reset();
     const std::vector<StepRecord> runs{runWith(Tuned, 1000), runWith(std::nullopt, -500), runWith(noRevision, 7)};
-    const std::string text = formatRunsCsv({&runs[0], &runs[1], &runs[2]});
+    const std::string text = formatRunsCsv({{1, &runs[0]}, {2, &runs[1]}, {3, &runs[2]}});
     EXPECT_TRUE(text.starts_with("# Zephan step response runs, format 1\n"
                                  "# run=1 started=2026-12-16T02:40:11.123Z axis=4 model=6304 step=1000 samples=3 "
                                  "sampling_ms=1 revision=12 kp=100 ki=0 kd=100 kdi=3 ilim=5 ifall=2 loop_ticks=5000 "
@@ -42,10 +42,40 @@ TEST(RunsCsv, WhatIsWrittenReadsBack)
     EXPECT_EQ(back.runs, runs);
 }
 
+// The runs keep the workbench's numbers, and the trip setting comes back.
+TEST(RunsCsv, RunsKeepTheirNumbersAndTripSettings)
+{
+    TuningSnapshot tripOn = Tuned, tripOff = Tuned;
+    tripOn.trip = TripSetting{true, 250};
+    tripOff.trip = TripSetting{false, 1000};
+    const std::vector<StepRecord> runs{runWith(tripOn, 1000), runWith(tripOff, -1000)};
+    const std::string text = formatRunsCsv({{3, &runs[0]}, {7, &runs[1]}});
+    EXPECT_NE(text.find("# run=3 "), std::string::npos) << text;
+    EXPECT_NE(text.find(" interpolation=4 trip=on trip_threshold=250\n# run=7 "), std::string::npos) << text;
+    EXPECT_NE(text.find("\n3,0.2875,998\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n7,0.2875,998\n"), std::string::npos) << text;
+
+    const ParsedRuns back = parseRunsCsv(text);
+    ASSERT_EQ(back.error, "");
+    EXPECT_EQ(back.runs, runs);
+    EXPECT_EQ(back.numbers, (std::vector<int>{3, 7}));
+}
+
+// A header line this version does not know is one a later version added.
+TEST(RunsCsv, SkipsHeaderLinesItDoesNotKnow)
+{
+    const StepRecord run = runWith(Tuned, 1000);
+    std::string text = formatRunsCsv({{1, &run}});
+    text.insert(text.find("run,time_ms"), "# plant run=1 name=leadscrew\n");
+    const ParsedRuns back = parseRunsCsv(text);
+    ASSERT_EQ(back.error, "");
+    EXPECT_EQ(back.runs, std::vector<StepRecord>{run});
+}
+
 TEST(RunsCsv, ReadsWindowsLineEndsAndAMissingLastNewline)
 {
     const StepRecord run = runWith(Tuned, 1000);
-    std::string text = formatRunsCsv({&run});
+    std::string text = formatRunsCsv({{1, &run}});
     text.pop_back();
     std::string crlf;
     for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -59,7 +89,10 @@ TEST(RunsCsv, ReadsWindowsLineEndsAndAMissingLastNewline)
 TEST(RunsCsv, FaultyTextsYieldNoRunsAndSayWhereAndWhat)
 {
     const StepRecord run = runWith(Tuned, 1000);
-    const std::string good = formatRunsCsv({&run});
+    TuningSnapshot tripped = Tuned;
+    tripped.trip = TripSetting{true, 1000};
+    const StepRecord withTrip = runWith(tripped, 1000);
+    const std::string good = formatRunsCsv({{1, &withTrip}});
     const auto replaced = [&](const std::string& from, const std::string& to) {
         std::string t = good;
         t.replace(t.find(from), from.size(), to);
@@ -81,6 +114,9 @@ TEST(RunsCsv, FaultyTextsYieldNoRunsAndSayWhereAndWhat)
         {replaced(" axis=4", " axis"), "line 2: a metadata word is not key=value"},
         {replaced("started=2026-12-16T02:40:11.123Z", "started=yesterday"), "line 2: \"started\" is not a UTC time"},
         {replaced(" kdi=3", ""), "line 2: the gains and limits are incomplete"},
+        {replaced("trip=on", "trip=maybe"), "line 2: \"trip\" is on or off: maybe"},
+        {replaced(" trip_threshold=1000", ""), "line 2: the trip setting needs both"},
+        {replaced("trip_threshold=1000", "trip_threshold=high"), "line 2: \"trip_threshold\" is not a whole number"},
         {replaced("step=1000", "step=0"), "line 2: the step is out of range"},
         {replaced("step=1000", "step=16384"), "line 2: the step is out of range"},
         {replaced("step=1000", "step=99999"), "line 2: \"step\" is not a whole number"},

@@ -88,7 +88,7 @@ TEST_F(StepWindowWorkbench, EachRunArrivesAsARecordWithTheGainsInForce)
 {
     session.context().LoopPeriodTicks = 5000;
     session.context().InterpolPoints = 4;
-    TuningSnapshot tuning{7, 100, 0, 0, 3, 5, 2, 0, 0}; // the editors know no loop timing
+    TuningSnapshot tuning{7, 100, 0, 0, 3, 5, 2, 0, 0, TripSetting{true, 1000}}; // the editors know no loop timing
     window.setTuningSource([&] { return tuning; });
     window.show();
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
@@ -110,20 +110,29 @@ TEST_F(StepWindowWorkbench, EachRunArrivesAsARecordWithTheGainsInForce)
     ASSERT_EQ(first.timeMs.size(), 10u);
     EXPECT_GE(first.timeMs.front(), 0);
     EXPECT_TRUE(std::is_sorted(first.timeMs.begin(), first.timeMs.end()));
-    EXPECT_EQ(first.tuning, (TuningSnapshot{7, 100, 0, 0, 3, 5, 2, 5000, 4}));
+    EXPECT_EQ(first.tuning, (TuningSnapshot{7, 100, 0, 0, 3, 5, 2, 5000, 4, TripSetting{true, 1000}}));
     EXPECT_EQ(runs()[1].record.tuning->kd, 100);
     EXPECT_EQ(runs()[0].metrics.overshootCounts, 57);
 
-    // Newest drawn last, each named by its gains.
+    // Newest drawn last, each named by its gains and, as they step both ways, its step.
     StepPlot* plot = workbench->plot();
     ASSERT_EQ(plot->graphCount(), 2);
-    EXPECT_EQ(plot->graph(0)->name(), "#1  Kp 100  Ki 0  Kd 0  Kdi 3");
-    EXPECT_EQ(plot->graph(1)->name(), "#2  Kp 100  Ki 0  Kd 100  Kdi 3");
+    EXPECT_EQ(plot->graph(0)->name(), "#1  +1000 steps  Kp 100  Ki 0  Kd 0  Kdi 3");
+    EXPECT_EQ(plot->graph(1)->name(), "#2  -1000 steps  Kp 100  Ki 0  Kd 100  Kdi 3");
     EXPECT_NE(plot->graph(0)->pen().color(), plot->graph(1)->pen().color());
+    // The legend stands below the curves, and the curves keep the plot's width.
+    EXPECT_FALSE(plot->axisRect()->insetLayout()->elements(false).contains(plot->legend));
+    EXPECT_GT(plot->legend->outerRect().top(), plot->axisRect()->outerRect().bottom() - 1);
+
     EXPECT_EQ(plot->xAxis->label(), "Time [ms]");
     auto* table = test::namedChild<QTableWidget>(workbench, "StepWorkbenchRuns");
     EXPECT_EQ(table->item(0, 0)->text(), "#2");
     EXPECT_EQ(cell(table, 1, "Gains"), "Kp 100  Ki 0  Kd 0  Kdi 3");
+    EXPECT_EQ(cell(table, 1, "Step"), "+1000");
+    EXPECT_EQ(cell(table, 0, "Step"), "-1000");
+    EXPECT_EQ(cell(table, 0, "Loop"), "4 ms (1 ms x 4)");
+    EXPECT_EQ(cell(table, 0, "Trip"), "on at 1000");
+    EXPECT_EQ(cell(table, 0, "Source"), "") << "made here";
 
     // The picture's result lines are as ever.
     EXPECT_EQ(test::namedChild<QLineEdit>(&window, "EditFieldStepSize")->text(), "1000");
@@ -181,8 +190,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         bench.resize(700, 650);
-        bench.addRun(decaying(1000, 5, TuningSnapshot{{}, 100, 0, 0, 3, 5, 2, 5000, 4}));
-        bench.addRun(decaying(1000, 2, TuningSnapshot{{}, 100, 0, 100, 3, 5, 2, 5000, 4}));
+        bench.addRun(decaying(1000, 5, TuningSnapshot{{}, 100, 0, 0, 3, 5, 2, 5000, 4, {}}));
+        bench.addRun(decaying(1000, 2, TuningSnapshot{{}, 100, 0, 100, 3, 5, 2, 5000, 4, {}}));
     }
     QString path(const QString& name) const { return dir.filePath(name); }
     QTableWidget* table() { return test::namedChild<QTableWidget>(&bench, "StepWorkbenchRuns"); }
@@ -272,6 +281,8 @@ TEST(WorkbenchView, EveryRunIsWholeByDefaultAndFitBringsItBackAfterZoomAndPan)
     bench.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bench));
     StepPlot* plot = bench.plot();
+    plot->replot(); // lays the plot out
+    EXPECT_GT(plot->axisRect()->width(), 0.8 * plot->width()) << "an empty legend does not hold the axes";
     const std::vector<StepRecord> runs{benchLike(1000, 2.25, 1000), benchLike(-1000, 0.29, 1000),
                                        benchLike(-16383, 0.29, 30001), benchLike(300, 0.29, 1)};
     for (const StepRecord& r : runs) {
@@ -304,7 +315,8 @@ TEST_F(Workbench, RunsGoToCsvOneFileOrAFileEachAndComeBack)
     ASSERT_TRUE(bench.exportCsv(path("each.csv"), true));
     EXPECT_TRUE(contents(path("each-run1.csv")).contains("kd=0 "));
     EXPECT_TRUE(contents(path("each-run2.csv")).contains("kd=100 "));
-    EXPECT_FALSE(contents(path("each-run2.csv")).contains("# run=2"));
+    EXPECT_TRUE(contents(path("each-run2.csv")).contains("\n# run=2 ")) << "numbered as the table numbers it";
+    EXPECT_FALSE(contents(path("each-run2.csv")).contains("# run=1 "));
 
     table()->selectRow(1); // run #1 only
     ASSERT_TRUE(bench.exportCsv(path("first.csv"), false));
@@ -317,6 +329,10 @@ TEST_F(Workbench, RunsGoToCsvOneFileOrAFileEachAndComeBack)
     ASSERT_EQ(other.runs().runs().size(), 2u);
     EXPECT_EQ(other.runs().runs()[1].record.tuning, bench.runs().runs()[1].record.tuning);
     EXPECT_EQ(other.runs().runs()[1].record.error, bench.runs().runs()[1].record.error);
+    auto* opened = test::namedChild<QTableWidget>(&other, "StepWorkbenchRuns");
+    EXPECT_EQ(cell(opened, 0, "Source"), "set.csv #2");
+    EXPECT_EQ(cell(opened, 1, "Source"), "set.csv #1");
+    EXPECT_EQ(cell(opened, 0, "Trip"), "unknown") << "saved without a trip setting";
 }
 
 TEST_F(Workbench, PlotGoesToPngAndPdf)

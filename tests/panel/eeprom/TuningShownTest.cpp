@@ -13,9 +13,19 @@ namespace {
 
 TEST_F(FrameFixture, TuningShownIsWhatWasReadOrWrittenWithoutADriveAccess)
 {
-    reloadFrom({{RegKp, 250}, {RegKi, 5}, {RegKd, 40}, {RegKdi, 3}, {RegILim, 7}, {RegIFall, 2}});
-    EXPECT_EQ(frame->tuningShown(), (TuningSnapshot{std::nullopt, 250, 5, 40, 3, 7, 2, 0, 0}));
+    reloadFrom({{RegKp, 250},
+                {RegKi, 5},
+                {RegKd, 40},
+                {RegKdi, 3},
+                {RegILim, 7},
+                {RegIFall, 2},
+                {RegCnt16Off, 300},
+                {RegConfig, ConfigFollowingErrorTrip | 8}});
+    EXPECT_EQ(frame->tuningShown(), (TuningSnapshot{std::nullopt, 250, 5, 40, 3, 7, 2, 0, 0, TripSetting{true, 300}}));
     EXPECT_TRUE(link.log.empty());
+    box("CheckBoxConfigB1")->click();
+    EXPECT_EQ(frame->tuningShown().trip, (TripSetting{false, 300})) << "the trip as the check box has it";
+    link.forget();
 
     // Each keystroke writes: what is typed is in force.
     QLineEdit* kd = edit("Kd");

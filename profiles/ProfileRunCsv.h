@@ -1,0 +1,38 @@
+#pragma once
+// The profile workbench's one file format, for a run exported on its own
+// and for saved run sets alike: per run a header line with what it had in
+// force, then its events as recordCsv writes them.
+//
+//   # Zephan profile runs, format 1
+//   # run=3 started=2026-12-16T02:40:11.123Z axis=4 model=6301 kind=trapezoid cycles=250 steps=20 ...
+//   time_ms,move_steps,following_error,position
+//   0.090,0,,
+//
+// A reader of plain CSV that skips "#" lines reads a run's events as before;
+// this reader skips header lines it does not know, so later versions can add some.
+#include "profiles/ProfileRecord.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zephan {
+
+struct NumberedProfileRun {
+    int number; // 1 or more, each once in a file
+    const ProfileRecord* record;
+};
+
+std::string formatProfileRuns(const std::vector<NumberedProfileRun>& runs);
+
+struct ParsedProfileRuns {
+    std::vector<ProfileRecord> runs;
+    std::string error;        // empty when the text was read; else what is wrong and on which line
+    std::vector<int> numbers; // each run's number in the file
+};
+
+// Everything is checked before anything is returned: a text with any fault
+// yields no runs at all.
+ParsedProfileRuns parseProfileRuns(std::string_view text);
+
+} // namespace zephan

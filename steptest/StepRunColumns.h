@@ -1,0 +1,29 @@
+#pragma once
+// What the step workbench shows of each run, in one place: the table's
+// columns (one line each in StepRunColumns) and the legend's names.
+#include "steptest/StepRunSet.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zephan {
+
+struct StepRunColumn {
+    std::string_view title;
+    // The cell of a run; `baseline` is the set's baseline (the run itself, maybe) or null.
+    std::function<std::string(const ShownRun& run, const ShownRun* baseline)> cell;
+};
+
+// Run, step, gains, effective loop, trip, the metrics, source.
+const std::vector<StepRunColumn>& stepRunColumns();
+
+// Whether the shown runs step both ways, so their names must say which way.
+bool stepsBothWays(const StepRunSet& runs);
+
+// "#2  Kp 100  Ki 0  Kd 100  Kdi 3", with the step first when runs go both
+// ways: "#2  -1000 steps  Kp 100 ...".
+std::string stepLegendName(const ShownRun& run, bool bothWays);
+
+} // namespace zephan
