@@ -68,7 +68,7 @@ void runStep(CommandRun& run)
     for (const MetricColumn& column : MetricColumns) {
         const QString title = QString::fromLatin1(column.title.data(), qsizetype(column.title.size()));
         run.report.row(title, QString::fromStdString(metricCell(column, metrics, nullptr)));
-        const std::optional<double> value = column.value(metrics);
+        const std::optional<double> value = column.of(metrics);
         figures.insert(QString::fromLatin1(column.key.data(), qsizetype(column.key.size())),
                        value ? QJsonValue(*value) : QJsonValue());
     }

@@ -1,6 +1,7 @@
 #include "steptest/StepPlot.h"
 
 #include "steptest/StepRunSet.h"
+#include "steptest/StepWarnings.h"
 
 #include <QFileInfo>
 #include <QPdfWriter>
@@ -14,6 +15,7 @@ namespace {
 constexpr std::array<QRgb, MaxShownRuns> RunColours = {0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e,
                                                        0x9467bd, 0x8c564b, 0xe377c2, 0x17becf};
 const QColor CursorColours[2] = {QColor(60, 60, 60), QColor(150, 150, 150)};
+const QColor GapShade(120, 120, 120, 50);
 constexpr int ClickSlackPixels = 3;
 
 } // namespace
@@ -39,13 +41,39 @@ QColor StepPlot::runColour(int slot) { return QColor(RunColours[size_t(slot) % R
 void StepPlot::showRuns(const StepRunSet& runs)
 {
     clearGraphs();
+    for (QCPItemRect* shade : gapShades_) removeItem(shade);
+    gapShades_.clear();
     for (const ShownRun& run : runs.runs()) { // oldest first, so the newest is drawn on top
         QCPGraph* graph = addGraph();
         graph->setName(QString("#%1  %2").arg(run.number).arg(QString::fromStdString(gainsLabel(run.record.tuning))));
         graph->setPen(QPen(runColour(run.colourSlot), 1));
-        QVector<double> t(run.record.timeMs.begin(), run.record.timeMs.end());
-        QVector<double> e(run.record.error.begin(), run.record.error.end());
+        const StepRecord& r = run.record;
+        const std::vector<SampleGap> gaps = stepSampleGaps(r);
+        QVector<double> t, e;
+        t.reserve(qsizetype(r.timeMs.size() + gaps.size()));
+        e.reserve(t.capacity());
+        auto gap = gaps.begin();
+        for (size_t i = 0; i < r.timeMs.size(); ++i) {
+            t << r.timeMs[i];
+            e << r.error[i];
+            if (gap != gaps.end() && gap->fromMs == r.timeMs[i]) { // a break in the line: no reads there
+                t << (gap->fromMs + gap->toMs) / 2;
+                e << qQNaN();
+                ++gap;
+            }
+        }
         graph->setData(t, e, true);
+        for (const SampleGap& g : gaps) {
+            auto* shade = new QCPItemRect(this);
+            shade->setLayer("background");
+            shade->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
+            shade->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
+            shade->topLeft->setCoords(g.fromMs, 0);
+            shade->bottomRight->setCoords(g.toMs, 1);
+            shade->setPen(Qt::NoPen);
+            shade->setBrush(GapShade);
+            gapShades_.push_back(shade);
+        }
     }
     legend->setVisible(graphCount() > 0);
     replot(rpQueuedReplot);

@@ -1,6 +1,7 @@
 #pragma once
 // One step response run as the workbench keeps, compares and stores it.
 #include "drive/TuningSnapshot.h"
+#include "warnings/RunWarnings.h"
 
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,7 @@ struct StepRecord {
     std::optional<TuningSnapshot> tuning; // absent when nobody told the window
     std::vector<double> timeMs;           // per sample, from the move
     std::vector<int16_t> error;           // following error per sample, counts
+    RunWarnings warnings;                 // what went wrong, with times from the move
 
     int sampleCount() const { return static_cast<int>(error.size()); }
     bool operator==(const StepRecord&) const = default;

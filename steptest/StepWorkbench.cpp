@@ -19,7 +19,8 @@ namespace zephan {
 namespace {
 
 const QString CsvFilter = "Step response runs (*.csv)";
-constexpr int LeadingColumns = 2; // run and gains, before the metrics
+constexpr int LeadingColumns = 2;  // run and gains, before the metrics
+constexpr int TrailingColumns = 1; // the run's warnings, after them
 
 QString ms(double value) { return QString::number(value, 'f', 3) + " ms"; }
 QString counts(std::optional<double> value) { return value ? QString::number(*value, 'f', 1) : QString("-"); }
@@ -34,10 +35,11 @@ StepWorkbench::StepWorkbench(QWidget* parent) : QWidget(parent)
     plot_->setMinimumSize(620, 330);
     cursorReadout_ = new QLabel("Click the plot for cursor A, right-click for cursor B", this);
     cursorReadout_->setObjectName("StepWorkbenchCursors");
-    table_ = new QTableWidget(0, LeadingColumns + int(MetricColumns.size()), this);
+    table_ = new QTableWidget(0, LeadingColumns + int(MetricColumns.size()) + TrailingColumns, this);
     table_->setObjectName("StepWorkbenchRuns");
     QStringList titles{"Run", "Gains"};
     for (const MetricColumn& c : MetricColumns) titles << QString::fromUtf8(c.title.data(), qsizetype(c.title.size()));
+    titles << "Warnings";
     table_->setHorizontalHeaderLabels(titles);
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -163,6 +165,8 @@ void StepWorkbench::refresh()
         const int row = int(k);
         QString name = QString("#%1").arg(run.number);
         if (&run == baseline) name += " baseline";
+        if (const std::string mark = warningsMark(run.record.warnings); !mark.empty())
+            name += " " + QString::fromStdString(mark);
         auto* first = new QTableWidgetItem(name);
         first->setForeground(StepPlot::runColour(run.colourSlot));
         table_->setItem(row, 0, first);
@@ -172,6 +176,10 @@ void StepWorkbench::refresh()
                 metricCell(MetricColumns[c], run.metrics, baseline && baseline != &run ? &baseline->metrics : nullptr);
             table_->setItem(row, LeadingColumns + int(c), new QTableWidgetItem(QString::fromStdString(cell)));
         }
+        auto* warnings = new QTableWidgetItem(QString::fromStdString(warningsCell(run.record.warnings)));
+        warnings->setToolTip(QString::fromStdString(warningsLine(run.record.warnings)));
+        if (run.record.warnings.figuresUntrusted()) warnings->setForeground(QColor(176, 0, 0));
+        table_->setItem(row, LeadingColumns + int(MetricColumns.size()), warnings);
     }
     table_->resizeColumnsToContents();
     showCursorReadout();
