@@ -10,6 +10,7 @@
 #include "ctl/DriveOnAxis.h"
 #include "ctl/Interruption.h"
 #include "ctl/OutputFile.h"
+#include "ctl/RunWarningsReport.h"
 #include "drive/TuningContext.h"
 #include "link/SpiLink.h"
 #include "profiles/ProfileFigures.h"
@@ -194,6 +195,8 @@ void runProfile(CommandRun& run)
         run.report.row(QStringLiteral("csv"), csv->path());
         run.report.json.insert("csv", csv->path());
     }
+    reportRunWarnings(run, profileRun.warnings());
+    failIfUntrusted(profileRun.warnings());
     if (profileRun.stalled())
         throw CommandError(ExitFailure, "no move could be written for " + std::to_string(stallLimitMs) +
                                             " ms (the drive's buffer showed no room); the run was ended");

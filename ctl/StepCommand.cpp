@@ -8,6 +8,7 @@
 #include "ctl/DriveOnAxis.h"
 #include "ctl/Interruption.h"
 #include "ctl/OutputFile.h"
+#include "ctl/RunWarningsReport.h"
 #include "steptest/StepMetrics.h"
 #include "steptest/StepRecord.h"
 #include "steptest/StepRun.h"
@@ -73,11 +74,13 @@ void runStep(CommandRun& run)
                        value ? QJsonValue(*value) : QJsonValue());
     }
     run.report.json.insert("metrics", figures);
+    reportRunWarnings(run, record.warnings);
     if (csv) {
         csv->write(formatRunsCsv({&record}));
         run.report.row(QStringLiteral("csv"), csv->path());
         run.report.json.insert("csv", csv->path());
     }
+    failIfUntrusted(record.warnings);
     if (record.sampleCount() < settings.sampleCount) throw CommandError(ExitFailure, "sampling stopped before the end");
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "warnings/RunWarnings.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,10 +24,12 @@ struct ProfileRecord {
     std::vector<TimedValue> moves;
     std::vector<TimedValue> errors;
     std::vector<TimedValue> positions;
-    double endMs = 0; // when the recording stopped
+    std::vector<double> feeds; // when each feed began
+    double endMs = 0;          // when the recording stopped
     // Feeding the buffer took too much of the link to read while it streamed
     // (linkHasRoomToRecord): the samples come from the settle alone.
     bool noRoomWhileFeeding = false;
+    RunWarnings warnings; // what went wrong, with times into the run
 
     // When each move runs on the drive: one per effective loop, back to back
     // from the first, and never before it was written (a dry buffer waits).

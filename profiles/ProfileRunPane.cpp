@@ -1,5 +1,7 @@
 #include "profiles/ProfileRunPane.h"
 
+#include "profiles/ProfileWarnings.h"
+
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
@@ -22,6 +24,9 @@ QString seconds(double ms) { return QString::number(ms / 1000.0, 'f', 1) + " s";
 constexpr double MinLabelledShare = 0.08; // of the time axis
 
 const QColor PhaseShades[] = {QColor(255, 224, 160, 90), QColor(160, 220, 255, 90)};
+const QColor WarningColour(176, 0, 0);
+
+const QStringList PhaseColumns = {"phase", "from ms", "to ms", "peak error", "at ms", "RMS error", "warnings"};
 
 } // namespace
 
@@ -60,9 +65,9 @@ ProfileRunPane::ProfileRunPane(QWidget* parent) : QWidget(parent)
     plotRun->axisRect()->setRangeDrag(Qt::Horizontal);
     plotRun->axisRect()->setRangeZoom(Qt::Horizontal);
 
-    tablePhases = new QTableWidget(0, 6, this);
+    tablePhases = new QTableWidget(0, int(PhaseColumns.size()), this);
     tablePhases->setObjectName("tablePhases");
-    tablePhases->setHorizontalHeaderLabels({"phase", "from ms", "to ms", "peak error", "at ms", "RMS error"});
+    tablePhases->setHorizontalHeaderLabels(PhaseColumns);
     tablePhases->verticalHeader()->setVisible(false);
     tablePhases->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tablePhases->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -71,6 +76,10 @@ ProfileRunPane::ProfileRunPane(QWidget* parent) : QWidget(parent)
     lblRecordSummary = new QLabel(this);
     lblRecordSummary->setObjectName("lblRecordSummary");
     lblRecordSummary->setWordWrap(true);
+    lblRunWarnings = new QLabel(this);
+    lblRunWarnings->setObjectName("lblRunWarnings");
+    lblRunWarnings->setWordWrap(true);
+    lblRunWarnings->setStyleSheet("color: #b00000");
     lblExportError = new QLabel(this);
     lblExportError->setObjectName("lblExportError");
     lblExportError->setStyleSheet("color: red");
@@ -97,6 +106,7 @@ ProfileRunPane::ProfileRunPane(QWidget* parent) : QWidget(parent)
     column->addWidget(plotRun);
     column->addWidget(tablePhases);
     column->addWidget(lblRecordSummary);
+    column->addWidget(lblRunWarnings);
     column->addWidget(lblExportError);
 
     connect(btFitRun, &QPushButton::clicked, this, [this] {
@@ -214,14 +224,21 @@ void ProfileRunPane::tabulate(const ProfileRecord& record)
     for (int row = 0; row < int(all.size()); ++row) {
         const PhaseStatistics& s = all[row];
         const bool sampled = s.samples > 0;
-        const QStringList cells = {QString::fromStdString(s.phase.name),
+        const RunWarnings within = phaseWarnings(record.warnings, s.phase);
+        const std::string mark = warningsMark(within);
+        const QStringList cells = {QString::fromStdString(s.phase.name + (mark.empty() ? "" : " " + mark)),
                                    QString::number(s.phase.startMs, 'f', 0),
                                    QString::number(s.phase.endMs, 'f', 0),
                                    sampled ? QString::number(s.largest) : "-",
                                    sampled ? QString::number(s.largestAtMs, 'f', 1) : "-",
-                                   sampled ? QString::number(s.rms, 'f', 1) : "-"};
-        for (int column = 0; column < cells.size(); ++column)
-            tablePhases->setItem(row, column, new QTableWidgetItem(cells[column]));
+                                   sampled ? QString::number(s.rms, 'f', 1) : "-",
+                                   QString::fromStdString(warningsCell(within))};
+        for (int column = 0; column < cells.size(); ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            if (within.figuresUntrusted()) item->setForeground(WarningColour);
+            if (within.any()) item->setToolTip(QString::fromStdString(warningsLine(within)));
+            tablePhases->setItem(row, column, item);
+        }
         if (sampled && (!largest || std::abs(s.largest) > std::abs(largest->largest))) largest = &s;
     }
     QString summary = QString("%1 error samples at %2 Hz, %3 positions")
@@ -236,6 +253,7 @@ void ProfileRunPane::tabulate(const ProfileRecord& record)
     if (const std::string note = noRoomWhileFeedingNote(record); !note.empty())
         summary += "; " + QString::fromStdString(note);
     lblRecordSummary->setText(summary);
+    lblRunWarnings->setText(QString::fromStdString(warningsLine(record.warnings)));
 }
 
 bool ProfileRunPane::exportCsv(const QString& path)

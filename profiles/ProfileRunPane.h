@@ -16,7 +16,8 @@ namespace zephan {
 // error" option, a line while a run is active, the plot of the last recorded
 // run (commanded velocity and following error over time, phases shaded; the
 // time axis drags and zooms, a click on a phase's row shows that phase,
-// "Fit" the whole run), its figures per phase, and its export as CSV and PNG.
+// "Fit" the whole run), its figures per phase with the warnings that fall in
+// each, what went wrong in the run, and its export as CSV and PNG.
 class ProfileRunPane : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +49,7 @@ private:
     QCustomPlot* plotRun = nullptr;
     QTableWidget* tablePhases = nullptr;
     QLabel* lblRecordSummary = nullptr;
+    QLabel* lblRunWarnings = nullptr; // what went wrong in the run
     QLabel* lblExportError = nullptr;
     QPushButton* btFitRun = nullptr;
     QPushButton* btExportCsv = nullptr;

@@ -73,10 +73,12 @@ std::string faultFlagsText(int32_t faults)
     return text;
 }
 
-RunWarnings endWarnings(const DriveAtStart& start, const DriveAtEnd& end, int32_t model, double endMs,
+RunWarnings endWarnings(const DriveAtStart& start, const DriveAtEnd& end, int32_t modelBefore, double endMs,
                         std::optional<double> faultSeenAtMs)
 {
     RunWarnings warnings;
+    // A model not known before the run (nobody looked) is the one at its end.
+    const int32_t model = classifyModel(modelBefore) == ModelClass::KnownModel ? modelBefore : end.model;
     switch (classifyModel(end.model)) {
     case ModelClass::NoDrive:
         warnings.add(WarningKind::DriveLost, endMs,

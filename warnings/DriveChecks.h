@@ -39,8 +39,8 @@ RunWarnings startWarnings(const DriveAtStart& start, int32_t moveMagnitude);
 
 // The drive gone or another at the end; else its fault flags (a trip seen
 // earlier in the status at `faultSeenAtMs`) and the current limit reached
-// during the run. `model` is the one found before the run.
-RunWarnings endWarnings(const DriveAtStart& start, const DriveAtEnd& end, int32_t model, double endMs,
+// during the run. `modelBefore` is the one found before the run (0: none looked).
+RunWarnings endWarnings(const DriveAtStart& start, const DriveAtEnd& end, int32_t modelBefore, double endMs,
                         std::optional<double> faultSeenAtMs = std::nullopt);
 // The drive did not answer at the end.
 bool goneAtEnd(const DriveAtEnd& end);

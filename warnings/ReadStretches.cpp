@@ -1,5 +1,6 @@
 #include "warnings/ReadStretches.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace zephan {
@@ -25,14 +26,17 @@ RunWarnings idleReadWarnings(std::span<const double> timesMs, std::span<const in
         size_t end = first;
         while (end < n && values[end] == IdleValue) ++end;
         const bool toEnd = end == n;
-        const bool enteredByJump = first == 0 || jumps(values[first - 1], IdleValue, rules.jumpCounts);
+        const bool enteredByJump = first > 0 && jumps(values[first - 1], IdleValue, rules.jumpCounts);
         const bool leftByJump = !toEnd && jumps(values[end], IdleValue, rules.jumpCounts);
-        const bool noSignal =
-            int(end - first) >= rules.minReads && (enteredByJump || leftByJump || (toEnd && goneAtEnd));
+        const double lastedMs = (toEnd ? timesMs[end - 1] : timesMs[end]) - timesMs[first];
+        const bool longEnough = int(end - first) >= rules.minReads || lastedMs >= rules.minMs;
+        const bool noSignal = longEnough && (enteredByJump || leftByJump || (toEnd && goneAtEnd));
         if (noSignal) {
-            const bool restarted = !toEnd && values[end] == 0;
-            const std::string detail = std::to_string(end - first) + " reads of -1" +
-                                       (restarted ? ", then the following error at 0"
+            const bool restarted = !toEnd && lastedMs <= rules.restartMaxMs;
+            char lasted[48];
+            std::snprintf(lasted, sizeof lasted, " for %.1f ms", lastedMs);
+            const std::string detail = std::to_string(end - first) + " reads of -1" + lasted +
+                                       (restarted ? ", then it answered again"
                                         : toEnd   ? ", to the end"
                                                   : "");
             warnings.add(restarted ? WarningKind::DriveReset : WarningKind::DriveLost, timesMs[first], detail,

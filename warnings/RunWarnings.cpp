@@ -18,7 +18,7 @@ struct KindNames {
 constexpr std::array<KindNames, 8> Kinds = {{
     {WarningKind::DriveLost, "drive_lost", "drive lost", true},
     {WarningKind::Garbled, "garbled", "garbled", true},
-    {WarningKind::DriveReset, "drive_reset", "drive reset itself", false},
+    {WarningKind::DriveReset, "drive_reset", "drive reset itself", true},
     {WarningKind::Tripped, "tripped", "tripped", true},
     {WarningKind::Underrun, "underrun", "buffer underrun", false},
     {WarningKind::SamplingGaps, "sampling_gaps", "sampling gaps", false},

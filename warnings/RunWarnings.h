@@ -13,7 +13,7 @@ namespace zephan {
 enum class WarningKind {
     DriveLost,    // reads of the idle line, a model register that names no drive
     Garbled,      // a model register that names no model, reads of 0 in a row
-    DriveReset,   // the drive stopped answering and came back restarted
+    DriveReset,   // the drive stopped answering for a moment, as it does when it restarts
     Tripped,      // fault flags down (register 23) or the status's fault bit
     Underrun,     // the move buffer ran dry while moves remained
     SamplingGaps, // reads further apart than 3 x the nominal period
@@ -40,7 +40,7 @@ public:
     const std::vector<RunWarning>& all() const { return warnings_; }
     bool any() const { return !warnings_.empty(); }
     bool has(WarningKind kind) const;
-    // The drive was lost, garbled or tripped: the run's figures cannot be trusted.
+    // The drive was lost, garbled, tripped or restarted: the run's figures cannot be trusted.
     bool figuresUntrusted() const;
     // Whether a read at `ms` fell where the drive did not answer truly.
     bool readInvalidAt(double ms) const;

@@ -122,7 +122,7 @@ TEST_F(WorkbenchCommands, StepPrintsTheFiguresOfTheRunItWrites)
     ASSERT_EQ(printed.size(), qsizetype(MetricColumns.size()));
     for (const MetricColumn& column : MetricColumns) {
         const QJsonValue value = printed[QString::fromLatin1(column.key.data(), qsizetype(column.key.size()))];
-        const std::optional<double> expected = column.value(metrics);
+        const std::optional<double> expected = column.of(metrics);
         ASSERT_EQ(value.isNull(), !expected.has_value()) << column.title;
         if (expected) {
             EXPECT_NEAR(value.toDouble(), *expected, 1e-3) << column.title;

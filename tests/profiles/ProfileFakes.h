@@ -59,6 +59,9 @@ public:
         axes.push_back(axis);
         log.push_back("R" + std::to_string(reg));
         if (reg == RegStatus) return otherStatusBits | (occupancy < capacity ? MoveRoomBit : 0);
+        // A sound drive to the run's checks.
+        if (reg == RegModel) return 6301;
+        if (reg == RegFaults) return FaultFlagsMask;
         return 0;
     }
     void write(int32_t axis, int32_t reg, int32_t value) override

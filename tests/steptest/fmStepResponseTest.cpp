@@ -59,12 +59,18 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !session.leased(); }, 60000));
     }
 
+    // Before the move the error and the peak current (was the axis at rest?),
+    // then the move and N reads back to back, then the drive's state at the end.
     std::vector<LinkCall> expectedCalls(int32_t step, int count) const
     {
-        std::vector<LinkCall> calls{{'W', 2, RegMove, step, false}};
-        for (int i = 0; i < count; ++i)
-            calls.push_back(
-                {'R', 2, RegFollowingError, link.script.empty() ? 0 : link.script[i % link.script.size()], false});
+        const auto script = [&](int i) { return link.script.empty() ? 0 : link.script[i % link.script.size()]; };
+        const auto reg = [&](int32_t r) { return link.registers.count(r) ? link.registers.at(r) : 0; };
+        std::vector<LinkCall> calls{{'R', 2, RegFollowingError, script(0), false},
+                                    {'R', 2, RegPeakCurrent, 0, false},
+                                    {'W', 2, RegMove, step, false}};
+        for (int i = 1; i <= count; ++i) calls.push_back({'R', 2, RegFollowingError, script(i), false});
+        for (int32_t r : {RegModel, RegStatus, RegFaults, RegPeakCurrent, RegILim})
+            calls.push_back({'R', 2, r, reg(r), false});
         return calls;
     }
 
@@ -105,7 +111,7 @@ TEST_F(StepWindow, ShowsItsControlsWithTheirTexts)
 
 TEST_F(StepWindow, RunWritesTheMoveOnceThenReadsTheErrorNTimesWithThePollStopped)
 {
-    link.script = {300, 800, 200, -57, -20};
+    link.script = {0, 300, 800, 200, -57, -20};
     run("1000", "5");
 
     EXPECT_EQ(link.calls, expectedCalls(1000, 5));
@@ -138,7 +144,7 @@ TEST_F(StepWindow, LargestRunFitsItsBuffer)
 {
     link.script = {1, -1};
     run("-16383", "30001");
-    EXPECT_EQ(link.calls.size(), 30002u);
+    EXPECT_EQ(link.calls.size(), 30002u + 7); // and the checks before and after
     EXPECT_EQ(picture()->printed().value(0), "Overshoot =  1 ");
 }
 
@@ -265,7 +271,7 @@ TEST_F(StepWindow, DoneClosesAndTheSameWindowCanBeRaisedAndRunAgain)
     EXPECT_TRUE(window.isVisible());
     ASSERT_FALSE(guard.isNull());
     run("10", "3");
-    EXPECT_EQ(link.calls.size(), 4u);
+    EXPECT_EQ(link.calls.size(), 4u + 7);
     EXPECT_TRUE(session.polling());
 }
 
