@@ -44,7 +44,8 @@ struct ProfileRecord {
 // when it has them.
 std::string noRoomWhileFeedingNote(const ProfileRecord& record);
 
-// The record as CSV: a header, then one row per event in time order:
+// The record as CSV: a line "# warning kind=... at_ms=..." per warning, a
+// header, then one row per event in time order:
 // time_ms,move_steps,following_error,position with the other cells empty.
 std::string recordCsv(const ProfileRecord& record);
 

@@ -226,13 +226,13 @@ void ProfileRunPane::tabulate(const ProfileRecord& record)
         const bool sampled = s.samples > 0;
         const RunWarnings within = phaseWarnings(record.warnings, s.phase);
         const std::string mark = warningsMark(within);
-        const QStringList cells = {QString::fromStdString(s.phase.name + (mark.empty() ? "" : " " + mark)),
+        const QStringList cells = {QString::fromStdString(s.phase.name),
                                    QString::number(s.phase.startMs, 'f', 0),
                                    QString::number(s.phase.endMs, 'f', 0),
                                    sampled ? QString::number(s.largest) : "-",
                                    sampled ? QString::number(s.largestAtMs, 'f', 1) : "-",
                                    sampled ? QString::number(s.rms, 'f', 1) : "-",
-                                   QString::fromStdString(warningsCell(within))};
+                                   QString::fromStdString(mark.empty() ? "" : mark + " " + warningsCell(within))};
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             if (within.figuresUntrusted()) item->setForeground(WarningColour);

@@ -102,9 +102,7 @@ std::string warningLines(int id, const StepRecord& r)
 {
     std::string lines;
     for (const RunWarning& w : r.warnings.all())
-        lines += std::string(WarningPrefix) + std::to_string(id) + " kind=" + std::string(warningKey(w.kind)) +
-                 " at_ms=" + fixedMs(w.atMs) + " until_ms=" + fixedMs(w.untilMs) + std::string(DetailKey) + w.detail +
-                 "\n";
+        lines += std::string(WarningPrefix) + std::to_string(id) + " " + warningFileWords(w) + "\n";
     return lines;
 }
 

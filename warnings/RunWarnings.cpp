@@ -90,6 +90,13 @@ std::string warningText(const RunWarning& w)
     return w.detail.empty() ? text : text + ": " + w.detail;
 }
 
+std::string warningFileWords(const RunWarning& w)
+{
+    char times[96];
+    std::snprintf(times, sizeof times, " at_ms=%.4f until_ms=%.4f detail=", w.atMs, w.untilMs);
+    return "kind=" + std::string(warningKey(w.kind)) + times + w.detail;
+}
+
 std::string warningsLine(const RunWarnings& warnings)
 {
     std::string line;

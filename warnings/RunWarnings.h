@@ -66,6 +66,10 @@ std::string warningsLine(const RunWarnings& warnings);
 std::string warningsCell(const RunWarnings& warnings);
 // The mark before a run's name: "!!" when its figures cannot be trusted, "!" for other warnings, else empty.
 std::string warningsMark(const RunWarnings& warnings);
+// A warning's words in a file's header: "kind=drive_lost at_ms=13.2000 until_ms=20.1000 detail=412 reads of -1"
+// (the detail to the end of the line).
+std::string warningFileWords(const RunWarning& warning);
+
 // What a figure the run does not have shows as.
 inline constexpr std::string_view NoFigureText = "n/a";
 
