@@ -4,6 +4,7 @@
 #include "CtlBench.h"
 #include "drive/DriveRegisterMap.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

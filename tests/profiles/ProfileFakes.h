@@ -26,6 +26,7 @@ public:
     int occupancy = 0;
     int32_t otherStatusBits = 0x41; // kept in LastStatus along with the room bit
     bool overflowed = false;        // a move written while the buffer was full
+    int32_t model = 6301;           // register 56: -1 for a drive gone by the end
     std::vector<int32_t> moves;
     std::vector<std::string> log;
     std::vector<int32_t> axes; // axis of every access
@@ -60,7 +61,7 @@ public:
         log.push_back("R" + std::to_string(reg));
         if (reg == RegStatus) return otherStatusBits | (occupancy < capacity ? MoveRoomBit : 0);
         // A sound drive to the run's checks.
-        if (reg == RegModel) return 6301;
+        if (reg == RegModel) return model;
         if (reg == RegFaults) return FaultFlagsMask;
         return 0;
     }

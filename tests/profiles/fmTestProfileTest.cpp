@@ -232,6 +232,28 @@ TEST_F(ProfileWindow, ARunThatEndsByItselfRestartsThePollAndReverses)
     EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "20");
 }
 
+// A run whose drive was gone by its end planned no return move: the steps
+// stay and the window says why.
+TEST_F(ProfileWindow, AutoReverseHoldsAfterARunWhoseDriveWasLost)
+{
+    open();
+    child<QCheckBox>("CheckBoxRecordError")->setChecked(false);
+    type("EditFieldNumberOfCycles", "3");
+    link.model = -1;
+    click("btRectangular");
+    waitForEnd();
+    EXPECT_EQ(link.moves, (std::vector<int32_t>{20, 20, 20}));
+    EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "20");
+    EXPECT_TRUE(text("lblRunStatus").contains("drive lost at")) << text("lblRunStatus").toStdString();
+    EXPECT_TRUE(text("lblRunStatus").contains("The steps were not reversed: the run cannot be trusted."));
+
+    link.model = 6301;
+    click("btRectangular");
+    waitForEnd();
+    EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "-20") << "a sound run reverses";
+    EXPECT_FALSE(text("lblRunStatus").contains("not reversed"));
+}
+
 TEST_F(ProfileWindow, AutoReverseLeavesAFieldWithoutANumberAlone)
 {
     open();

@@ -51,8 +51,7 @@ TEST(RunsCsv, WarningsReadBackAndUnknownHeaderLinesAreSkipped)
     runs[1].warnings.add(WarningKind::SamplingGaps, 0.2875, "1 over 0.86 ms (3 x 0.288 ms)", 0.5751);
     const std::string text = formatRunsCsv({&runs[0], &runs[1]});
     EXPECT_NE(text.find("# warning run=2 kind=drive_lost at_ms=0.5751 until_ms=0.8626 detail=868 reads of -1 for "
-                        "250.0 ms, to the end
-"),
+                        "250.0 ms, to the end\n"),
               std::string::npos)
         << text;
     EXPECT_EQ(formatRunsCsv({&runs[0]}).find("# warning"), std::string::npos);
@@ -75,12 +74,14 @@ TEST(RunsCsv, WarningsReadBackAndUnknownHeaderLinesAreSkipped)
     };
     struct Case {
         std::string text;
-        std::string error; };
+        std::string error;
+    };
     const Case cases[] = {
         {replaced("kind=drive_lost", "kind=frobbed"), "line 4: a warning of no known kind"},
         {replaced("at_ms=0.5751", "at_ms=soon"), "line 4: a warning's time is not a number"},
         {replaced(" detail=868", " note=868"), "line 4: a warning line has no detail"},
-        {replaced("# warning run=2 kind=drive_lost", "# warning run=3 kind=drive_lost"), "line 4: the warning names no declared run"},
+        {replaced("# warning run=2 kind=drive_lost", "# warning run=3 kind=drive_lost"),
+         "line 4: the warning names no declared run"},
     };
     for (const Case& c : cases) {
         const ParsedRuns parsed = parseRunsCsv(c.text);

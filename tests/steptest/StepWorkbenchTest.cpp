@@ -7,6 +7,7 @@
 #include "session/Session.h"
 #include "steptest/StepPlot.h"
 #include "steptest/StepRunFiles.h"
+#include "steptest/StepWarnings.h"
 #include "steptest/fmStepResponse.h"
 #include "support/NamedChild.h"
 
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 
 using namespace zephan;
 using namespace zephan::testing;
@@ -207,6 +209,38 @@ TEST_F(Workbench, TableComparesWithTheBaselineAndTheBandCanBeSet)
     EXPECT_NE(cell(table(), 0, "Settling ms"), settled);
     bench.setSettlingBandPercent(2);
     EXPECT_EQ(cell(table(), 0, "Settling ms"), settled);
+}
+
+// A run with reads that came late: the row's mark and warnings column, the
+// plot's line broken at each gap and the gap shaded.
+TEST_F(Workbench, ARunsWarningsShowInItsRowAndItsGapsOnThePlot)
+{
+    StepRecord late = decaying(1000, 3);
+    for (size_t i = 60; i < late.timeMs.size(); ++i) late.timeMs[i] += 12.0;
+    for (size_t i = 150; i < late.timeMs.size(); ++i) late.timeMs[i] += 5.0;
+    late.warnings = stepRunWarnings(late, {}, {6301, MoveRoomBit, FaultFlagsMask, 0, 5});
+    late.driveModel = 6301;
+    bench.addRun(late);
+    EXPECT_EQ(table()->item(0, 0)->text(), "#3 !");
+    EXPECT_EQ(cell(table(), 0, "Warnings"), "sampling gaps");
+    EXPECT_EQ(cell(table(), 1, "Warnings"), "");
+    EXPECT_TRUE(table()->item(0, table()->columnCount() - 1)->toolTip().contains("2 over 0.75 ms"));
+
+    StepPlot* plot = bench.plot();
+    QCPGraph* graph = plot->graph(plot->graphCount() - 1);
+    int breaks = 0;
+    for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it) breaks += std::isnan(it->value);
+    EXPECT_EQ(breaks, 2) << "no line across a gap";
+    int shades = 0;
+    for (int i = 0; i < plot->itemCount(); ++i) shades += qobject_cast<QCPItemRect*>(plot->item(i)) != nullptr;
+    EXPECT_EQ(shades, 2);
+
+    StepRecord lost = decaying(1000, 3);
+    lost.warnings.add(WarningKind::DriveLost, 20.0, "80 reads of -1", 40.0);
+    bench.addRun(lost);
+    EXPECT_EQ(table()->item(0, 0)->text(), "#4 !!");
+    EXPECT_EQ(cell(table(), 0, "Settling ms"), "n/a");
+    EXPECT_EQ(cell(table(), 0, "Overshoot"), "n/a");
 }
 
 TEST_F(Workbench, CursorsReadTimesErrorsAndDifferencesOfTheNewestRun)

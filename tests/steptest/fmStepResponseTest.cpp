@@ -195,6 +195,37 @@ TEST_F(StepWindow, AutoReverseNegatesTheStepForTheNextRun)
     EXPECT_EQ(stepField()->text(), "-1000");
 }
 
+// A run whose drive was lost (or garbled, or tripped) planned no return
+// move: the field keeps its step and the window says why; a warning that
+// leaves the figures standing (the axis was moving at the start) reverses.
+TEST_F(StepWindow, AutoReverseHoldsAfterARunThatCannotBeTrusted)
+{
+    struct Case {
+        const char* name;
+        std::vector<int32_t> script;
+        std::map<int32_t, int32_t> registers;
+        bool reversed;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"drive gone", {500, 500, -1}, {{RegModel, -1}}, false, "drive lost at"},
+        {"garbled", {0}, {{RegModel, 12602}}, false, "garbled at"},
+        {"tripped", {0}, {{RegFaults, FaultFlagsMask & ~FaultFollowingError}}, false, "tripped at"},
+        {"moving at the start", {-2700, 900}, {}, true, "not at rest at the start"},
+    };
+    for (const Case& c : cases) {
+        FakeLink fresh;
+        link.script = c.script;
+        link.registers = fresh.registers;
+        for (const auto& [reg, value] : c.registers) link.registers[reg] = value;
+        run("1000", "40");
+        const QString status = child<QLabel>("lblRunStatus")->text();
+        EXPECT_EQ(stepField()->text(), c.reversed ? "-1000" : "1000") << c.name;
+        EXPECT_TRUE(status.contains(c.says)) << c.name << ": " << status.toStdString();
+        EXPECT_EQ(status.contains("The step was not reversed: the run cannot be trusted."), !c.reversed) << c.name;
+    }
+}
+
 // The step's value lies on the bottom edge and 0 on the middle line, for
 // either sign of the step; the last sample lies on the right edge.
 TEST_F(StepWindow, PlotsSamplesInRedAboutABlueZeroLine)

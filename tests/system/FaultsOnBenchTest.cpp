@@ -82,7 +82,7 @@ TEST(FaultsOnBench, DriveUnpluggedInTheMiddleOfAPollIsFoundAgain)
 TEST(FaultsOnBench, DriveUnpluggedDuringAStepRun)
 {
     PanelOnBench bench("unplug4=100f:1000f");
-    bench.window->poll(); // 23 frames; the run's move is frame 24
+    bench.window->poll(); // 23 frames; the run's checks are frames 24 and 25, its move frame 26
     bench.child<QPushButton>("btStepResp")->click();
     bench.child<QLineEdit>("EditFiledtNumberOfSamples")->setText("1000");
     bench.child<QLineEdit>("EditFieldStepSize")->setText("1000");
@@ -90,6 +90,11 @@ TEST(FaultsOnBench, DriveUnpluggedDuringAStepRun)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bench.session.leased(); }, 60000));
     EXPECT_TRUE(bench.session.polling()) << "the run gave the poll back";
     bench.session.pollTimer().stop();
+    // The window says so, and plans no return move from a run that did not happen.
+    const QWidget* stepWindow = bench.child<QLineEdit>("EditFieldStepSize")->window();
+    const QString said = namedChild<QLabel>(stepWindow, "lblRunStatus")->text();
+    EXPECT_TRUE(said.contains("drive lost at")) << said.toStdString();
+    EXPECT_EQ(bench.child<QLineEdit>("EditFieldStepSize")->text(), "1000") << "auto reverse held";
 
     bench.window->poll();
     EXPECT_EQ(bench.statusLine(), DriveNotFoundText);
