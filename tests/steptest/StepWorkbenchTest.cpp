@@ -67,6 +67,7 @@ protected:
         session.open();
         session.context().CurrentAxis = 4;
         session.context().DriveModel = 6304;
+        link.registers[RegModel] = 6304; // the same drive at the run's end
     }
     template <typename T>
     T* child(const char* name)
@@ -108,7 +109,8 @@ TEST_F(StepWindowWorkbench, EachRunArrivesAsARecordWithTheGainsInForce)
     EXPECT_EQ(first.driveModel, 6304);
     EXPECT_EQ(first.stepSize, 1000);
     EXPECT_EQ(runs()[1].record.stepSize, -1000); // auto reverse
-    EXPECT_EQ(first.error, (std::vector<int16_t>{900, 400, -57, -20, 3, 900, 400, -57, -20, 3}));
+    // The run's check before the move took the script's first answer.
+    EXPECT_EQ(first.error, (std::vector<int16_t>{400, -57, -20, 3, 900, 400, -57, -20, 3, 900}));
     ASSERT_EQ(first.timeMs.size(), 10u);
     EXPECT_GE(first.timeMs.front(), 0);
     EXPECT_TRUE(std::is_sorted(first.timeMs.begin(), first.timeMs.end()));
@@ -139,12 +141,13 @@ TEST_F(StepWindowWorkbench, WithoutATuningSourceTheGainsAreUnknown)
     EXPECT_EQ(window.workbench()->plot()->graph(0)->name(), "#1  gains unknown");
 }
 
-// A link that holds its 5th read until the test lets it go.
+// A link that holds its 5th sample (its 7th read, after the run's two
+// checks) until the test lets it go.
 class HeldLink : public FakeLink {
 public:
     int32_t read(int32_t axis, int32_t reg) override
     {
-        if (++count == 5) {
+        if (++count == 7) {
             reached = true;
             while (!released) QThread::yieldCurrentThread();
         }
@@ -162,6 +165,7 @@ TEST(StepWindowStopped, AStoppedRunKeepsTheSamplesTakenAsARecord)
     Session session{link};
     session.open();
     session.context().DriveModel = 6304;
+    link.registers[RegModel] = 6304;
     fmStepResponse window{session};
     QTest::mouseClick(test::namedChild<QPushButton>(&window, "btRunStep"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return link.reached.load(); }, 60000));
@@ -171,7 +175,7 @@ TEST(StepWindowStopped, AStoppedRunKeepsTheSamplesTakenAsARecord)
 
     ASSERT_EQ(window.workbench()->runs().runs().size(), 1u);
     const StepRecord& record = window.workbench()->runs().runs()[0].record;
-    EXPECT_EQ(record.error, (std::vector<int16_t>{800, 300, -40, -10, 800}));
+    EXPECT_EQ(record.error, (std::vector<int16_t>{300, -40, -10, 800, 300})); // the check before the move took 800
     ASSERT_EQ(record.timeMs.size(), 5u);
     EXPECT_TRUE(std::is_sorted(record.timeMs.begin(), record.timeMs.end()));
     EXPECT_EQ(window.workbench()->plot()->graph(0)->dataCount(), 5);
