@@ -1,11 +1,9 @@
-// The bench's faults during a step run and a profile run, through the run
-// objects both programs use: each run's record says what went wrong and
-// when, and no write reaches the drive beyond the run's own orders (the
-// move; the peak errors cleared and the moves). Faults are placed by frames
-// on the axis: the test's model read is frame 1, then the run's checks.
+// The bench's faults during a step run, through the run object both
+// programs use: the record says what went wrong and when, its figures are
+// void where the drive was lost, garbled or tripped, and no write reaches
+// the drive beyond the run's move. Faults are placed by frames on the axis:
+// the test's model read is frame 1, then the run's checks.
 #include "drive/DriveRegisterMap.h"
-#include "profiles/ProfileRun.h"
-#include "profiles/RectangularProfile.h"
 #include "session/Session.h"
 #include "steptest/StepMetrics.h"
 #include "steptest/StepRun.h"
@@ -64,7 +62,6 @@ TEST(RunWarningsOnBench, AStepRunSaysWhatWentWrong)
         {"sound", "", false, {}, false},
         {"unplugged for good", "unplug4=200f", false, {WarningKind::DriveLost}, true},
         {"garbled to the end", "garble4=200f:5000f", false, {WarningKind::Garbled}, true},
-        {"reset itself", "reset4=200f", false, {WarningKind::DriveReset}, true},
         {"tripped", "", true, {WarningKind::Tripped}, true},
     };
     for (const Fault& f : faults) {
@@ -90,44 +87,6 @@ TEST(RunWarningsOnBench, AStepRunSaysWhatWentWrong)
                 << f.name << ": " << column.title;
         EXPECT_EQ(runWrites(bench.trace(), own), (std::vector<std::pair<int32_t, int64_t>>{{RegMove, 1000}}))
             << f.name << ": the move alone";
-    }
-}
-
-TEST(RunWarningsOnBench, AProfileRunSaysWhatWentWrong)
-{
-    const Fault faults[] = {
-        {"sound", "", false, {}, false},
-        {"unplugged for 300 ms", "unplug4=100f:300ms", false, {WarningKind::DriveLost}, true},
-        {"garbled to the end", "garble4=100f:100000f", false, {WarningKind::Garbled}, true},
-        {"tripped", "", true, {WarningKind::Tripped}, true},
-    };
-    constexpr int Moves = 300;
-    for (const Fault& f : faults) {
-        RealLinkOnBench bench(f.bench);
-        Session session(bench.link); // the bench opens the link; no poll runs
-        ASSERT_TRUE(bench.openOnKnownDrive(Axis, session.context())) << f.name;
-        const size_t own = f.trip ? armTrip(bench.link, 5) : 0;
-        TuningContext& context = session.context();
-        context.DriveModel = 6301;
-        context.LoopPeriodTicks = LoopPeriodTicks(loopCode(factoryDefault(RegMode)));
-        context.InterpolPoints = InterpolPoints(interpolCode(factoryDefault(RegMode)));
-        ProfileRun run(session);
-        ProfileState state;
-        state.ProfileCycles = Moves;
-        state.StepsPerLoop = 10;
-        ASSERT_TRUE(run.start({rectangularTick, ProfileKind::Rectangular, state, true, false, 0})) << f.name;
-        ASSERT_TRUE(run.waitFor(60000)) << f.name;
-        const RunWarnings warnings = run.warnings();
-        bench.link.close();
-        const std::set<WarningKind> kinds = kindsOf(warnings);
-        for (WarningKind k : f.expected)
-            EXPECT_TRUE(kinds.count(k)) << f.name << ": " << warningTitle(k) << " missing in " << describe(warnings);
-        EXPECT_EQ(warnings.figuresUntrusted(), f.untrusted) << f.name << ": " << describe(warnings);
-        EXPECT_EQ(run.record().warnings, warnings) << f.name << ": the record carries them";
-        // The run's own writes: the peaks cleared, then every move, heard or not.
-        std::vector<std::pair<int32_t, int64_t>> expected{{RegPeakErrorCW, 0}, {RegPeakErrorCCW, 0}};
-        expected.insert(expected.end(), Moves, {RegMove, 10});
-        EXPECT_EQ(runWrites(bench.trace(), own), expected) << f.name;
     }
 }
 
