@@ -126,7 +126,7 @@ TEST_F(StepWindowWorkbench, EachRunArrivesAsARecordWithTheGainsInForce)
     EXPECT_NE(plot->graph(0)->pen().color(), plot->graph(1)->pen().color());
     EXPECT_EQ(plot->xAxis->label(), "Time [ms]");
     auto* table = test::namedChild<QTableWidget>(workbench, "StepWorkbenchRuns");
-    EXPECT_EQ(table->item(0, 0)->text(), "#2");
+    EXPECT_EQ(table->item(0, 0)->text(), "#2 !") << "the check before its move read 400: not at rest";
     EXPECT_EQ(cell(table, 1, "Gains"), "Kp 100  Ki 0  Kd 0  Kdi 3");
 
     // The picture's result lines are as ever.
@@ -178,7 +178,8 @@ TEST(StepWindowStopped, AStoppedRunKeepsTheSamplesTakenAsARecord)
     EXPECT_EQ(record.error, (std::vector<int16_t>{300, -40, -10, 800, 300})); // the check before the move took 800
     ASSERT_EQ(record.timeMs.size(), 5u);
     EXPECT_TRUE(std::is_sorted(record.timeMs.begin(), record.timeMs.end()));
-    EXPECT_EQ(window.workbench()->plot()->graph(0)->dataCount(), 5);
+    // The sample the link held came late: a break in the line there.
+    EXPECT_EQ(window.workbench()->plot()->graph(0)->dataCount(), 5 + int(stepSampleGaps(record).size()));
 }
 
 class Workbench : public ::testing::Test {
