@@ -8,8 +8,14 @@ namespace zephan {
 namespace {
 
 constexpr int32_t IdleValue = -1;
+// Across a longer pause between two reads (the machine held the reading up)
+// any signal may have moved that far: no jump is proven there.
+constexpr double JumpWithinMs = 2.0;
 
-bool jumps(int32_t from, int32_t to, int32_t limit) { return std::abs(int64_t(from) - int64_t(to)) > limit; }
+bool jumps(double fromMs, int32_t from, double toMs, int32_t to, int32_t limit)
+{
+    return toMs - fromMs <= JumpWithinMs && std::abs(int64_t(from) - int64_t(to)) > limit;
+}
 
 } // namespace
 
@@ -26,8 +32,10 @@ RunWarnings idleReadWarnings(std::span<const double> timesMs, std::span<const in
         size_t end = first;
         while (end < n && values[end] == IdleValue) ++end;
         const bool toEnd = end == n;
-        const bool enteredByJump = first > 0 && jumps(values[first - 1], IdleValue, rules.jumpCounts);
-        const bool leftByJump = !toEnd && jumps(values[end], IdleValue, rules.jumpCounts);
+        const bool enteredByJump =
+            first > 0 && jumps(timesMs[first - 1], values[first - 1], timesMs[first], IdleValue, rules.jumpCounts);
+        const bool leftByJump =
+            !toEnd && jumps(timesMs[end - 1], IdleValue, timesMs[end], values[end], rules.jumpCounts);
         const double lastedMs = (toEnd ? timesMs[end - 1] : timesMs[end]) - timesMs[first];
         const bool longEnough = int(end - first) >= rules.minReads || lastedMs >= rules.minMs;
         const bool noSignal = longEnough && (enteredByJump || leftByJump || (toEnd && goneAtEnd));

@@ -41,6 +41,12 @@ TEST(IdleReads, OnlyStretchesNoSignalMakesCountAsALostDrive)
     std::fill(creptIntoMinusOne.begin() + 50, creptIntoMinusOne.end(), -1);
     for (size_t i = 40; i < 50; ++i) creptIntoMinusOne[i] = 1 - int32_t(i - 40) / 5;
 
+    // Settled at -1 after a pause of 40 ms in the reads: the move there was the signal's.
+    std::vector<int32_t> settledAfterAStall(200, 300);
+    std::fill(settledAfterAStall.begin() + 50, settledAfterAStall.end(), -1);
+    std::vector<double> stalled = evenTimes(200);
+    for (size_t i = 50; i < stalled.size(); ++i) stalled[i] += 40.0;
+
     struct Case {
         const char* name;
         std::vector<int32_t> values;
@@ -56,6 +62,10 @@ TEST(IdleReads, OnlyStretchesNoSignalMakesCountAsALostDrive)
         {"back after 9 ms: a restart", restarted, false, {WarningKind::DriveReset}, 15.0},
         {"four odd reads", tooShort, false, {}, 0},
     };
+    EXPECT_TRUE(idleReadWarnings(stalled, settledAfterAStall, false).all().empty()) << "no jump across a stall";
+    EXPECT_EQ(kinds(idleReadWarnings(stalled, settledAfterAStall, true)),
+              (std::vector<WarningKind>{WarningKind::DriveLost}))
+        << "but gone at the end";
     for (const Case& c : cases) {
         const RunWarnings w = idleReadWarnings(evenTimes(c.values.size()), c.values, c.goneAtEnd);
         EXPECT_EQ(kinds(w), c.expected) << c.name;
