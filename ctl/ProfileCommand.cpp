@@ -11,6 +11,7 @@
 #include "ctl/Interruption.h"
 #include "ctl/OutputFile.h"
 #include "ctl/RunScheduling.h"
+#include "ctl/RunWarningsReport.h"
 #include "drive/TuningContext.h"
 #include "link/SpiLink.h"
 #include "profiles/ProfileFigures.h"
@@ -196,6 +197,8 @@ void runProfile(CommandRun& run)
         run.report.row(QStringLiteral("csv"), csv->path());
         run.report.json.insert("csv", csv->path());
     }
+    reportRunWarnings(run, profileRun.warnings());
+    failIfUntrusted(profileRun.warnings());
     if (profileRun.stalled())
         throw CommandError(ExitFailure, "no move could be written for " + std::to_string(stallLimitMs) +
                                             " ms (the drive's buffer showed no room); the run was ended");

@@ -9,6 +9,7 @@
 #include "ctl/Interruption.h"
 #include "ctl/OutputFile.h"
 #include "ctl/RunScheduling.h"
+#include "ctl/RunWarningsReport.h"
 #include "steptest/StepMetrics.h"
 #include "steptest/StepRecord.h"
 #include "steptest/StepRun.h"
@@ -75,17 +76,19 @@ void runStep(CommandRun& run)
     for (const MetricColumn& column : MetricColumns) {
         const QString title = QString::fromLatin1(column.title.data(), qsizetype(column.title.size()));
         run.report.row(title, QString::fromStdString(metricCell(column, metrics, nullptr)));
-        const std::optional<double> value = column.value(metrics);
+        const std::optional<double> value = column.of(metrics);
         figures.insert(QString::fromLatin1(column.key.data(), qsizetype(column.key.size())),
                        value ? QJsonValue(*value) : QJsonValue());
     }
     run.report.json.insert("metrics", figures);
     reportScheduling(run.report, captured.scheduling);
+    reportRunWarnings(run, record.warnings);
     if (csv) {
         csv->write(formatRunsCsv({{1, &record}}));
         run.report.row(QStringLiteral("csv"), csv->path());
         run.report.json.insert("csv", csv->path());
     }
+    failIfUntrusted(record.warnings);
     if (record.sampleCount() < settings.sampleCount) throw CommandError(ExitFailure, "sampling stopped before the end");
 }
 

@@ -58,8 +58,9 @@ std::vector<PhaseStatistics> phaseStatistics(const ProfileRecord& record, const 
     for (const ProfilePhase& phase : phases) {
         PhaseStatistics s{phase};
         std::vector<TimedValue> in;
+        // Only reads the drive answered truly: none where it was gone, garbled or restarting.
         for (const TimedValue& e : record.errors)
-            if (e.ms >= phase.startMs && e.ms < phase.endMs) in.push_back(e);
+            if (e.ms >= phase.startMs && e.ms < phase.endMs && !record.warnings.readInvalidAt(e.ms)) in.push_back(e);
         s.samples = static_cast<int>(in.size());
         // The reads come in bursts between feeds: each sample stands for the
         // time from the midpoint with the one before to the midpoint with

@@ -22,7 +22,8 @@ struct ProfilePhase {
 // single move left over joins the cycle before it), then settle.
 std::vector<ProfilePhase> splitPhases(const ProfileRecord& record);
 
-// The following error within one phase.
+// The following error within one phase, from the reads the drive answered
+// truly (none that a warning of the record marks as lost, garbled or reset).
 struct PhaseStatistics {
     ProfilePhase phase;
     int samples = 0;

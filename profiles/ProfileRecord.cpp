@@ -51,7 +51,10 @@ std::string recordCsv(const ProfileRecord& record)
     std::stable_sort(rows.begin(), rows.end(),
                      [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
 
-    std::string csv = "time_ms,move_steps,following_error,position\n";
+    // What went wrong first, in comment lines a run without warnings does not have.
+    std::string csv;
+    for (const RunWarning& w : record.warnings.all()) csv += "# warning " + warningFileWords(w) + "\n";
+    csv += "time_ms,move_steps,following_error,position\n";
     for (const auto& [ms, column, value] : rows) {
         char line[64];
         std::snprintf(line, sizeof line, "%.3f%s%d%s\n", ms,

@@ -1,6 +1,7 @@
 #pragma once
 #include "drive/TuningSnapshot.h"
 #include "profiles/ProfileState.h"
+#include "warnings/RunWarnings.h"
 
 #include <chrono>
 #include <cstdint>
@@ -41,10 +42,12 @@ struct ProfileRecord {
     std::vector<TimedValue> moves;
     std::vector<TimedValue> errors;
     std::vector<TimedValue> positions;
-    double endMs = 0; // when the recording stopped
+    std::vector<double> feeds; // when each feed began
+    double endMs = 0;          // when the recording stopped
     // Feeding the buffer took too much of the link to read while it streamed
     // (linkHasRoomToRecord): the samples come from the settle alone.
     bool noRoomWhileFeeding = false;
+    RunWarnings warnings; // what went wrong, with times into the run
 
     // When each move runs on the drive: one per effective loop, back to back
     // from the first, and never before it was written (a dry buffer waits).
@@ -61,9 +64,10 @@ struct ProfileRecord {
 // when it has them.
 std::string noRoomWhileFeedingNote(const ProfileRecord& record);
 
-// The record's events as CSV: a column line, then one row per event in time
-// order: time_ms,move_steps,following_error,position with the other cells
-// empty (ProfileRunCsv puts a header before it).
+// The record's events as CSV: a line "# warning kind=... at_ms=..." per
+// warning, a column line, then one row per event in time order:
+// time_ms,move_steps,following_error,position with the other cells empty
+// (ProfileRunCsv puts a header before it).
 std::string recordCsv(const ProfileRecord& record);
 
 } // namespace zephan

@@ -33,6 +33,7 @@ void ProfileRecorder::start(ProfileKind kind, double effectiveLoopMs, const Prof
     record_.effectiveLoopMs = effectiveLoopMs;
     record_.planned = planned;
     record_.startedAt = std::chrono::system_clock::now();
+    statusWatch_ = {};
     originMs_ = clock_();
     active_ = true;
     feeding_ = false;
@@ -76,12 +77,14 @@ int32_t ProfileRecorder::readStatus()
         feeding_ = true;
         feedStartMs_ = before;
         feedDueMs_ = nextFeedDueMs_ < 0 ? before : nextFeedDueMs_;
+        if (active_) record_.feeds.push_back(before);
     }
     const int32_t status = drive_.readStatus();
     const double after = elapsedMs();
     if (active_) {
         measure(costs_.statusReadMs, after - before);
         lastFullMs_ = hasMoveRoom(status) ? -1 : after;
+        statusWatch_.see(after, status);
     }
     return status;
 }
@@ -94,6 +97,7 @@ int32_t ProfileRecorder::writeMove(int64_t steps)
     const double after = elapsedMs();
     measure(costs_.registerReadMs, std::max(0.0, after - before - costs_.statusReadMs));
     lastFullMs_ = hasMoveRoom(status) ? -1 : after;
+    statusWatch_.see(after, status);
     record_.moves.push_back({before, saturatedMove(steps)});
     lastMoveStartMs_ = lastMoveStartMs_ < 0 ? before : std::max(before, lastMoveStartMs_ + record_.effectiveLoopMs);
     return status;

@@ -3,6 +3,7 @@
 #include "profiles/ProfileProbe.h"
 #include "profiles/ProfileRecord.h"
 #include "profiles/RecordingPolicy.h"
+#include "warnings/StatusWatch.h"
 
 #include <functional>
 
@@ -40,6 +41,9 @@ public:
     void readPositionAfter();
     bool active() const { return active_; }
     const ProfileRecord& record() const { return record_; }
+    // Every status byte of the run, as it came: a drive gone or tripped.
+    const StatusWatch& statusWatch() const { return statusWatch_; }
+    void setWarnings(RunWarnings warnings) { record_.warnings = std::move(warnings); }
     double elapsedMs() const { return clock_() - originMs_; }
     // Time the moves written so far take on the drive from now.
     double bufferedMs() const;
@@ -82,6 +86,7 @@ private:
     double lastMoveStartMs_ = -1; // when the last move written begins to run
     LinkFrameCosts costs_;
     ProfileRecord record_;
+    StatusWatch statusWatch_;
 };
 
 } // namespace zephan

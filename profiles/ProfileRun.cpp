@@ -53,7 +53,12 @@ bool ProfileRun::start(const Settings& settings)
 
     const TuningContext& context = session_.context();
     const double loopMs = EffectiveLoopMs(context.LoopPeriodTicks, context.InterpolPoints);
-    drive_ = std::make_unique<SpiProfileDrive>(session_.axis(), lease_.link());
+    axis_ = session_.axis();
+    checks_ = {};
+    checks_.model = context.DriveModel;
+    checks_.stepsPerLoop = state_.StepsPerLoop;
+    checks_.feedPeriodMs = feedPeriodMs(loopMs);
+    drive_ = std::make_unique<SpiProfileDrive>(axis_, lease_.link());
     recorder_ = std::make_unique<ProfileRecorder>(*drive_, *drive_, clock_);
     moves_ = std::make_unique<ProfileMoveLog>(*recorder_);
     // Without the error reads the recorder still times the moves, for the
@@ -66,9 +71,12 @@ bool ProfileRun::start(const Settings& settings)
 
     worker_.start(
         this,
-        [this, feedMs = feedPeriodMs(loopMs)] {
+        [this] {
             lease_.bindToCurrentThread();
-            work(feedMs);
+            // In the wait before the first feed, and after the last read.
+            checks_.start = readDriveAtStart(lease_.link(), axis_);
+            work(checks_.feedPeriodMs);
+            checks_.end = readDriveAtEnd(lease_.link(), axis_);
         },
         [this] { finish(); });
     return true;
@@ -168,6 +176,10 @@ bool ProfileRun::waitFor(int ms) { return worker_.wait(ms); }
 void ProfileRun::finish()
 {
     recorder_->stop(!ended_);
+    RunWarnings warnings = profileRunWarnings(recorder_->record(), recorder_->statusWatch(), checks_);
+    if (const std::string why = scheduling() ? schedulingWarning(*scheduling()) : ""; !why.empty())
+        warnings.add(WarningKind::NormalScheduling, 0, why);
+    recorder_->setWarnings(std::move(warnings));
     // The session's record of the drive, written on its own thread.
     session_.context().LastStatus = drive_->lastStatus();
     // What the drive holds is not what the panel shows any more.

@@ -2,6 +2,7 @@
 #include "profiles/ProfileMoveLog.h"
 #include "profiles/ProfileRecorder.h"
 #include "profiles/ProfileState.h"
+#include "profiles/ProfileWarnings.h"
 #include "profiles/SpiProfileDrive.h"
 #include "session/Lease.h"
 #include "session/RunWorker.h"
@@ -77,6 +78,8 @@ public:
     bool recorded() const { return settings_.record && recorder_ && !recorder_->record().moves.empty(); }
     // Only after a start.
     const ProfileRecord& record() const { return recorder_->record(); }
+    // What went wrong, also without a recording; only after a start.
+    const RunWarnings& warnings() const { return recorder_->record().warnings; }
     const ProfileMoveLog& moveLog() const { return *moves_; }
     // The scheduling its worker got (real-time or normal, and why); none
     // until the worker has asked.
@@ -115,6 +118,8 @@ private:
     RunWorker worker_;
     bool ended_ = false;
     bool stalled_ = false;
+    int32_t axis_ = 0;
+    ProfileRunChecks checks_; // the drive before and after, read by the worker
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -2,6 +2,7 @@
 
 #include "profiles/ProfileAchieved.h"
 #include "profiles/ProfileRunFiles.h"
+#include "profiles/ProfileWarnings.h"
 #include "workbench/LegendBelow.h"
 #include "workbench/RunStyle.h"
 
@@ -28,6 +29,8 @@ constexpr double MinLabelledShare = 0.08; // of the time axis
 const QString RunsFilter = "Profile runs (*.csv)";
 
 const QColor PhaseShades[] = {QColor(255, 224, 160, 90), QColor(160, 220, 255, 90)};
+const QColor WarningColour(176, 0, 0);
+
 
 QTableWidget* makeTable(QWidget* parent, const char* name, const QStringList& titles)
 {
@@ -90,7 +93,7 @@ ProfileRunPane::ProfileRunPane(QWidget* parent) : QWidget(parent)
     tableRuns = makeTable(this, "tableRuns", titlesOf(profileRunColumns()));
     tableRuns->setFixedSize(640, 130);
     tableRuns->setToolTip("Pick a run for its phases below; \"Baseline\" compares every run's phases with it");
-    tablePhases = makeTable(this, "tablePhases", titlesOf(phaseColumns()));
+    tablePhases = makeTable(this, "tablePhases", titlesOf(phaseColumns()) << "warnings");
     tablePhases->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     tablePhases->setFixedSize(640, 150);
     tablePhases->setToolTip("Click a phase to show it in the plot; against a baseline, the change of the magnitude");
@@ -100,6 +103,10 @@ ProfileRunPane::ProfileRunPane(QWidget* parent) : QWidget(parent)
     lblRecordSummary = new QLabel(this);
     lblRecordSummary->setObjectName("lblRecordSummary");
     lblRecordSummary->setWordWrap(true);
+    lblRunWarnings = new QLabel(this);
+    lblRunWarnings->setObjectName("lblRunWarnings");
+    lblRunWarnings->setWordWrap(true);
+    lblRunWarnings->setStyleSheet("color: #b00000");
     lblExportError = new QLabel(this);
     lblExportError->setObjectName("lblExportError");
     lblExportError->setStyleSheet("color: red");
@@ -121,6 +128,7 @@ ProfileRunPane::ProfileRunPane(QWidget* parent) : QWidget(parent)
     column->addWidget(lblRunDid);
     column->addWidget(tablePhases);
     column->addWidget(lblRecordSummary);
+    column->addWidget(lblRunWarnings);
     column->addWidget(lblExportError);
 
     connect(tableRuns, &QTableWidget::cellClicked, this, [this](int row, int) {
@@ -389,8 +397,17 @@ void ProfileRunPane::tabulatePhases()
     for (int row = 0; row < int(run->phases.size()); ++row) {
         const PhaseStatistics& s = run->phases[size_t(row)];
         const PhaseStatistics* base = baseline ? phaseNamed(*baseline, s.phase.name) : nullptr;
-        for (size_t c = 0; c < columns.size(); ++c)
-            tablePhases->setItem(row, int(c), new QTableWidgetItem(text(columns[c].cell(s, base))));
+        const RunWarnings within = phaseWarnings(run->record.warnings, s.phase);
+        const std::string mark = warningsMark(within);
+        QStringList cells;
+        for (const PhaseColumn& column : columns) cells << text(column.cell(s, base));
+        cells << text(mark.empty() ? "" : mark + " " + warningsCell(within));
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            if (within.figuresUntrusted()) item->setForeground(WarningColour);
+            if (within.any()) item->setToolTip(text(warningsLine(within)));
+            tablePhases->setItem(row, c, item);
+        }
         if (s.samples > 0 && (!largest || std::abs(s.largest) > std::abs(largest->largest))) largest = &s;
     }
     const ProfileRecord& record = run->record;
@@ -408,6 +425,7 @@ void ProfileRunPane::tabulatePhases()
                        .arg(text(largest->phase.name));
     if (const std::string note = noRoomWhileFeedingNote(record); !note.empty()) summary += "; " + text(note);
     lblRecordSummary->setText(summary);
+    lblRunWarnings->setText(QString::fromStdString(warningsLine(record.warnings)));
 }
 
 void ProfileRunPane::report(const QString& note, bool failed)

@@ -19,8 +19,9 @@ namespace zephan {
 // velocity and following error over time, a pen each, the legend below), a
 // table of what each had in force and did, a baseline, and the phases of the
 // run picked in the table (shaded in the plot, their figures against the
-// baseline's); the time axis drags and zooms, a click on a phase's row shows
-// that phase, "Fit" every run whole. Runs go to and come from files.
+// baseline's, with the warnings that fall in each) and what went wrong in
+// it; the time axis drags and zooms, a click on a phase's row shows that
+// phase, "Fit" every run whole. Runs go to and come from files.
 class ProfileRunPane : public QWidget {
     Q_OBJECT
 public:
@@ -78,6 +79,7 @@ private:
     QTableWidget* tablePhases = nullptr;
     QLabel* lblRunDid = nullptr;
     QLabel* lblRecordSummary = nullptr;
+    QLabel* lblRunWarnings = nullptr; // what went wrong in the run
     QLabel* lblExportError = nullptr;
     QPushButton* btFitRun = nullptr;
     QPushButton* btExportCsv = nullptr;

@@ -99,6 +99,8 @@ void fmTestProfile::buildControls()
 
     lblRunStatus = new QLabel(this);
     lblRunStatus->setObjectName("lblRunStatus");
+    lblRunStatus->setWordWrap(true);
+    lblRunStatus->setMaximumWidth(420);
 
     auto* left = new QVBoxLayout;
     left->addWidget(Frame1);
@@ -230,6 +232,7 @@ void fmTestProfile::StartProfileRun(ProfileKind kind, ProfileRun::Tick tick)
 void fmTestProfile::showRunStarted()
 {
     lblRunStatus->clear();
+    lblRunStatus->setStyleSheet({});
     runPane_->showScheduling({});
     runPane_->showRunActive(0, std::numeric_limits<double>::infinity());
     progressTimer_->start();
@@ -269,13 +272,22 @@ void fmTestProfile::finishRun()
     runPane_->showIdle();
     showScheduling();
     keepRun();
+    const RunWarnings& warnings = run_->warnings();
+    QStringList status;
+    if (warnings.any()) status << QString::fromStdString(warningsLine(warnings));
+    lblRunStatus->setStyleSheet(warnings.any() ? QStringLiteral("color: #b00000;") : QString());
     if (!run_->endedByItself()) {
+        lblRunStatus->setText(status.join('\n'));
         trapezoidStopped(memory_.state); // the run has set the reload pending
         return;
     }
     readParameters();
+    // A return move planned from a run that did not happen would go past the start.
+    if (CheckBoxAutoReverse->isChecked() && warnings.figuresUntrusted())
+        status << QStringLiteral("The steps were not reversed: the run cannot be trusted.");
+    lblRunStatus->setText(status.join('\n'));
     // Negating 0 changes nothing, so a field without a number keeps its text.
-    if (CheckBoxAutoReverse->isChecked() && memory_.state.StepsPerLoop != 0)
+    if (CheckBoxAutoReverse->isChecked() && memory_.state.StepsPerLoop != 0 && !warnings.figuresUntrusted())
         EditFieldFractionPerLoop->setText(QString::number(-static_cast<int64_t>(memory_.state.StepsPerLoop)));
     RefreshInfo();
 }

@@ -76,7 +76,7 @@ private:
     QLabel* lblInfoTime = nullptr;
     QLabel* lblInfoVelocity = nullptr;
     QLabel* lblInfoAccel = nullptr;
-    QLabel* lblRunStatus = nullptr; // why a start was refused
+    QLabel* lblRunStatus = nullptr; // why a start was refused, what went wrong in a run
     std::array<QPushButton*, 3> startButtons_{};
     QCheckBox* CheckBoxRealTime = nullptr;
     QCheckBox* CheckBoxAutoReverse = nullptr;

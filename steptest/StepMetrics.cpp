@@ -78,6 +78,8 @@ double SettlingBand::halfWidth(int stepSize) const
 StepMetrics computeStepMetrics(const StepRecord& r, const SettlingBand& band)
 {
     StepMetrics m;
+    m.trusted = !r.warnings.figuresUntrusted();
+    m.fromRest = !r.warnings.has(WarningKind::NotAtRest);
     const int n = r.sampleCount();
     if (n == 0 || r.stepSize == 0 || static_cast<int>(r.timeMs.size()) != n) return m;
     std::vector<double> u(n);
@@ -94,10 +96,12 @@ StepMetrics computeStepMetrics(const StepRecord& r, const SettlingBand& band)
     }
     m.settlingTimeMs = settlingTime(r, band.halfWidth(r.stepSize));
 
-    const int tail = std::max(1, (n + 9) / 10);
-    double sum = 0;
-    for (int i = n - tail; i < n; ++i) sum += r.error[i];
-    m.steadyStateError = sum / tail;
+    if (m.settlingTimeMs) {
+        const int tail = std::max(1, (n + 9) / 10);
+        double sum = 0;
+        for (int i = n - tail; i < n; ++i) sum += r.error[i];
+        m.steadyStateError = sum / tail;
+    }
 
     if (const std::optional<int> from = firstCrossing(u)) {
         double peak = 0, squares = 0;
@@ -113,16 +117,12 @@ StepMetrics computeStepMetrics(const StepRecord& r, const SettlingBand& band)
 }
 
 const std::array<MetricColumn, 9> MetricColumns = {{
-    {"Rise ms", "rise_ms", 3, "none", [](const StepMetrics& m) { return m.riseTimeMs; }},
+    {"Rise ms", "rise_ms", 3, "none", [](const StepMetrics& m) { return m.riseTimeMs; }, true},
     {"Peak ms", "peak_ms", 3, "no overshoot", [](const StepMetrics& m) { return m.peakTimeMs; }},
     {"Overshoot", "overshoot_counts", 0, {}, [](const StepMetrics& m) { return std::optional(m.overshootCounts); }},
     {"Overshoot %", "overshoot_pct", 1, {}, [](const StepMetrics& m) { return std::optional(m.overshootPercent); }},
     {"Settling ms", "settling_ms", 3, "not settled", [](const StepMetrics& m) { return m.settlingTimeMs; }},
-    {"Steady error",
-     "steady_error_counts",
-     1,
-     {},
-     [](const StepMetrics& m) { return std::optional(m.steadyStateError); }},
+    {"Steady error", "steady_error_counts", 1, "not settled", [](const StepMetrics& m) { return m.steadyStateError; }},
     {"Peak after 0", "peak_after_crossing_counts", 0, "never crossed",
      [](const StepMetrics& m) { return m.peakErrorAfterCrossing; }},
     {"RMS after 0", "rms_after_crossing_counts", 1, "never crossed",
@@ -130,13 +130,24 @@ const std::array<MetricColumn, 9> MetricColumns = {{
     {"Crossings", "crossings", 0, {}, [](const StepMetrics& m) { return std::optional(double(m.zeroCrossings)); }},
 }};
 
+bool MetricColumn::voided(const StepMetrics& metrics) const
+{
+    return !metrics.trusted || (needsRest && !metrics.fromRest);
+}
+
+std::optional<double> MetricColumn::of(const StepMetrics& metrics) const
+{
+    if (voided(metrics)) return std::nullopt;
+    return value(metrics);
+}
+
 std::string metricCell(const MetricColumn& column, const StepMetrics& run, const StepMetrics* baseline)
 {
-    const std::optional<double> value = column.value(run);
-    if (!value) return std::string(column.absentText);
+    const std::optional<double> value = column.of(run);
+    if (!value) return std::string(column.voided(run) ? NoFigureText : column.absentText);
     std::string cell = fixed(*value, column.decimals);
     if (baseline) {
-        if (const std::optional<double> base = column.value(*baseline)) {
+        if (const std::optional<double> base = column.of(*baseline)) {
             const double change = *value - *base;
             cell += " (" + std::string(change >= 0 ? "+" : "") + fixed(change, column.decimals) + ")";
         }

@@ -24,10 +24,12 @@ struct StepMetrics {
     double overshootCounts = 0;                   // magnitude past zero, samples 2..N
     double overshootPercent = 0;                  // of |S|
     std::optional<double> settlingTimeMs;         // from here on inside the band
-    double steadyStateError = 0;                  // mean of the last 10 % of samples
+    std::optional<double> steadyStateError;       // mean of the last 10 % of samples, only once settled
     std::optional<double> peakErrorAfterCrossing; // largest |error| from the first crossing on
     std::optional<double> rmsErrorAfterCrossing;
     int zeroCrossings = 0; // sign changes; samples at zero have no sign
+    bool trusted = true;   // false: the drive was lost, garbled or tripped, no figure holds
+    bool fromRest = true;  // false: the axis moved at the start, the rise does not hold
 };
 
 StepMetrics computeStepMetrics(const StepRecord& record, const SettlingBand& band = {});
@@ -40,11 +42,18 @@ struct MetricColumn {
     int decimals;
     std::string_view absentText;
     std::optional<double> (*value)(const StepMetrics&);
+    bool needsRest = false; // holds only for a run that started at rest
+
+    // The run's warnings void the figure (drive lost, garbled, tripped; not at rest for the rise).
+    bool voided(const StepMetrics& metrics) const;
+    // The run's value; absent where the run has none or its warnings void it.
+    std::optional<double> of(const StepMetrics& metrics) const;
 };
 extern const std::array<MetricColumn, 9> MetricColumns;
 
 // "12.34", or "12.34 (-1.20)" against a baseline value; the column's
-// absent text ("not settled") when the run has no such value.
+// absent text ("not settled") when the run has no such value, "n/a" where
+// its warnings void it.
 std::string metricCell(const MetricColumn& column, const StepMetrics& run, const StepMetrics* baseline);
 
 } // namespace zephan

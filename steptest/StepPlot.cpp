@@ -1,6 +1,7 @@
 #include "steptest/StepPlot.h"
 
 #include "steptest/StepRunColumns.h"
+#include "steptest/StepWarnings.h"
 #include "workbench/LegendBelow.h"
 #include "workbench/RunStyle.h"
 
@@ -13,6 +14,7 @@ namespace zephan {
 namespace {
 
 const QColor CursorColours[2] = {QColor(60, 60, 60), QColor(150, 150, 150)};
+const QColor GapShade(120, 120, 120, 50);
 constexpr int ClickSlackPixels = 3;
 
 } // namespace
@@ -36,14 +38,40 @@ StepPlot::StepPlot(QWidget* parent) : QCustomPlot(parent)
 void StepPlot::showRuns(const StepRunSet& runs)
 {
     clearGraphs();
+    for (QCPItemRect* shade : gapShades_) removeItem(shade);
+    gapShades_.clear();
     const bool bothWays = stepsBothWays(runs);
     for (const ShownRun& run : runs.runs()) { // oldest first, so the newest is drawn on top
         QCPGraph* graph = addGraph();
         graph->setName(QString::fromStdString(stepLegendName(run, bothWays)));
         graph->setPen(runPen(run.colourSlot));
-        QVector<double> t(run.record.timeMs.begin(), run.record.timeMs.end());
-        QVector<double> e(run.record.error.begin(), run.record.error.end());
+        const StepRecord& r = run.record;
+        const std::vector<SampleGap> gaps = stepSampleGaps(r);
+        QVector<double> t, e;
+        t.reserve(qsizetype(r.timeMs.size() + gaps.size()));
+        e.reserve(t.capacity());
+        auto gap = gaps.begin();
+        for (size_t i = 0; i < r.timeMs.size(); ++i) {
+            t << r.timeMs[i];
+            e << r.error[i];
+            if (gap != gaps.end() && gap->fromMs == r.timeMs[i]) { // a break in the line: no reads there
+                t << (gap->fromMs + gap->toMs) / 2;
+                e << qQNaN();
+                ++gap;
+            }
+        }
         graph->setData(t, e, true);
+        for (const SampleGap& g : gaps) {
+            auto* shade = new QCPItemRect(this);
+            shade->setLayer("background");
+            shade->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
+            shade->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
+            shade->topLeft->setCoords(g.fromMs, 0);
+            shade->bottomRight->setCoords(g.toMs, 1);
+            shade->setPen(Qt::NoPen);
+            shade->setBrush(GapShade);
+            gapShades_.push_back(shade);
+        }
     }
     legend->setVisible(graphCount() > 0);
     replot(rpQueuedReplot);

@@ -1,12 +1,14 @@
 #pragma once
 // The workbench's plot: the shown runs' following error over time, a pen
 // each and the newest on top, the legend below the curves, with zoom and pan
-// and two time cursors. A
+// and two time cursors. Where a run's reads came late the plot is shaded and
+// its line broken. A
 // click places cursor A, a right or shift click cursor B; a drag pans.
 #include <qcustomplot.h>
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace zephan {
 
@@ -38,6 +40,7 @@ protected:
 
 private:
     std::array<QCPItemStraightLine*, 2> cursors_{};
+    std::vector<QCPItemRect*> gapShades_; // where a run's reads came late
     QPoint pressedAt_;
 };
 

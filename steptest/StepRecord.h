@@ -1,6 +1,7 @@
 #pragma once
 // One step response run as the workbench keeps, compares and stores it.
 #include "drive/TuningSnapshot.h"
+#include "warnings/RunWarnings.h"
 #include "workbench/RunLabels.h"
 
 #include <chrono>
@@ -22,6 +23,7 @@ struct StepRecord {
     std::vector<double> timeMs;           // per sample, from the move
     std::vector<int16_t> error;           // following error per sample, counts
     std::string source;                   // the file and run it was opened from; empty for a run made here
+    RunWarnings warnings;                 // what went wrong, with times from the move
 
     int sampleCount() const { return static_cast<int>(error.size()); }
     bool operator==(const StepRecord&) const = default;

@@ -2,6 +2,7 @@
 
 #include "session/Session.h"
 #include "steptest/StepCapture.h"
+#include "steptest/StepWarnings.h"
 
 namespace zephan {
 
@@ -38,8 +39,11 @@ bool StepRun::start(const StepRunSettings& settings)
         this,
         [this] {
             lease_.bindToCurrentThread();
+            // The checks stay outside the timed part: the move, then the reads back to back.
+            atStart_ = readDriveAtStart(lease_.link(), axis_);
             elapsedMs_ = captureStep(*link_, axis_, settings_.stepSize, settings_.sampleCount, samples_,
                                      MillisecondTick, stamps_);
+            atEnd_ = readDriveAtEnd(lease_.link(), axis_);
         },
         [this] { finish(); });
     return true;
@@ -75,6 +79,9 @@ StepRecord StepRun::record() const
     record.driveModel = driveModel_;
     record.stepSize = settings_.stepSize;
     record.samplingTimeMs = elapsedMs_;
+    record.warnings = stepRunWarnings(record, atStart_, atEnd_);
+    if (const std::string why = scheduling() ? schedulingWarning(*scheduling()) : ""; !why.empty())
+        record.warnings.add(WarningKind::NormalScheduling, 0, why);
     return record;
 }
 

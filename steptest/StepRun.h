@@ -4,6 +4,7 @@
 #include "session/RunWorker.h"
 #include "steptest/StepRecord.h"
 #include "steptest/StepRunRules.h"
+#include "warnings/DriveChecks.h"
 
 #include <QObject>
 
@@ -47,7 +48,8 @@ public:
     int samplesTaken() const { return link_ ? link_->reads() : taken_; }
 
     // After finished(): samples()[1..taken()], the milliseconds they took on
-    // the wrapping tick, and the run as a record (gains not known here).
+    // the wrapping tick, and the run as a record with its warnings (gains not
+    // known here).
     const std::vector<int16_t>& samples() const { return samples_; }
     int taken() const { return taken_; }
     uint32_t elapsedMs() const { return elapsedMs_; }
@@ -76,6 +78,8 @@ private:
     std::unique_ptr<StoppableLink> link_;
     RunWorker worker_;
     uint32_t elapsedMs_ = 0; // written by the worker, read after it ended
+    DriveAtStart atStart_;   // likewise
+    DriveAtEnd atEnd_;
     int taken_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "steptest/StepRunColumns.h"
 
+#include "warnings/RunWarnings.h"
 #include "workbench/RunLabels.h"
 
 namespace zephan {
@@ -16,7 +17,11 @@ std::vector<StepRunColumn> makeColumns()
 {
     using B = const ShownRun*;
     std::vector<StepRunColumn> columns = {
-        {"Run", [](const ShownRun& r, B b) { return "#" + std::to_string(r.number) + (b == &r ? " baseline" : ""); }},
+        {"Run",
+         [](const ShownRun& r, B b) {
+             const std::string mark = warningsMark(r.record.warnings);
+             return "#" + std::to_string(r.number) + (b == &r ? " baseline" : "") + (mark.empty() ? "" : " " + mark);
+         }},
         {"Step", [](const ShownRun& r, B) { return signedText(r.record.stepSize); }},
         {"Gains", [](const ShownRun& r, B) { return gainsLabel(r.record.tuning); }},
         {"Loop", [](const ShownRun& r, B) { return effectiveLoopLabel(r.record.tuning); }},
@@ -25,11 +30,14 @@ std::vector<StepRunColumn> makeColumns()
     for (const MetricColumn& m : MetricColumns)
         columns.push_back(
             {m.title, [&m](const ShownRun& r, B b) { return metricCell(m, r.metrics, comparedWith(r, b)); }});
+    columns.push_back({"Warnings", [](const ShownRun& r, B) { return warningsCell(r.record.warnings); }});
     columns.push_back({"Source", [](const ShownRun& r, B) { return r.record.source; }});
     return columns;
 }
 
 } // namespace
+
+const size_t WarningsColumn = 5 + MetricColumns.size();
 
 const std::vector<StepRunColumn>& stepRunColumns()
 {

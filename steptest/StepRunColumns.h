@@ -16,8 +16,10 @@ struct StepRunColumn {
     std::function<std::string(const ShownRun& run, const ShownRun* baseline)> cell;
 };
 
-// Run, step, gains, effective loop, trip, the metrics, source.
+// Run (with the warnings' mark), step, gains, effective loop, trip, the
+// metrics, warnings, source.
 const std::vector<StepRunColumn>& stepRunColumns();
+extern const size_t WarningsColumn;
 
 // Whether the shown runs step both ways, so their names must say which way.
 bool stepsBothWays(const StepRunSet& runs);

@@ -13,6 +13,10 @@ namespace {
 
 constexpr std::string_view FirstLine = "# Zephan step response runs, format 1";
 constexpr std::string_view RunPrefix = "# run=";
+// After a run's line, one line per warning; readers skip other comment lines
+// before the column line, so later headers leave older readers working.
+constexpr std::string_view WarningPrefix = "# warning run=";
+constexpr std::string_view DetailKey = " detail=";
 constexpr std::string_view ColumnLine = "run,time_ms,error";
 
 std::string fixedMs(double ms)
@@ -29,6 +33,46 @@ std::string metadataLine(int id, const StepRecord& r)
            " axis=" + std::to_string(r.axis) + " model=" + std::to_string(r.driveModel) +
            " step=" + std::to_string(r.stepSize) + " samples=" + std::to_string(r.sampleCount()) +
            " sampling_ms=" + std::to_string(r.samplingTimeMs) + tuningWords(r.tuning) + "\n";
+}
+
+// "# warning run=1 kind=drive_lost at_ms=13.2000 until_ms=20.1000 detail=412 reads of -1"
+std::string warningLines(int id, const StepRecord& r)
+{
+    std::string lines;
+    for (const RunWarning& w : r.warnings.all())
+        lines += std::string(WarningPrefix) + std::to_string(id) + " " + warningFileWords(w) + "\n";
+    return lines;
+}
+
+// A warning line into its run; an error text when a word is wrong.
+std::string readWarning(std::string_view line, int& id, RunWarning& warning)
+{
+    line.remove_prefix(WarningPrefix.size());
+    const size_t detail = line.find(DetailKey);
+    if (detail == std::string_view::npos) return "a warning line has no detail";
+    warning.detail = std::string(line.substr(detail + DetailKey.size()));
+    line = line.substr(0, detail);
+    const auto word = [&](std::string_view key) -> std::optional<std::string_view> {
+        const std::string prefix = " " + std::string(key) + "=";
+        const size_t at = line.find(prefix);
+        if (at == std::string_view::npos) return std::nullopt;
+        const std::string_view rest = line.substr(at + prefix.size());
+        return rest.substr(0, rest.find(' '));
+    };
+    const auto run = parseNumber<int>(line.substr(0, line.find(' ')));
+    const auto kind = word("kind");
+    const auto at = word("at_ms");
+    const auto until = word("until_ms");
+    if (!run) return "a warning names no run";
+    if (!kind || !warningKindFromKey(*kind)) return "a warning of no known kind";
+    const auto atMs = at ? parseNumber<double>(*at) : std::nullopt;
+    const auto untilMs = until ? parseNumber<double>(*until) : std::nullopt;
+    if (!atMs || !untilMs) return "a warning's time is not a number";
+    id = *run;
+    warning.kind = *warningKindFromKey(*kind);
+    warning.atMs = *atMs;
+    warning.untilMs = *untilMs;
+    return {};
 }
 
 struct DeclaredRun {
@@ -61,7 +105,8 @@ std::string readMetadata(std::string_view line, int& id, DeclaredRun& run)
 std::string formatRunsCsv(const std::vector<NumberedRun>& runs)
 {
     std::string text = std::string(FirstLine) + "\n";
-    for (const NumberedRun& run : runs) text += metadataLine(run.number, *run.record);
+    for (const NumberedRun& run : runs)
+        text += metadataLine(run.number, *run.record) + warningLines(run.number, *run.record);
     text += std::string(ColumnLine) + "\n";
     for (const NumberedRun& run : runs) {
         const std::string id = std::to_string(run.number) + ",";
@@ -101,6 +146,14 @@ ParsedRuns parseRunsCsv(std::string_view text)
             if (!declared.emplace(id, std::move(run)).second)
                 return fail("run " + std::to_string(id) + " is declared twice");
             order.push_back(id);
+            continue;
+        }
+        if (!columns && line.starts_with(WarningPrefix)) {
+            int id = 0;
+            RunWarning warning;
+            if (const std::string problem = readWarning(line, id, warning); !problem.empty()) return fail(problem);
+            if (!declared.contains(id)) return fail("the warning names no declared run");
+            declared[id].record.warnings.add(std::move(warning));
             continue;
         }
         if (!columns && line.starts_with("# ")) continue; // a later version's header line

@@ -66,6 +66,7 @@ fmStepResponse::fmStepResponse(Session& session, QWidget* parent)
     btRunStep = named(new QPushButton("Run Step", this), "btRunStep");
     btStepDone = named(new QPushButton("Done", this), "btStepDone");
     lblRunStatus = named(new QLabel(this), "lblRunStatus");
+    lblRunStatus->setWordWrap(true);
     btStopSampling = named(new QPushButton("Stop sampling", this), "btStopSampling");
     btStopSampling->setEnabled(false);
     run_ = new StepRun(session_, this);
@@ -151,6 +152,7 @@ void fmStepResponse::showRunStarted()
     Pic1->setScale({0, double(-step), double(run_->settings().sampleCount), double(step)});
     Pic1->printLines({1, double(-step)}, {"Please wait"});
     Pic1->repaint(); // on screen before the move goes out
+    lblRunStatus->setStyleSheet({});
     btStopSampling->setEnabled(true);
     showProgress();
     progressTimer_->start();
@@ -169,12 +171,19 @@ void fmStepResponse::finishRun()
     const StepRunSettings& settings = run_->settings();
     const int16_t step = settings.stepSize;
     const int taken = run_->taken();
-    const QString scheduling = QString::fromStdString(schedulingLine(*run_->scheduling()));
-    lblRunStatus->setText(taken < settings.sampleCount ? QStringLiteral("Sampling stopped: %1 of %2 samples. %3")
-                                                             .arg(taken)
-                                                             .arg(settings.sampleCount)
-                                                             .arg(scheduling)
-                                                       : scheduling);
+    StepRecord record = run_->record();
+    const RunWarnings& warnings = record.warnings;
+    QStringList status;
+    if (taken < settings.sampleCount)
+        status << QStringLiteral("Sampling stopped: %1 of %2 samples").arg(taken).arg(settings.sampleCount);
+    if (warnings.any()) status << QString::fromStdString(warningsLine(warnings));
+    // A return move planned from a run that did not happen would go past the start.
+    const bool reverse = CheckBoxAutoReverse->isChecked() && !warnings.figuresUntrusted();
+    if (CheckBoxAutoReverse->isChecked() && !reverse)
+        status << QStringLiteral("The step was not reversed: the run cannot be trusted.");
+    status << QString::fromStdString(schedulingLine(*run_->scheduling()));
+    lblRunStatus->setText(status.join('\n'));
+    lblRunStatus->setStyleSheet(warnings.any() ? QStringLiteral("color: #b00000;") : QString());
 
     Pic1->clear();
     if (taken > 0) {
@@ -184,15 +193,14 @@ void fmStepResponse::finishRun()
                                               QString::fromStdString(samplingTimeLine(run_->elapsedMs()))});
     }
 
-    if (CheckBoxAutoReverse->isChecked()) EditFieldStepSize->setText(QString::fromStdString(reversedStepText(step)));
-    if (taken > 0) recordRun();
+    if (reverse) EditFieldStepSize->setText(QString::fromStdString(reversedStepText(step)));
+    if (taken > 0) recordRun(std::move(record));
 }
 
 // The axis, model and loop timing are the session's; the gains are what the
 // tuning source shows, read on this thread after the run.
-void fmStepResponse::recordRun()
+void fmStepResponse::recordRun(StepRecord record)
 {
-    StepRecord record = run_->record();
     if (tuningSource_) {
         const TuningContext& context = session_.context();
         record.tuning = tuningSource_();

@@ -1,5 +1,6 @@
 #pragma once
 #include "drive/TuningSnapshot.h"
+#include "steptest/StepRecord.h"
 #include "steptest/StepRunRules.h"
 
 #include <QWidget>
@@ -52,7 +53,7 @@ private:
     void showRunStarted();
     void finishRun();
     void showProgress();
-    void recordRun();
+    void recordRun(StepRecord record);
 
     Session& session_;
 
@@ -62,7 +63,7 @@ private:
     QCheckBox* CheckBoxAutoReverse;
     QPushButton* btRunStep;
     QPushButton* btStepDone;
-    QLabel* lblRunStatus; // progress, or why a start was refused
+    QLabel* lblRunStatus; // progress, why a start was refused, what went wrong in a run
     QPushButton* btStopSampling;
     StepWorkbench* workbench_;
     std::function<TuningSnapshot()> tuningSource_;

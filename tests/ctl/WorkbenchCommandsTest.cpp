@@ -122,7 +122,7 @@ TEST_F(WorkbenchCommands, StepPrintsTheFiguresOfTheRunItWrites)
     ASSERT_EQ(printed.size(), qsizetype(MetricColumns.size()));
     for (const MetricColumn& column : MetricColumns) {
         const QJsonValue value = printed[QString::fromLatin1(column.key.data(), qsizetype(column.key.size()))];
-        const std::optional<double> expected = column.value(metrics);
+        const std::optional<double> expected = column.of(metrics);
         ASSERT_EQ(value.isNull(), !expected.has_value()) << column.title;
         if (expected) {
             EXPECT_NEAR(value.toDouble(), *expected, 1e-3) << column.title;
@@ -204,10 +204,12 @@ TEST_F(WorkbenchCommands, ProfileRecordsTheFollowingErrorByPhase)
     int errorReads = 0;
     for (const TraceEntry& e : readBenchTrace(tracePath().toStdString()))
         errorReads += e.kind == 'R' && e.reg == RegFollowingError;
-    EXPECT_EQ(errorReads, o["samples_taken"].toInt()) << "every read is a sample";
+    EXPECT_EQ(errorReads, o["samples_taken"].toInt() + 1)
+        << "every read is a sample, but the check before the first feed";
     QFile f(record);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = f.readAll().split('\n');
+    QList<QByteArray> lines = f.readAll().split('\n');
+    while (!lines.isEmpty() && lines.first().startsWith("# warning ")) lines.removeFirst(); // the run's warnings
     EXPECT_EQ(lines.first(), "time_ms,move_steps,following_error,position");
     EXPECT_GT(lines.size(), 60 + o["samples_taken"].toInt()) << "a row per move and per sample";
 
@@ -215,8 +217,10 @@ TEST_F(WorkbenchCommands, ProfileRecordsTheFollowingErrorByPhase)
     const QJsonObject plain = jsonOf(run({}, {"--json", "profile", "4", "rect", "--cycles", "30", "--no-record"}));
     EXPECT_EQ(plain["moves_written"].toInt(), 30);
     EXPECT_FALSE(plain.contains("phases"));
+    int checks = 0;
     for (const TraceEntry& e : readBenchTrace(tracePath().toStdString()))
-        EXPECT_TRUE(e.kind != 'R' || e.reg != RegFollowingError) << "no error read without the recording";
+        checks += e.kind == 'R' && e.reg == RegFollowingError;
+    EXPECT_EQ(checks, 1) << "no error read without the recording but the check before the first feed";
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks zephanctl's JSON objects, one a line in FILE, against the schema in
-the first ```json block after the heading "### JSON schema 2" of DOC.
+the first ```json block after the heading "### JSON schema N" of DOC.
 Usage: validate_json.py DOC FILE. Prints each mismatch; status 1 if any."""
 import json
 import sys
@@ -10,7 +10,7 @@ import jsonschema
 
 def schema_of(doc):
     text = open(doc, encoding="utf-8").read()
-    start = text.index("```json", text.index("### JSON schema 2")) + len("```json")
+    start = text.index("```json", text.index("### JSON schema ")) + len("```json")
     return json.loads(text[start:text.index("```", start)])
 
 

@@ -27,6 +27,7 @@ public:
     int occupancy = 0;
     int32_t otherStatusBits = 0x41; // kept in LastStatus along with the room bit
     bool overflowed = false;        // a move written while the buffer was full
+    int32_t model = 6301;           // register 56: -1 for a drive gone by the end
     std::vector<int32_t> moves;
     std::vector<std::string> log;
     std::vector<int32_t> axes; // axis of every access
@@ -63,6 +64,9 @@ public:
         if (reg == RegStatus) return otherStatusBits | (occupancy < capacity ? MoveRoomBit : 0);
         if (reg == RegPosition) // an axis that stands where it was sent at once
             return startPosition + std::accumulate(moves.begin(), moves.end(), 0);
+        // A sound drive to the run's checks.
+        if (reg == RegModel) return model;
+        if (reg == RegFaults) return FaultFlagsMask;
         return 0;
     }
     void write(int32_t axis, int32_t reg, int32_t value) override

@@ -18,7 +18,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <qcustomplot.h>
+#include <set>
 
 namespace zephan::test {
 namespace {
@@ -52,10 +55,10 @@ TEST(ProfileRunPane, ShowsTheFiguresOfEachPhaseAndExportsThem)
     pane.addRun(knownRecord());
     auto* table = namedChild<QTableWidget>(&pane, "tablePhases");
     ASSERT_EQ(table->rowCount(), 4);
-    EXPECT_EQ(row(table, 0), (QStringList{"ramp up", "0", "8", "-4", "5.0", "3.7"}));
-    EXPECT_EQ(row(table, 1), (QStringList{"cruise", "8", "20", "2", "19.5", "1.3"}));
-    EXPECT_EQ(row(table, 2), (QStringList{"ramp down", "20", "28", "-", "-", "-"}));
-    EXPECT_EQ(row(table, 3), (QStringList{"settle", "28", "100", "1", "30.0", "1.0"}));
+    EXPECT_EQ(row(table, 0), (QStringList{"ramp up", "0", "8", "-4", "5.0", "3.7", ""}));
+    EXPECT_EQ(row(table, 1), (QStringList{"cruise", "8", "20", "2", "19.5", "1.3", ""}));
+    EXPECT_EQ(row(table, 2), (QStringList{"ramp down", "20", "28", "-", "-", "-", ""}));
+    EXPECT_EQ(row(table, 3), (QStringList{"settle", "28", "100", "1", "30.0", "1.0", ""}));
     EXPECT_EQ(namedChild<QLabel>(&pane, "lblRecordSummary")->text(),
               "6 error samples at 51 Hz, 1 positions; largest error -4 at 5.0 ms (ramp up)");
 
@@ -239,15 +242,19 @@ TEST_F(RunPaneInWindow, SaysWhichSchedulingTheRunHad)
     EXPECT_EQ(schedulingLine(), line) << "and after it";
 }
 
+// Nothing but the stream and the run's checks of the drive before and after.
 TEST_F(RunPaneInWindow, WithoutTheOptionARunRecordsNothingAndReadsNothingMore)
 {
     child<QCheckBox>("CheckBoxRecordError")->setChecked(false);
     child<QPushButton>("btTrapezoid")->click();
     waitForTheFirstFeed();
     child<QPushButton>("btStopProfile")->click();
+    const std::set<std::string> checks = {"R40", "R24", "R56", "R23", "R27"};
     for (const std::string& access : link.log)
-        EXPECT_TRUE(access == "R17" || access.rfind("W48:", 0) == 0 || access == "W42:0" || access == "W44:0")
+        EXPECT_TRUE(access == "R17" || access.rfind("W48:", 0) == 0 || access == "W42:0" || access == "W44:0" ||
+                    checks.count(access))
             << access;
+    EXPECT_EQ(std::count(link.log.begin(), link.log.end(), "R40"), 1) << "the error once, before the first feed";
     EXPECT_EQ(child<QTableWidget>("tablePhases")->rowCount(), 0);
     auto* notRecorded = child<QLabel>("lblNotRecorded");
     EXPECT_TRUE(notRecorded->isVisible());

@@ -208,8 +208,10 @@ TEST_F(ProfileWindow, ARunThatEndsByItselfRestartsThePollAndReverses)
     EXPECT_EQ(memory.state.ProfileCycles, 3) << "cycles read again from the field";
     EXPECT_EQ(text("lblInfoDistance"), "Distance : -60  steps");
     // The rectangle's end: a tick that streams, then one that finds no cycle.
-    EXPECT_EQ(link.log, (std::vector<std::string>{"W42:0", "W44:0", "R17", "W48:20", "R17", "W48:20", "R17", "W48:20",
-                                                  "R17", "R17"}));
+    // Around it the checks: the error and the peak current before the first
+    // feed, the model, status, faults, peak current and limit after the last.
+    EXPECT_EQ(link.log, (std::vector<std::string>{"W42:0", "W44:0", "R40", "R24", "R17", "W48:20", "R17", "W48:20",
+                                                  "R17", "W48:20", "R17", "R17", "R56", "R17", "R23", "R24", "R27"}));
 
     // The next run goes back, and reverses again.
     link.clearRecords();
@@ -224,8 +226,32 @@ TEST_F(ProfileWindow, ARunThatEndsByItselfRestartsThePollAndReverses)
     link.clearRecords();
     click("btSinusoid");
     waitForEnd();
-    EXPECT_EQ(link.log, (std::vector<std::string>{"W42:0", "W44:0", "R17"})) << "peaks cleared, then the tick";
+    EXPECT_EQ(link.log,
+              (std::vector<std::string>{"W42:0", "W44:0", "R40", "R24", "R17", "R56", "R17", "R23", "R24", "R27"}))
+        << "peaks cleared, then the tick between the checks";
     EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "20");
+}
+
+// A run whose drive was gone by its end planned no return move: the steps
+// stay and the window says why.
+TEST_F(ProfileWindow, AutoReverseHoldsAfterARunWhoseDriveWasLost)
+{
+    open();
+    child<QCheckBox>("CheckBoxRecordError")->setChecked(false);
+    type("EditFieldNumberOfCycles", "3");
+    link.model = -1;
+    click("btRectangular");
+    waitForEnd();
+    EXPECT_EQ(link.moves, (std::vector<int32_t>{20, 20, 20}));
+    EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "20");
+    EXPECT_TRUE(text("lblRunStatus").contains("drive lost at")) << text("lblRunStatus").toStdString();
+    EXPECT_TRUE(text("lblRunStatus").contains("The steps were not reversed: the run cannot be trusted."));
+
+    link.model = 6301;
+    click("btRectangular");
+    waitForEnd();
+    EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "-20") << "a sound run reverses";
+    EXPECT_FALSE(text("lblRunStatus").contains("not reversed"));
 }
 
 TEST_F(ProfileWindow, AutoReverseLeavesAFieldWithoutANumberAlone)

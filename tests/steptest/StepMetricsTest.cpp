@@ -201,8 +201,12 @@ TEST(StepMetrics, AnalyticResponsesGiveTheirKnownFigures)
             check("overshoot %", c.overshootPercent, m.overshootPercent, where);
             EXPECT_NEAR(m.overshootCounts, m.overshootPercent * 100, 0.5) << where;
             check("settling", c.settling, m.settlingTimeMs, where);
-            if (c.steady.value) {
-                EXPECT_NEAR(m.steadyStateError, *c.steady.value * (step > 0 ? 1 : -1), c.steady.tolerance) << where;
+            if (!m.settlingTimeMs) {
+                EXPECT_FALSE(m.steadyStateError.has_value())
+                    << where << ": a run that did not settle has no steady error";
+            } else if (c.steady.value) {
+                ASSERT_TRUE(m.steadyStateError.has_value()) << where;
+                EXPECT_NEAR(*m.steadyStateError, *c.steady.value * (step > 0 ? 1 : -1), c.steady.tolerance) << where;
             }
             check("peak after crossing", c.peakAfter, m.peakErrorAfterCrossing, where);
             if (c.rmsAfter.tolerance >= 0) check("rms after crossing", c.rmsAfter, m.rmsErrorAfterCrossing, where);

@@ -96,6 +96,9 @@ TEST_F(StepOnBench, MoreDampingGivesLessOvershootBackAndForth)
     EXPECT_FALSE(session.leased()) << "the run gave the link back";
 }
 
+// Around its timed part the run reads what its warnings need: the error and
+// the peak current before the move, the model, status, faults, peak current
+// and current limit after the last sample.
 TEST_F(StepOnBench, TraceHoldsTheMoveThenExactlyNReadsOfTheError)
 {
     for (const char* step : {"700", "-300"}) {
@@ -110,11 +113,17 @@ TEST_F(StepOnBench, TraceHoldsTheMoveThenExactlyNReadsOfTheError)
         if (frames[i].kind != 'W' || frames[i].reg != RegMove) continue;
         moves.push_back(frames[i].value);
         EXPECT_EQ(frames[i].axis, Axis);
-        ASSERT_LT(i + 251, frames.size());
+        ASSERT_GE(i, 2u);
+        EXPECT_EQ(frames[i - 2].reg, RegFollowingError);
+        EXPECT_EQ(frames[i - 1].reg, RegPeakCurrent);
+        ASSERT_LT(i + 256, frames.size());
         for (size_t k = i + 1; k <= i + 250; ++k)
             ASSERT_TRUE(frames[k].kind == 'R' && frames[k].reg == RegFollowingError && frames[k].axis == Axis)
                 << "frame " << k << " after the move at " << i;
-        EXPECT_EQ(frames[i + 251].reg, RegModel) << "more than N reads";
+        const int32_t checks[] = {RegModel, RegStatus, RegFaults, RegPeakCurrent, RegILim};
+        for (size_t k = 0; k < std::size(checks); ++k)
+            EXPECT_EQ(frames[i + 251 + k].reg, checks[k]) << "more than N reads, or the checks out of order";
+        EXPECT_EQ(frames[i + 256].reg, RegModel) << "the test's own read after the run";
     }
     EXPECT_EQ(moves, (std::vector<int64_t>{700, -300}));
 }

@@ -72,6 +72,54 @@ TEST(RunsCsv, SkipsHeaderLinesItDoesNotKnow)
     EXPECT_EQ(back.runs, std::vector<StepRecord>{run});
 }
 
+// A run's warnings go into lines of their own after its metadata; a file
+// without warnings is as before, and headers of a later version are skipped.
+TEST(RunsCsv, WarningsReadBackAndUnknownHeaderLinesAreSkipped)
+{
+    std::vector<StepRecord> runs{runWith(Tuned, 1000), runWith(std::nullopt, -500)};
+    runs[1].warnings.add(WarningKind::DriveLost, 0.5751, "868 reads of -1 for 250.0 ms, to the end", 0.8626);
+    runs[1].warnings.add(WarningKind::SamplingGaps, 0.2875, "1 over 0.86 ms (3 x 0.288 ms)", 0.5751);
+    const std::string text = formatRunsCsv({{1, &runs[0]}, {2, &runs[1]}});
+    EXPECT_NE(text.find("# warning run=2 kind=drive_lost at_ms=0.5751 until_ms=0.8626 detail=868 reads of -1 for "
+                        "250.0 ms, to the end\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(formatRunsCsv({{1, &runs[0]}}).find("# warning"), std::string::npos);
+
+    const ParsedRuns back = parseRunsCsv(text);
+    ASSERT_EQ(back.error, "");
+    EXPECT_EQ(back.runs, runs);
+    EXPECT_TRUE(back.runs[1].warnings.figuresUntrusted());
+
+    std::string later = text;
+    later.insert(later.find("run,time_ms,error"), "# scheduling run=1 policy=other\n");
+    const ParsedRuns skipped = parseRunsCsv(later);
+    ASSERT_EQ(skipped.error, "");
+    EXPECT_EQ(skipped.runs, runs);
+
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = text;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {replaced("kind=drive_lost", "kind=frobbed"), "line 4: a warning of no known kind"},
+        {replaced("at_ms=0.5751", "at_ms=soon"), "line 4: a warning's time is not a number"},
+        {replaced(" detail=868", " note=868"), "line 4: a warning line has no detail"},
+        {replaced("# warning run=2 kind=drive_lost", "# warning run=3 kind=drive_lost"),
+         "line 4: the warning names no declared run"},
+    };
+    for (const Case& c : cases) {
+        const ParsedRuns parsed = parseRunsCsv(c.text);
+        EXPECT_TRUE(parsed.runs.empty()) << c.text;
+        EXPECT_TRUE(parsed.error.starts_with(c.error)) << "got: " << parsed.error << "\nwanted: " << c.error;
+    }
+}
+
 TEST(RunsCsv, ReadsWindowsLineEndsAndAMissingLastNewline)
 {
     const StepRecord run = runWith(Tuned, 1000);

@@ -7,6 +7,7 @@
 #include "session/Session.h"
 #include "steptest/StepPlot.h"
 #include "steptest/StepRunFiles.h"
+#include "steptest/StepWarnings.h"
 #include "steptest/fmStepResponse.h"
 #include "support/NamedChild.h"
 
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 
 using namespace zephan;
 using namespace zephan::testing;
@@ -65,6 +67,7 @@ protected:
         session.open();
         session.context().CurrentAxis = 4;
         session.context().DriveModel = 6304;
+        link.registers[RegModel] = 6304; // the same drive at the run's end
     }
     template <typename T>
     T* child(const char* name)
@@ -106,7 +109,8 @@ TEST_F(StepWindowWorkbench, EachRunArrivesAsARecordWithTheGainsInForce)
     EXPECT_EQ(first.driveModel, 6304);
     EXPECT_EQ(first.stepSize, 1000);
     EXPECT_EQ(runs()[1].record.stepSize, -1000); // auto reverse
-    EXPECT_EQ(first.error, (std::vector<int16_t>{900, 400, -57, -20, 3, 900, 400, -57, -20, 3}));
+    // The run's check before the move took the script's first answer.
+    EXPECT_EQ(first.error, (std::vector<int16_t>{400, -57, -20, 3, 900, 400, -57, -20, 3, 900}));
     ASSERT_EQ(first.timeMs.size(), 10u);
     EXPECT_GE(first.timeMs.front(), 0);
     EXPECT_TRUE(std::is_sorted(first.timeMs.begin(), first.timeMs.end()));
@@ -126,7 +130,7 @@ TEST_F(StepWindowWorkbench, EachRunArrivesAsARecordWithTheGainsInForce)
 
     EXPECT_EQ(plot->xAxis->label(), "Time [ms]");
     auto* table = test::namedChild<QTableWidget>(workbench, "StepWorkbenchRuns");
-    EXPECT_EQ(table->item(0, 0)->text(), "#2");
+    EXPECT_EQ(table->item(0, 0)->text(), "#2 !") << "the check before its move read 400: not at rest";
     EXPECT_EQ(cell(table, 1, "Gains"), "Kp 100  Ki 0  Kd 0  Kdi 3");
     EXPECT_EQ(cell(table, 1, "Step"), "+1000");
     EXPECT_EQ(cell(table, 0, "Step"), "-1000");
@@ -146,12 +150,13 @@ TEST_F(StepWindowWorkbench, WithoutATuningSourceTheGainsAreUnknown)
     EXPECT_EQ(window.workbench()->plot()->graph(0)->name(), "#1  gains unknown");
 }
 
-// A link that holds its 5th read until the test lets it go.
+// A link that holds its 5th sample (its 7th read, after the run's two
+// checks) until the test lets it go.
 class HeldLink : public FakeLink {
 public:
     int32_t read(int32_t axis, int32_t reg) override
     {
-        if (++count == 5) {
+        if (++count == 7) {
             reached = true;
             while (!released) QThread::yieldCurrentThread();
         }
@@ -169,6 +174,7 @@ TEST(StepWindowStopped, AStoppedRunKeepsTheSamplesTakenAsARecord)
     Session session{link};
     session.open();
     session.context().DriveModel = 6304;
+    link.registers[RegModel] = 6304;
     fmStepResponse window{session};
     QTest::mouseClick(test::namedChild<QPushButton>(&window, "btRunStep"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return link.reached.load(); }, 60000));
@@ -178,10 +184,11 @@ TEST(StepWindowStopped, AStoppedRunKeepsTheSamplesTakenAsARecord)
 
     ASSERT_EQ(window.workbench()->runs().runs().size(), 1u);
     const StepRecord& record = window.workbench()->runs().runs()[0].record;
-    EXPECT_EQ(record.error, (std::vector<int16_t>{800, 300, -40, -10, 800}));
+    EXPECT_EQ(record.error, (std::vector<int16_t>{300, -40, -10, 800, 300})); // the check before the move took 800
     ASSERT_EQ(record.timeMs.size(), 5u);
     EXPECT_TRUE(std::is_sorted(record.timeMs.begin(), record.timeMs.end()));
-    EXPECT_EQ(window.workbench()->plot()->graph(0)->dataCount(), 5);
+    // The sample the link held came late: a break in the line there.
+    EXPECT_EQ(window.workbench()->plot()->graph(0)->dataCount(), 5 + int(stepSampleGaps(record).size()));
 }
 
 class Workbench : public ::testing::Test {
@@ -216,6 +223,38 @@ TEST_F(Workbench, TableComparesWithTheBaselineAndTheBandCanBeSet)
     EXPECT_NE(cell(table(), 0, "Settling ms"), settled);
     bench.setSettlingBandPercent(2);
     EXPECT_EQ(cell(table(), 0, "Settling ms"), settled);
+}
+
+// A run with reads that came late: the row's mark and warnings column, the
+// plot's line broken at each gap and the gap shaded.
+TEST_F(Workbench, ARunsWarningsShowInItsRowAndItsGapsOnThePlot)
+{
+    StepRecord late = decaying(1000, 3);
+    for (size_t i = 60; i < late.timeMs.size(); ++i) late.timeMs[i] += 12.0;
+    for (size_t i = 150; i < late.timeMs.size(); ++i) late.timeMs[i] += 5.0;
+    late.warnings = stepRunWarnings(late, {}, {6301, MoveRoomBit, FaultFlagsMask, 0, 5});
+    late.driveModel = 6301;
+    bench.addRun(late);
+    EXPECT_EQ(table()->item(0, 0)->text(), "#3 !");
+    EXPECT_EQ(cell(table(), 0, "Warnings"), "sampling gaps");
+    EXPECT_EQ(cell(table(), 1, "Warnings"), "");
+    EXPECT_TRUE(table()->item(0, table()->columnCount() - 1)->toolTip().contains("2 over 0.75 ms"));
+
+    StepPlot* plot = bench.plot();
+    QCPGraph* graph = plot->graph(plot->graphCount() - 1);
+    int breaks = 0;
+    for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it) breaks += std::isnan(it->value);
+    EXPECT_EQ(breaks, 2) << "no line across a gap";
+    int shades = 0;
+    for (int i = 0; i < plot->itemCount(); ++i) shades += qobject_cast<QCPItemRect*>(plot->item(i)) != nullptr;
+    EXPECT_EQ(shades, 2);
+
+    StepRecord lost = decaying(1000, 3);
+    lost.warnings.add(WarningKind::DriveLost, 20.0, "80 reads of -1", 40.0);
+    bench.addRun(lost);
+    EXPECT_EQ(table()->item(0, 0)->text(), "#4 !!");
+    EXPECT_EQ(cell(table(), 0, "Settling ms"), "n/a");
+    EXPECT_EQ(cell(table(), 0, "Overshoot"), "n/a");
 }
 
 TEST_F(Workbench, CursorsReadTimesErrorsAndDifferencesOfTheNewestRun)

@@ -60,12 +60,18 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !session.leased(); }, 60000));
     }
 
+    // Before the move the error and the peak current (was the axis at rest?),
+    // then the move and N reads back to back, then the drive's state at the end.
     std::vector<LinkCall> expectedCalls(int32_t step, int count) const
     {
-        std::vector<LinkCall> calls{{'W', 2, RegMove, step, false}};
-        for (int i = 0; i < count; ++i)
-            calls.push_back(
-                {'R', 2, RegFollowingError, link.script.empty() ? 0 : link.script[i % link.script.size()], false});
+        const auto script = [&](int i) { return link.script.empty() ? 0 : link.script[i % link.script.size()]; };
+        const auto reg = [&](int32_t r) { return link.registers.count(r) ? link.registers.at(r) : 0; };
+        std::vector<LinkCall> calls{{'R', 2, RegFollowingError, script(0), false},
+                                    {'R', 2, RegPeakCurrent, 0, false},
+                                    {'W', 2, RegMove, step, false}};
+        for (int i = 1; i <= count; ++i) calls.push_back({'R', 2, RegFollowingError, script(i), false});
+        for (int32_t r : {RegModel, RegStatus, RegFaults, RegPeakCurrent, RegILim})
+            calls.push_back({'R', 2, r, reg(r), false});
         return calls;
     }
 
@@ -106,7 +112,7 @@ TEST_F(StepWindow, ShowsItsControlsWithTheirTexts)
 
 TEST_F(StepWindow, RunWritesTheMoveOnceThenReadsTheErrorNTimesWithThePollStopped)
 {
-    link.script = {300, 800, 200, -57, -20};
+    link.script = {0, 300, 800, 200, -57, -20};
     run("1000", "5");
 
     EXPECT_EQ(link.calls, expectedCalls(1000, 5));
@@ -151,7 +157,7 @@ TEST_F(StepWindow, LargestRunFitsItsBuffer)
 {
     link.script = {1, -1};
     run("-16383", "30001");
-    EXPECT_EQ(link.calls.size(), 30002u);
+    EXPECT_EQ(link.calls.size(), 30002u + 7); // and the checks before and after
     EXPECT_EQ(picture()->printed().value(0), "Overshoot =  1 ");
 }
 
@@ -200,6 +206,37 @@ TEST_F(StepWindow, AutoReverseNegatesTheStepForTheNextRun)
     autoReverse()->setChecked(false);
     run("-1000", "2");
     EXPECT_EQ(stepField()->text(), "-1000");
+}
+
+// A run whose drive was lost (or garbled, or tripped) planned no return
+// move: the field keeps its step and the window says why; a warning that
+// leaves the figures standing (the axis was moving at the start) reverses.
+TEST_F(StepWindow, AutoReverseHoldsAfterARunThatCannotBeTrusted)
+{
+    struct Case {
+        const char* name;
+        std::vector<int32_t> script;
+        std::map<int32_t, int32_t> registers;
+        bool reversed;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"drive gone", {500, 500, -1}, {{RegModel, -1}}, false, "drive lost at"},
+        {"garbled", {0}, {{RegModel, 12602}}, false, "garbled at"},
+        {"tripped", {0}, {{RegFaults, FaultFlagsMask & ~FaultFollowingError}}, false, "tripped at"},
+        {"moving at the start", {-2700, 900}, {}, true, "not at rest at the start"},
+    };
+    for (const Case& c : cases) {
+        FakeLink fresh;
+        link.script = c.script;
+        link.registers = fresh.registers;
+        for (const auto& [reg, value] : c.registers) link.registers[reg] = value;
+        run("1000", "40");
+        const QString status = child<QLabel>("lblRunStatus")->text();
+        EXPECT_EQ(stepField()->text(), c.reversed ? "-1000" : "1000") << c.name;
+        EXPECT_TRUE(status.contains(c.says)) << c.name << ": " << status.toStdString();
+        EXPECT_EQ(status.contains("The step was not reversed: the run cannot be trusted."), !c.reversed) << c.name;
+    }
 }
 
 // The step's value lies on the bottom edge and 0 on the middle line, for
@@ -278,7 +315,7 @@ TEST_F(StepWindow, DoneClosesAndTheSameWindowCanBeRaisedAndRunAgain)
     EXPECT_TRUE(window.isVisible());
     ASSERT_FALSE(guard.isNull());
     run("10", "3");
-    EXPECT_EQ(link.calls.size(), 4u);
+    EXPECT_EQ(link.calls.size(), 4u + 7);
     EXPECT_TRUE(session.polling());
 }
 

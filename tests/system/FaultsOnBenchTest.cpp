@@ -44,6 +44,13 @@ void expectReloadAfter(const std::vector<TraceEntry>& trace, size_t from)
     EXPECT_EQ(trace[model + 1].reg, RegRevision);
 }
 
+// The end of a run's own reads after `from`: its last check of the drive (the current limit).
+size_t afterTheRunsChecks(const std::vector<TraceEntry>& trace, size_t from)
+{
+    return findInTrace(
+        trace, [](const TraceEntry& t) { return t.kind == 'R' && t.reg == RegILim; }, from);
+}
+
 void expectPanelShowsTheDrive(const PanelOnBench& bench)
 {
     EXPECT_FALSE(bench.context.ReloadPending);
@@ -82,7 +89,7 @@ TEST(FaultsOnBench, DriveUnpluggedInTheMiddleOfAPollIsFoundAgain)
 TEST(FaultsOnBench, DriveUnpluggedDuringAStepRun)
 {
     PanelOnBench bench("unplug4=100f:1000f");
-    bench.window->poll(); // 23 frames; the run's move is frame 24
+    bench.window->poll(); // 23 frames; the run's checks are frames 24 and 25, its move frame 26
     bench.child<QPushButton>("btStepResp")->click();
     bench.child<QLineEdit>("EditFiledtNumberOfSamples")->setText("1000");
     bench.child<QLineEdit>("EditFieldStepSize")->setText("1000");
@@ -90,6 +97,11 @@ TEST(FaultsOnBench, DriveUnpluggedDuringAStepRun)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bench.session.leased(); }, 60000));
     EXPECT_TRUE(bench.session.polling()) << "the run gave the poll back";
     bench.session.pollTimer().stop();
+    // The window says so, and plans no return move from a run that did not happen.
+    const QWidget* stepWindow = bench.child<QLineEdit>("EditFieldStepSize")->window();
+    const QString said = namedChild<QLabel>(stepWindow, "lblRunStatus")->text();
+    EXPECT_TRUE(said.contains("drive lost at")) << said.toStdString();
+    EXPECT_EQ(bench.child<QLineEdit>("EditFieldStepSize")->text(), "1000") << "auto reverse held";
 
     bench.window->poll();
     EXPECT_EQ(bench.statusLine(), DriveNotFoundText);
@@ -152,6 +164,11 @@ TEST(FaultsOnBench, DriveUnpluggedDuringAProfileRun)
     bench.window->poll();
     runProfileToItsEnd(bench);
     expectPanelShowsTheDrive(bench);
+    // The window says so, and plans no return move from a run that did not happen.
+    const QWidget* profileWindow = bench.child<QLineEdit>("EditFieldFractionPerLoop")->window();
+    const QString said = namedChild<QLabel>(profileWindow, "lblRunStatus")->text();
+    EXPECT_TRUE(said.contains("drive lost at")) << said.toStdString();
+    EXPECT_EQ(bench.child<QLineEdit>("EditFieldFractionPerLoop")->text(), "10") << "auto reverse held";
 
     const auto trace = bench.finish();
     const size_t out = findInTrace(trace, [](const TraceEntry& t) { return isFault(t, "unplugged"); });
@@ -166,7 +183,7 @@ TEST(FaultsOnBench, DriveUnpluggedDuringAProfileRun)
         }
     EXPECT_GT(silent, 0);
     expectOnlyTheProfileWrites(writesIn(trace), 0);
-    expectReloadAfter(trace, std::max(lastMove(trace), back));
+    expectReloadAfter(trace, std::max(afterTheRunsChecks(trace, lastMove(trace)), back));
 }
 
 TEST(FaultsOnBench, GarbledAnswersAreCountedUntilTheDriveAnswersCleanly)

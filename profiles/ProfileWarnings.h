@@ -1,0 +1,32 @@
+#pragma once
+// What went wrong in a profile run, from its record, the status bytes it
+// read while it streamed and what it read of the drive before its first
+// feed and after its last read.
+#include "profiles/ProfilePhases.h"
+#include "profiles/ProfileRecord.h"
+#include "warnings/DriveChecks.h"
+#include "warnings/StatusWatch.h"
+
+namespace zephan {
+
+struct ProfileRunChecks {
+    DriveAtStart start;
+    DriveAtEnd end;
+    int32_t model = 0;        // found before the run
+    int32_t stepsPerLoop = 0; // the move the rest of the axis is judged against
+    double feedPeriodMs = 0;  // the feeds' nominal period
+};
+
+// The buffer run dry between two moves: each move written after the drive
+// had run every move before it.
+RunWarnings underrunWarnings(const ProfileRecord& record);
+// Feeds further apart than 3 x their period (the feeding thread held up).
+RunWarnings feedGapWarnings(const ProfileRecord& record, double feedPeriodMs);
+
+RunWarnings profileRunWarnings(const ProfileRecord& record, const StatusWatch& statuses,
+                               const ProfileRunChecks& checks);
+
+// The warnings that fall within a phase.
+RunWarnings phaseWarnings(const RunWarnings& warnings, const ProfilePhase& phase);
+
+} // namespace zephan

@@ -1,0 +1,189 @@
+#include "warnings/RunWarnings.h"
+#include "drive/DriveRegisterMap.h"
+#include "warnings/DriveChecks.h"
+#include "warnings/ReadStretches.h"
+#include "warnings/SampleGaps.h"
+#include "warnings/StatusWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace zephan;
+
+namespace {
+
+std::vector<WarningKind> kinds(const RunWarnings& warnings)
+{
+    std::vector<WarningKind> k;
+    for (const RunWarning& w : warnings.all()) k.push_back(w.kind);
+    return k;
+}
+
+// Reads 0.3 ms apart.
+std::vector<double> evenTimes(size_t n, double periodMs = 0.3)
+{
+    std::vector<double> t;
+    for (size_t i = 0; i < n; ++i) t.push_back(double(i) * periodMs);
+    return t;
+}
+
+TEST(IdleReads, OnlyStretchesNoSignalMakesCountAsALostDrive)
+{
+    const std::vector<int32_t> settledAtMinusOne(200, -1);
+    std::vector<int32_t> unplugged(200, 600);
+    std::fill(unplugged.begin() + 50, unplugged.end(), -1);
+    std::vector<int32_t> restarted(200, 600);
+    std::fill(restarted.begin() + 50, restarted.begin() + 80, -1);
+    std::vector<int32_t> tooShort(200, 600);
+    std::fill(tooShort.begin() + 50, tooShort.begin() + 54, -1);
+    std::vector<int32_t> creptIntoMinusOne(200, 3);
+    std::fill(creptIntoMinusOne.begin() + 50, creptIntoMinusOne.end(), -1);
+    for (size_t i = 40; i < 50; ++i) creptIntoMinusOne[i] = 1 - int32_t(i - 40) / 5;
+
+    // Settled at -1 after a pause of 40 ms in the reads: the move there was the signal's.
+    std::vector<int32_t> settledAfterAStall(200, 300);
+    std::fill(settledAfterAStall.begin() + 50, settledAfterAStall.end(), -1);
+    std::vector<double> stalled = evenTimes(200);
+    for (size_t i = 50; i < stalled.size(); ++i) stalled[i] += 40.0;
+
+    struct Case {
+        const char* name;
+        std::vector<int32_t> values;
+        bool goneAtEnd;
+        std::vector<WarningKind> expected;
+        double atMs;
+    };
+    const Case cases[] = {
+        {"a signal resting at -1", settledAtMinusOne, false, {}, 0},
+        {"gone from sample 50 to the end", unplugged, false, {WarningKind::DriveLost}, 15.0},
+        {"a signal that crept to -1, drive gone by the end", creptIntoMinusOne, true, {WarningKind::DriveLost}, 15.0},
+        {"the same with the drive there at the end", creptIntoMinusOne, false, {}, 0},
+        {"back after 9 ms: a restart", restarted, false, {WarningKind::DriveReset}, 15.0},
+        {"four odd reads", tooShort, false, {}, 0},
+    };
+    EXPECT_TRUE(idleReadWarnings(stalled, settledAfterAStall, false).all().empty()) << "no jump across a stall";
+    EXPECT_EQ(kinds(idleReadWarnings(stalled, settledAfterAStall, true)),
+              (std::vector<WarningKind>{WarningKind::DriveLost}))
+        << "but gone at the end";
+    for (const Case& c : cases) {
+        const RunWarnings w = idleReadWarnings(evenTimes(c.values.size()), c.values, c.goneAtEnd);
+        EXPECT_EQ(kinds(w), c.expected) << c.name;
+        if (!c.expected.empty()) {
+            EXPECT_NEAR(w.all().front().atMs, c.atMs, 1e-9) << c.name;
+            EXPECT_TRUE(w.figuresUntrusted()) << c.name;
+            EXPECT_TRUE(w.readInvalidAt(c.atMs + 1.0)) << c.name;
+            EXPECT_FALSE(w.readInvalidAt(c.atMs - 1.0)) << c.name;
+        }
+    }
+}
+
+TEST(SamplingGaps, InjectedGapsAreCountedWithTheLargestAndTheirTotal)
+{
+    std::vector<double> t = evenTimes(1000);
+    // A stall of 8 ms after read 100 and of 25 ms after read 600; 1 ms (under 3 x 0.3) after read 300 is no gap.
+    for (size_t i = 101; i < t.size(); ++i) t[i] += 8.0;
+    for (size_t i = 301; i < t.size(); ++i) t[i] += 0.5;
+    for (size_t i = 601; i < t.size(); ++i) t[i] += 25.0;
+    EXPECT_NEAR(nominalPeriodMs(t), 0.3, 1e-9);
+    const std::vector<SampleGap> gaps = samplingGaps(t, nominalPeriodMs(t));
+    ASSERT_EQ(gaps.size(), 2u);
+    EXPECT_NEAR(gaps[0].fromMs, 30.0, 1e-9);
+    EXPECT_NEAR(gaps[0].toMs - gaps[0].fromMs, 8.3, 1e-9);
+    EXPECT_NEAR(gaps[1].toMs - gaps[1].fromMs, 25.3, 1e-9);
+
+    const RunWarnings w = gapWarnings(gaps, 0.3);
+    ASSERT_EQ(kinds(w), (std::vector<WarningKind>{WarningKind::SamplingGaps}));
+    EXPECT_EQ(w.all()[0].detail, "2 over 0.90 ms (3 x 0.300 ms), the largest 25.30 ms, 33.60 ms in all");
+    EXPECT_FALSE(w.figuresUntrusted()) << "late reads are still the drive's";
+    EXPECT_TRUE(gapWarnings(samplingGaps(evenTimes(1000), 0.3), 0.3).all().empty());
+}
+
+TEST(StatusWatch, AllOnesIsADriveGoneAFaultBitATrip)
+{
+    StatusWatch watch;
+    double ms = 0;
+    const auto see = [&](int32_t status, int times) {
+        for (int i = 0; i < times; ++i) watch.see(ms += 1.0, status);
+    };
+    see(MoveRoomBit | StatusEngagedBit, 10);
+    see(0xFF, 1); // one odd byte is a glitch
+    see(MoveRoomBit, 5);
+    see(0xFF, 20); // 20 ms silent, then back: a restart
+    see(MoveRoomBit, 5);
+    see(MoveRoomBit | StatusFaultBit, 3);
+    see(0xFF, 300); // gone to the end
+    const RunWarnings w = watch.warnings();
+    EXPECT_EQ(kinds(w), (std::vector<WarningKind>{WarningKind::DriveReset, WarningKind::DriveLost}));
+    EXPECT_EQ(w.all()[0].atMs, 17.0);
+    EXPECT_EQ(w.all()[1].detail, "300 status reads of 255");
+    ASSERT_TRUE(watch.faultSeenAtMs());
+    EXPECT_EQ(*watch.faultSeenAtMs(), 42.0);
+}
+
+TEST(DriveChecks, TheEndOfARunSaysWhetherTheDriveIsStillThereAndSound)
+{
+    const DriveAtStart calm{0, 0};
+    const DriveAtEnd sound{6301, MoveRoomBit | StatusEngagedBit, FaultFlagsMask, 2, 5};
+    struct Case {
+        const char* name;
+        DriveAtStart start;
+        DriveAtEnd end;
+        std::vector<WarningKind> expected;
+        std::string firstDetail;
+    };
+    DriveAtEnd gone = sound, garbled = sound, other = sound, tripped = sound, limited = sound;
+    gone.model = -1;
+    garbled.model = 12602;
+    other.model = 6302;
+    tripped.faults = FaultFlagsMask & ~(FaultFollowingError | FaultOverCurrent);
+    limited.peakCurrent = 5;
+    const Case cases[] = {
+        {"sound", calm, sound, {}, ""},
+        {"gone", calm, gone, {WarningKind::DriveLost}, "no drive answered at the end (model register -1)"},
+        {"garbled", calm, garbled, {WarningKind::Garbled}, "the model register read 12602 at the end"},
+        {"another drive", calm, other, {WarningKind::Garbled}, "the model register read 6302 at the end, 6301 before"},
+        {"tripped", calm, tripped, {WarningKind::Tripped}, "Following Error trip, Over-Current condition"},
+        {"limit reached", calm, limited, {WarningKind::CurrentLimit}, "peak 1.0 A, limit 1.0 A"},
+        {"limit reached before the run", {0, 5}, limited, {}, ""},
+    };
+    for (const Case& c : cases) {
+        const RunWarnings w = endWarnings(c.start, c.end, 6301, 300.0);
+        EXPECT_EQ(kinds(w), c.expected) << c.name;
+        if (!c.expected.empty()) {
+            EXPECT_EQ(w.all()[0].detail, c.firstDetail) << c.name;
+            EXPECT_EQ(w.all()[0].atMs, 300.0) << c.name;
+        }
+    }
+    EXPECT_EQ(endWarnings(calm, tripped, 6301, 300.0, 12.5).all().at(0).atMs, 12.5) << "when the status showed it";
+
+    EXPECT_TRUE(startWarnings({5, 0}, 1000).all().empty());
+    EXPECT_TRUE(startWarnings({-20, 0}, 1000).all().empty());
+    EXPECT_EQ(kinds(startWarnings({-2700, 0}, 1000)), (std::vector<WarningKind>{WarningKind::NotAtRest}));
+    EXPECT_EQ(kinds(startWarnings({11, 0}, 100)), (std::vector<WarningKind>{WarningKind::NotAtRest}));
+}
+
+TEST(RunWarnings, TextsForTheWindowsFilesAndScripts)
+{
+    RunWarnings w;
+    EXPECT_EQ(warningsMark(w), "");
+    EXPECT_EQ(warningsCell(w), "");
+    EXPECT_EQ(warningsLine(w), "");
+    w.add(WarningKind::SamplingGaps, 1.5, "3 over 0.87 ms");
+    EXPECT_EQ(warningsMark(w), "!");
+    w.add(WarningKind::DriveLost, 97.64, "868 reads of -1", 400.0);
+    w.add(WarningKind::DriveLost, 400.0, "no drive answered at the end");
+    EXPECT_EQ(warningsMark(w), "!!");
+    EXPECT_EQ(warningsCell(w), "sampling gaps, drive lost");
+    EXPECT_EQ(warningText(w.all()[1]), "drive lost at 97.6 ms: 868 reads of -1");
+    EXPECT_EQ(warningsLine(w), "Warnings: sampling gaps at 1.5 ms: 3 over 0.87 ms; drive lost at 97.6 ms: 868 reads of "
+                               "-1; drive lost at 400.0 ms: no drive answered at the end");
+    for (WarningKind k :
+         {WarningKind::DriveLost, WarningKind::Garbled, WarningKind::DriveReset, WarningKind::Tripped,
+          WarningKind::Underrun, WarningKind::SamplingGaps, WarningKind::NotAtRest, WarningKind::CurrentLimit,
+          WarningKind::NormalScheduling})
+        EXPECT_EQ(warningKindFromKey(warningKey(k)), k) << warningKey(k);
+    EXPECT_FALSE(warningKindFromKey("frobbed"));
+}
+
+} // namespace
