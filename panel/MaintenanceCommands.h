@@ -1,4 +1,7 @@
 #pragma once
+#include <QString>
+
+#include <cstdint>
 
 namespace zephan {
 
@@ -26,5 +29,9 @@ private:
     Session& session_;
     UserPrompt& prompt_;
 };
+
+// The first question of Restore Defaults: what it overwrites on `axis`,
+// the tuning in EEPROM and, when `unsaved`, the changes not yet saved.
+QString restoreDefaultsQuestion(int32_t axis, bool unsaved);
 
 } // namespace zephan

@@ -52,6 +52,8 @@ public:
     // What the axis is beyond its drive (the virtual bench's plant), shown in
     // the title for the selected axis; empty says nothing.
     void setAxisDescription(std::function<QString(int32_t axis)> describe);
+    // The port in use, "bench" or its device, for the title.
+    void setPortName(const QString& name);
 
     int32_t commsErrorCount() const { return monitor_.commsErrorCount(); }
     fmStepResponse* stepResponseWindow() const { return stepWindow_; }
@@ -63,6 +65,7 @@ protected:
 private:
     void showTitle();
     std::function<QString(int32_t)> describeAxis_;
+    QString portName_;
 
 private:
     // PanelView
@@ -91,7 +94,8 @@ private:
     void closeToolWindows();
     void closeLink();
     void showRunning(bool running);
-    bool mayDiscardUnsaved();
+    bool mayDiscardUnsaved(const std::vector<int32_t>& axes, const QString& preamble = {});
+    void showUnsavedMarker();
 
     Session& session_;
     std::unique_ptr<UserPrompt> ownPrompt_;
