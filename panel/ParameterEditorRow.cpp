@@ -68,6 +68,7 @@ ParameterEditorRow::~ParameterEditorRow()
 
 void ParameterEditorRow::showRegisterValue(int32_t value)
 {
+    restoreWrittenValue(); // a text still waiting gives way to the drive's value
     const int64_t magnitude = std::llabs(static_cast<int64_t>(value));
     bar_->setValue(static_cast<int>(std::min<int64_t>(magnitude, row_.max)));
 }

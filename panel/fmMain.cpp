@@ -385,7 +385,8 @@ void fmMain::showTitle()
     const QString description = describeAxis_ ? describeAxis_(session_.axis()) : QString();
     QString where = portName_.isEmpty() && !description.isEmpty() ? QStringLiteral("bench") : portName_;
     if (!session_.portOpenError().empty())
-        where += (where.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("(%1)").arg(PortNotOpenText);
+        where =
+            where.isEmpty() ? QLatin1String(PortNotOpenText) : QStringLiteral("%1 (%2)").arg(where, PortNotOpenText);
     if (!description.isEmpty()) where += QStringLiteral(", axis %1: %2").arg(session_.axis()).arg(description);
     const QString title = QStringLiteral("Zephan (ver.051026)");
     setWindowTitle(where.isEmpty() ? title : QStringLiteral("%1 - %2").arg(title, where));

@@ -201,6 +201,7 @@ TEST(FaultsOnBench, DriveResetWhileMovesStreamIsReloadedAsItThenIs)
     auto* kp = bench.child<QLineEdit>("EditFieldKp");
     kp->selectAll();
     QTest::keyClicks(kp, "300");
+    QTest::keyClick(kp, Qt::Key_Enter);
     runProfileToItsEnd(bench);
     expectPanelShowsTheDrive(bench);
 

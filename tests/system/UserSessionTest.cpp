@@ -144,8 +144,9 @@ TEST_F(UserSession, EveryWriteComesFromTheActionThatAskedForIt)
             auto* kp = child<QLineEdit>("EditFieldKp");
             kp->selectAll();
             QTest::keyClicks(kp, "250");
+            QTest::keyClick(kp, Qt::Key_Enter);
         },
-        exactly({{4, RegKp, 2}, {4, RegKp, 25}, {4, RegKp, 250}}));
+        exactly({{4, RegKp, 250}}));
     const struct {
         int32_t reg;
         const char* bar;
