@@ -67,7 +67,7 @@ TEST(KpSaveReload, TheSavedKpComesBackAfterAResetAndOnlyTheAskedWritesCrossTheWi
         }
     }
     const std::vector<std::pair<int32_t, int64_t>> asked = {
-        {RegKp, 2}, {RegKp, 25}, {RegKp, 250}, {RegEepromSave, SaveGuardWord}, {RegComnd, ComndDriveResetBit}};
+        {RegKp, 250}, {RegEepromSave, SaveGuardWord}, {RegComnd, ComndDriveResetBit}};
     EXPECT_EQ(writes, asked);
 }
 
