@@ -56,7 +56,7 @@ int main(int argc, char* argv[])
     zephan::fmMain window(session);
     window.setPortName(QString::fromStdString(zephan::portInUse()));
     window.setAxisDescription([](int32_t axis) { return QString::fromStdString(zephan::benchPlantOfAxis(axis)); });
-    zephan::closeOnTerminationSignals(window);
+    zephan::closeOnTerminationSignals(window, [&window] { window.closeWithoutQuestion(); });
     window.show();
     return app.exec();
 }

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace zephan {
@@ -474,6 +475,20 @@ void fmMain::exitProgram()
     if (!mayDiscardUnsaved(session_.unsaved().axes())) return;
     closeToolWindows();
     closeLink();
+    QCoreApplication::exit(0);
+}
+
+void fmMain::closeWithoutQuestion()
+{
+    const std::vector<int32_t> axes = session_.unsaved().axes();
+    if (session_.isOpen() && !axes.empty())
+        std::fprintf(stderr,
+                     "zephan: closed by a signal; the drive%s on %s keep%s changes not saved to EEPROM in RAM "
+                     "until reset or switched off\n",
+                     axes.size() > 1 ? "s" : "", qPrintable(axesText(axes)), axes.size() > 1 ? "" : "s");
+    closeToolWindows();
+    closeLink(); // the close event that follows asks nothing: the link is closed
+    close();
     QCoreApplication::exit(0);
 }
 

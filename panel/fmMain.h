@@ -56,6 +56,11 @@ public:
     void setPortName(const QString& name);
 
     int32_t commsErrorCount() const { return monitor_.commsErrorCount(); }
+    // Ends the program at a termination signal, without a question: the
+    // drives keep what they hold unsaved in their RAM, and one line on stderr
+    // names the axes that hold such changes.
+    void closeWithoutQuestion();
+
     fmStepResponse* stepResponseWindow() const { return stepWindow_; }
     fmTestProfile* testProfileWindow() const { return profileWindow_; }
 

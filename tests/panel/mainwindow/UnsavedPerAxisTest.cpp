@@ -7,6 +7,7 @@
 #include "drive/DriveRegisterMap.h"
 #include "panel/ParameterSetCommands.h"
 #include "support/ScriptedParameterDialogs.h"
+#include "support/StderrCapture.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -210,6 +211,24 @@ TEST(UnsavedPerAxis, TheMarkerNamesTheOtherAxesHoldingChanges)
     d.editKpOnFour();
     EXPECT_EQ(marker->text(), "Unsaved changes (also axis 1)");
     d.p.prompt.answers = {true, true};
+}
+
+TEST(UnsavedPerAxis, ASignalClosesWithoutAQuestionAndNamesTheAxesOnStderr)
+{
+    for (const bool unsaved : {false, true}) {
+        SCOPED_TRACE(unsaved);
+        Desk d;
+        if (unsaved) {
+            d.copyFourToOne(false);
+            d.editKpOnFour();
+        }
+        const std::string said = stderrOf([&] { d.p.window->closeWithoutQuestion(); });
+        EXPECT_TRUE(d.p.prompt.shown.empty() || d.p.prompt.shown.back().kind == 'N') << "no question";
+        EXPECT_FALSE(d.p.session.isOpen());
+        EXPECT_EQ(said, unsaved ? "zephan: closed by a signal; the drives on axes 1 and 4 keep changes not saved to "
+                                  "EEPROM in RAM until reset or switched off\n"
+                                : "");
+    }
 }
 
 } // namespace
