@@ -1,7 +1,7 @@
 #include "app/TerminationSignals.h"
 
+#include <QObject>
 #include <QSocketNotifier>
-#include <QWidget>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -22,14 +22,14 @@ void onSignal(int)
 
 } // namespace
 
-void closeOnTerminationSignals(QWidget& window)
+void closeOnTerminationSignals(QObject& context, std::function<void()> close)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
-    auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+    auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &context);
+    QObject::connect(notifier, &QSocketNotifier::activated, &context, [close = std::move(close)] {
         char byte;
         [[maybe_unused]] const ssize_t n = ::read(signalPipe[1], &byte, 1);
-        window.close();
+        close();
     });
     struct sigaction action {};
     action.sa_handler = onSignal;

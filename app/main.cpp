@@ -54,8 +54,9 @@ int main(int argc, char* argv[])
     zephan::KelvaSpiLibrary link(linkLibraryMissing);
     zephan::Session session(link);
     zephan::fmMain window(session);
+    window.setPortName(QString::fromStdString(zephan::portInUse()));
     window.setAxisDescription([](int32_t axis) { return QString::fromStdString(zephan::benchPlantOfAxis(axis)); });
-    zephan::closeOnTerminationSignals(window);
+    zephan::closeOnTerminationSignals(window, [&window] { window.closeWithoutQuestion(); });
     window.show();
     return app.exec();
 }

@@ -177,7 +177,7 @@ inline constexpr std::array<RegisterBit, 8> ConfigBits = {{
     {RegConfig, 16, "Encoder 4Q/1Q", {}},
     {RegConfig, 8, "Enable Encoder", {}},
     {RegConfig, ConfigSoftResume, "Enable Soft Resume", {}},
-    {RegConfig, ConfigFollowingErrorTrip, "Enable Following Error Trip", {}},
+    {RegConfig, ConfigFollowingErrorTrip, "Enable Following Error Trip", {}}, // [6], enables register 46
     {RegConfig, 1, "Enable Encoder Fault Trip", {}},
 }};
 
@@ -266,6 +266,39 @@ inline constexpr std::array<ParameterRow, 8> ParameterRows = {{
     {"Step Multiplier", RegStepMul, 255, 1, 1},
     {"Following Error Trip", RegCnt16Off, 32767, 25, 1000, "position counts"},
 }};
+
+// A parameter that acts only while a check box's bit enables it: the two
+// controls name each other.
+struct EnabledParameter {
+    int32_t reg;          // the parameter's register, an editor row's
+    RegisterBit enabling; // the check box's bit
+};
+inline constexpr std::array<EnabledParameter, 1> EnabledParameters = {{
+    {RegCnt16Off, ConfigBits[6]}, // the trip threshold and "Enable Following Error Trip"
+}};
+
+static_assert(EnabledParameters[0].enabling.mask == ConfigFollowingErrorTrip);
+
+constexpr const EnabledParameter* enabledParameterOf(int32_t reg)
+{
+    for (const auto& e : EnabledParameters)
+        if (e.reg == reg) return &e;
+    return nullptr;
+}
+
+constexpr const EnabledParameter* enabledBy(const RegisterBit& bit)
+{
+    for (const auto& e : EnabledParameters)
+        if (e.enabling.reg == bit.reg && e.enabling.mask == bit.mask) return &e;
+    return nullptr;
+}
+
+constexpr const ParameterRow* parameterRowOf(int32_t reg)
+{
+    for (const auto& row : ParameterRows)
+        if (row.reg == reg) return &row;
+    return nullptr;
+}
 
 // ---- factory defaults, in the order they are written --------------------------
 struct RegisterValue {

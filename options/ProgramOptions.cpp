@@ -3,6 +3,7 @@
 #include "drivesim/Bench.h"
 #include "drivesim/BenchOptionTable.h"
 #include "drivesim/BenchOptions.h"
+#include "port/PortSetting.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -85,6 +86,12 @@ std::string portOptionsHelp()
            "                        OPTIONS, comma-separated:\n" +
            drivesim::benchOptionsHelp(4) +
            "  --port DEVICE         use this parallel port device (default /dev/parport0)\n";
+}
+
+std::string portInUse()
+{
+    const kelvaport::PortSetting setting = kelvaport::parsePortSetting(std::getenv("KELVAPORT"));
+    return setting.kind == kelvaport::PortSetting::Kind::Sim ? "bench" : setting.argument;
 }
 
 std::string benchPlantOfAxis(int axis)

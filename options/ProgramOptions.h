@@ -38,4 +38,8 @@ std::string portOptionsHelp();
 // empty on a real port or an empty axis.
 std::string benchPlantOfAxis(int axis);
 
+// Where KELVAPORT sends the link: "bench" for the virtual bench, else the
+// parallel port device ("/dev/parport0" when unset).
+std::string portInUse();
+
 } // namespace zephan

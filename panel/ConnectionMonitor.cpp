@@ -20,7 +20,7 @@ void ConnectionMonitor::poll(SpiLink& link)
     switch (classifyModel(context.DriveModel)) {
     case ModelClass::NoDrive:
         commsErrorCount_ = 0;
-        lostDrive(QLatin1String(DriveNotFoundText));
+        lostDrive(noDriveLine(axis, session_.portOpenError().empty()));
         break;
     case ModelClass::KnownModel:
         if (context.ReloadPending) reload(link);
@@ -42,7 +42,7 @@ void ConnectionMonitor::lostDrive(const QString& statusLine)
     // Set before the clearing, so the cleared controls write nothing.
     session_.requestReload();
     // A drive found again is taken as it then is: what it held unsaved is gone.
-    session_.unsaved().forget();
+    session_.unsaved().forget(session_.axis());
     view_.clearDriveControls();
 }
 

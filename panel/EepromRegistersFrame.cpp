@@ -191,9 +191,9 @@ void EepromRegistersFrame::loadDriveControls(SpiLink& link)
         configBoxes_[i]->setChecked((context.ConfigShadow & ConfigBits[i].mask) != 0);
 }
 
-void EepromRegistersFrame::setWriteOnEnter(bool on)
+void EepromRegistersFrame::setWriteEachKeystroke(bool on)
 {
-    for (const auto& row : rows_) row->setWriteOnEnter(on);
+    for (const auto& row : rows_) row->setWriteEachKeystroke(on);
 }
 
 void EepromRegistersFrame::clearDriveControls()

@@ -49,9 +49,9 @@ public:
     // and left at 0 here.
     TuningSnapshot tuningShown() const;
 
-    // The editor rows write on Enter (or focus loss) instead of at every
-    // keystroke; see ParameterEditorRow.
-    void setWriteOnEnter(bool on);
+    // The editor rows write at every keystroke instead of on Enter (or focus
+    // loss); see ParameterEditorRow.
+    void setWriteEachKeystroke(bool on);
 
 private:
     Session& session_;

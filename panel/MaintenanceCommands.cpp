@@ -4,6 +4,7 @@
 #include "drive/DriveRegisterMap.h"
 #include "drive/MaintenanceOrders.h"
 #include "link/SpiLink.h"
+#include "panel/EepromSaveOrder.h"
 #include "panel/UserPrompt.h"
 #include "session/Session.h"
 
@@ -11,6 +12,14 @@ namespace zephan {
 
 namespace {
 const QString Client = QStringLiteral("panel command");
+}
+
+QString restoreDefaultsQuestion(int32_t axis, bool unsaved)
+{
+    return QStringLiteral("Restore Defaults writes the factory defaults to the drive on axis %1 and stores them in its "
+                          "EEPROM: the tuning saved there is overwritten%2. Restore the factory defaults?")
+        .arg(axis)
+        .arg(unsaved ? QStringLiteral(", and the unsaved changes of axis %1 are lost").arg(axis) : QString());
 }
 
 MaintenanceCommands::MaintenanceCommands(Session& session, UserPrompt& prompt) : session_(session), prompt_(prompt) {}
@@ -21,7 +30,7 @@ void MaintenanceCommands::resetDrive()
     if (!lease) return;
     session_.setPollInterval(PollIntervalSlowMs);
     orderDriveReset(lease.link(), session_.axis(), session_.context().ComndShadow);
-    session_.unsaved().forget();
+    session_.unsaved().forget(session_.axis());
     session_.requestReload();
 }
 
@@ -46,10 +55,18 @@ void MaintenanceCommands::restoreDefaults()
 {
     const Lease lease = session_.acquire(Client, LeaseKind::Handler);
     if (!lease) return;
-    if (!prompt_.askOkCancel(QStringLiteral("Are you sure?"), QStringLiteral("Factory defaults"))) return;
+    const QString title = QStringLiteral("Factory defaults");
+    if (const auto refusal = refusalWithoutDrive(session_.context(), "nothing was restored")) {
+        prompt_.notify(QString::fromStdString(*refusal), title);
+        return;
+    }
+    if (!prompt_.askYesNoDefaultNo(restoreDefaultsQuestion(session_.axis(), session_.unsaved().any(session_.axis())),
+                                   title) ||
+        !prompt_.askOkCancel(QStringLiteral("Are you sure?"), title))
+        return;
     session_.setPollInterval(PollIntervalSlowMs);
     orderFactoryDefaults(lease.link(), session_.axis(), session_.context().ComndShadow);
-    session_.unsaved().forget();
+    session_.unsaved().forget(session_.axis());
     session_.requestReload();
 }
 
@@ -62,10 +79,7 @@ void MaintenanceCommands::saveEeprom()
         return;
     }
     if (!prompt_.askOkCancel(QStringLiteral("Are you sure?"), QStringLiteral("EEPROM Save"))) return;
-    session_.setPollInterval(PollIntervalSlowMs);
-    orderEepromSave(lease.link(), session_.axis());
-    session_.unsaved().forget();
-    session_.requestReload();
+    orderSaveOnAxis(session_, lease.link(), session_.axis());
     // The link reports nothing: "Saved" means the order went to a drive
     // the last poll identified.
     prompt_.notify(QStringLiteral("Saved"), QStringLiteral("EEPROM"));

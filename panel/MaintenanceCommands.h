@@ -1,4 +1,7 @@
 #pragma once
+#include <QString>
+
+#include <cstdint>
 
 namespace zephan {
 
@@ -9,7 +12,8 @@ class UserPrompt;
 // None of them reads the drive. All but Reset Encoder slow the poll and ask
 // the session for a reload, so the next poll identifies the drive and reloads
 // the panel; a question answered with anything but OK leaves everything
-// untouched. Each holds the lease for its whole length, questions included:
+// untouched. Save EEPROM and Restore Defaults refuse, before any question,
+// when the last poll found no drive. Each holds the lease for its whole length, questions included:
 // a poll tick that falls in a question is skipped, none comes between the
 // question and the writes.
 class MaintenanceCommands {
@@ -26,5 +30,9 @@ private:
     Session& session_;
     UserPrompt& prompt_;
 };
+
+// The first question of Restore Defaults: what it overwrites on `axis`,
+// the tuning in EEPROM and, when `unsaved`, the changes not yet saved.
+QString restoreDefaultsQuestion(int32_t axis, bool unsaved);
 
 } // namespace zephan

@@ -5,9 +5,11 @@
 #include "drive/DriveRegisterMap.h"
 #include "panel/EditorRules.h"
 
+#include <QPalette>
 #include <QString>
 
 class QLabel;
+class QObject;
 class QLineEdit;
 class QScrollBar;
 class QWidget;
@@ -36,15 +38,20 @@ public:
     // The text to "0"; the bar follows.
     void clear();
 
-    // Off (the default): every keystroke that changes the value writes it.
-    // On: a typed text is judged and written on Enter or when the box loses
-    // focus, and the box then shows the value written. Turning it off
-    // applies a text still waiting.
-    void setWriteOnEnter(bool on);
+    // Off (the default): a typed text waits, marked, until Enter or the box
+    // losing focus judges and writes it once (the box then shows the value
+    // written), or Escape puts the value written back. On: every keystroke
+    // that changes the value writes it. Turning it on applies a text still
+    // waiting. The scroll bar writes at once either way.
+    void setWriteEachKeystroke(bool on);
+    // A typed text waits for Enter: not yet judged or written.
+    bool typedTextWaiting() const;
 
 private:
     void onTextChanged();
     void commitTypedText();
+    bool restoreWrittenValue(); // true when a waiting text was undone
+    void markWaiting(bool waiting);
 
     std::string text() const override;
     void setText(const std::string& text) override;
@@ -56,7 +63,9 @@ private:
     QLabel* label_;
     QLineEdit* edit_;
     QScrollBar* bar_;
-    bool writeOnEnter_ = false;
+    QObject* escapeFilter_ = nullptr;
+    QPalette written_; // the box's look while its text is what the drive has
+    bool writeOnEnter_ = true;
 };
 
 } // namespace zephan

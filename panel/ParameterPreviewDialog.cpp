@@ -61,8 +61,9 @@ ParameterPreviewDialog::ParameterPreviewDialog(const ParameterPreview& preview, 
     auto* buttons = new QDialogButtonBox(this);
     if (preview.writes) {
         layout->addWidget(wrappedLabel(
-            QStringLiteral("Only the registers above are written, to the drive's working registers. Nothing goes "
-                           "to EEPROM: press Save EEPROM afterwards to keep the values over a power cycle."),
+            QStringLiteral(
+                "Only the registers above are written, to the drive's working registers. Nothing goes "
+                "to EEPROM: the message after the write offers to save them there, to keep them over a power cycle."),
             QStringLiteral("PreviewEepromNote"), this));
         buttons->addButton(QStringLiteral("Write to drive"), QDialogButtonBox::AcceptRole);
         buttons->addButton(QDialogButtonBox::Cancel)->setDefault(true);

@@ -1,5 +1,7 @@
 #include "panel/ParameterSetCommands.h"
 
+#include "drive/DriveRegisterMap.h"
+#include "panel/EepromSaveOrder.h"
 #include "panel/ParameterSetDialogs.h"
 #include "paramsets/ParameterSetFile.h"
 #include "session/Session.h"
@@ -131,11 +133,32 @@ void ParameterSetCommands::previewAgainstDrive(const ParameterSet& wanted, const
     };
     if (!runTransfer(title, startWrite)) return;
     const WriteReport& report = transfer_.writeReport();
-    if (axis == session_.axis()) {
-        session_.requestReload(); // the panel shows what the drive now holds
-        for (const ParameterChange& change : preview.changes) session_.unsaved().noteWritten(change.reg);
+    // Kept per axis: a copy onto another axis is not lost when that axis is
+    // picked later, since the pick asks first.
+    for (int32_t reg : report.written) session_.unsaved().noteWritten(axis, reg);
+    if (axis == session_.axis()) session_.requestReload(); // the panel shows what the drive now holds
+    if (!report.ok() || report.written.empty()) return dialogs_.tell(title, report.summary(axis), !report.ok());
+    if (dialogs_.offerEepromSave(title, report.summary(axis), axis)) saveOnAxis(axis, drive.set->model, title);
+}
+
+void ParameterSetCommands::saveOnAxis(int32_t axis, int32_t model, const QString& title)
+{
+    const Lease lease = session_.acquire(title, LeaseKind::Handler);
+    if (!lease) {
+        dialogs_.tell(title, QStringLiteral("The link is busy (%1): nothing was saved.").arg(session_.holder()), true);
+        return;
     }
-    dialogs_.tell(title, report.summary(axis), !report.ok());
+    // The drive written to must still be the one that answers.
+    if (lease.link().read(axis, RegModel) != model) {
+        dialogs_.tell(title,
+                      QStringLiteral("The drive on axis %1 no longer answers as the drive written to: nothing was "
+                                     "saved.")
+                          .arg(axis),
+                      true);
+        return;
+    }
+    orderSaveOnAxis(session_, lease.link(), axis);
+    dialogs_.tell(title, QStringLiteral("Saved to EEPROM on axis %1.").arg(axis), false);
 }
 
 } // namespace zephan

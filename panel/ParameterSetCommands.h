@@ -42,6 +42,9 @@ private:
     // `write` and the person agrees, writes the changes.
     void previewAgainstDrive(const ParameterSet& wanted, const QString& source, const QString& wantedColumn,
                              int32_t axis, const QString& title, bool write);
+    // The offer taken: the EEPROM save of Save EEPROM on `axis`, selected or
+    // not, when the drive of `model` still answers there.
+    void saveOnAxis(int32_t axis, int32_t model, const QString& title);
 
     Session& session_;
     ParameterSetDialogs& dialogs_;

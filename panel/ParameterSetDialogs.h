@@ -26,6 +26,9 @@ struct AxisPair {
     int32_t to = 0;
 };
 
+// The offer's button: "Save to EEPROM on axis 1 now".
+inline QString eepromSaveOffer(int32_t axis) { return QStringLiteral("Save to EEPROM on axis %1 now").arg(axis); }
+
 class ParameterSetDialogs {
 public:
     virtual ~ParameterSetDialogs() = default;
@@ -35,6 +38,9 @@ public:
     virtual bool askDifferentModel(const QString& question) = 0;   // No unless the person says Yes
     virtual bool showPreview(const ParameterPreview& preview) = 0; // true: write agreed
     virtual void tell(const QString& title, const QString& text, bool problem) = 0;
+    // The closing message of a write that went well, offering "Save to EEPROM
+    // on axis N now" beside closing: true when the person takes the offer.
+    virtual bool offerEepromSave(const QString& title, const QString& text, int32_t axis) = 0;
 };
 
 } // namespace zephan

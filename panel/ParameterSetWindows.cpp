@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace zephan {
 
@@ -74,6 +75,15 @@ void ParameterSetWindows::tell(const QString& title, const QString& text, bool p
         QMessageBox::warning(parent_, title, text);
     else
         QMessageBox::information(parent_, title, text);
+}
+
+bool ParameterSetWindows::offerEepromSave(const QString& title, const QString& text, int32_t axis)
+{
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, parent_);
+    QPushButton* save = box.addButton(eepromSaveOffer(axis), QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton(QMessageBox::Close)); // storing is the person's act, never Enter's
+    box.exec();
+    return box.clickedButton() == save;
 }
 
 } // namespace zephan

@@ -17,6 +17,7 @@ public:
     bool askDifferentModel(const QString& question) override;
     bool showPreview(const ParameterPreview& preview) override;
     void tell(const QString& title, const QString& text, bool problem) override;
+    bool offerEepromSave(const QString& title, const QString& text, int32_t axis) override;
 
 private:
     QWidget* parent_;

@@ -20,16 +20,23 @@ QString parameterTooltip(const ParameterRow& row)
                          .arg(QString::number(example * row.unitPerCount, 'f', 1));
     }
     if (!row.unit.empty()) tip += QLatin1Char(' ') + qtext(row.unit);
+    if (const EnabledParameter* enabled = enabledParameterOf(row.reg))
+        tip += QStringLiteral("; acts only while \"%1\" is checked").arg(qtext(enabled->enabling.caption));
     return tip;
 }
 
 QString registerBitTooltip(const RegisterBit& bit)
 {
     if (!bit.tooltip.empty()) return qtext(bit.tooltip);
-    return QStringLiteral("register %1, bit %2 (mask %3)")
-        .arg(bit.reg)
-        .arg(std::countr_zero(static_cast<uint32_t>(bit.mask)))
-        .arg(bit.mask);
+    QString tip = QStringLiteral("register %1, bit %2 (mask %3)")
+                      .arg(bit.reg)
+                      .arg(std::countr_zero(static_cast<uint32_t>(bit.mask)))
+                      .arg(bit.mask);
+    if (const EnabledParameter* enabled = enabledBy(bit))
+        tip += QStringLiteral("; enables \"%1\" (register %2)")
+                   .arg(qtext(parameterRowOf(enabled->reg)->caption))
+                   .arg(enabled->reg);
+    return tip;
 }
 
 QString modeFieldTooltip(const ModeRegisterField& field)

@@ -1,7 +1,9 @@
 #include "panel/StatusTexts.h"
 
+#include "drive/BoardWiring.h"
 #include "drive/DriveRegisterMap.h"
 #include "panel/NumberForms.h"
+#include "session/UnsavedChanges.h"
 
 namespace zephan {
 
@@ -13,6 +15,9 @@ QString scaled(const char* caption, int32_t counts, double scale, const char* un
 {
     return QLatin1String(caption) + realText(static_cast<double>(counts) * scale) + QLatin1String(unit);
 }
+
+bool linkDrives(int32_t axis) { return axis >= FirstAxis && axis < FirstAxis + AxisCount; }
+QString linkedAxes() { return QStringLiteral("axes %1 to %2").arg(FirstAxis).arg(FirstAxis + AxisCount - 1); }
 } // namespace
 
 QString driveCaption(int32_t model, int32_t revision)
@@ -21,6 +26,31 @@ QString driveCaption(int32_t model, int32_t revision)
 }
 
 QString commsErrorLine(int32_t model) { return QLatin1String("SPI comms error - SPI Reset") + signedSpaceText(model); }
+
+QString axisBeyondLinkText(int32_t axis)
+{
+    if (linkDrives(axis)) return {};
+    return QStringLiteral("The link drives the chip-select lines of %1 only: no drive can answer on axis %2.")
+        .arg(linkedAxes())
+        .arg(axis);
+}
+
+QString noDriveLine(int32_t axis, bool portOpen)
+{
+    if (!portOpen) return QLatin1String(PortNotOpenText);
+    if (linkDrives(axis)) return QLatin1String(DriveNotFoundText);
+    return QStringLiteral("%1 (the link drives %2 only)").arg(QLatin1String(DriveNotFoundText), linkedAxes());
+}
+
+QString unsavedMarkerText(const UnsavedChanges& unsaved, int32_t axis)
+{
+    std::vector<int32_t> others = unsaved.axes();
+    std::erase(others, axis);
+    const QString marker = QStringLiteral("Unsaved changes");
+    if (!unsaved.any(axis))
+        return others.empty() ? QString() : QStringLiteral("%1 on %2").arg(marker, axesText(others));
+    return others.empty() ? marker : QStringLiteral("%1 (also %2)").arg(marker, axesText(others));
+}
 
 QString commsErrorsText(int32_t count) { return QLatin1String("SPI comms Errors = ") + integerText(count); }
 

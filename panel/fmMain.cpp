@@ -1,11 +1,12 @@
 #include "panel/fmMain.h"
 
+#include "panel/DocumentationWindow.h"
 #include "panel/EepromRegistersFrame.h"
 #include "panel/FaultText.h"
 #include "panel/ParameterSetMenu.h"
 #include "panel/StatusTexts.h"
 #include "panel/UserPrompt.h"
-#include "panel/WriteGainsOnEnterSetting.h"
+#include "panel/WriteEachKeystrokeSetting.h"
 #include "profiles/fmTestProfile.h"
 #include "session/Session.h"
 #include "steptest/fmStepResponse.h"
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace zephan {
@@ -149,13 +151,21 @@ void fmMain::fitFaultLabel()
 // holds changes not yet saved.
 void fmMain::placeUnsavedMarker()
 {
-    unsavedMarker_ = new QLabel(QStringLiteral("Unsaved changes"), frame2_);
+    unsavedMarker_ = new QLabel(frame2_);
     unsavedMarker_->setObjectName(QStringLiteral("lblUnsavedChanges"));
     setTextColour(unsavedMarker_, Qt::red);
+    showUnsavedMarker();
+    connect(&session_.unsaved(), &UnsavedChanges::changed, this, &fmMain::showUnsavedMarker);
+    connect(&session_, &Session::axisChanged, this, &fmMain::showUnsavedMarker);
+}
+
+void fmMain::showUnsavedMarker()
+{
+    const QString text = unsavedMarkerText(session_.unsaved(), session_.axis());
+    unsavedMarker_->setText(text);
     unsavedMarker_->adjustSize();
     unsavedMarker_->move(frame2_->width() - unsavedMarker_->width() - 6, 0);
-    unsavedMarker_->setVisible(session_.unsaved().any());
-    connect(&session_.unsaved(), &UnsavedChanges::changed, unsavedMarker_, &QLabel::setVisible);
+    unsavedMarker_->setVisible(!text.isEmpty());
 }
 
 QMenuBar* fmMain::buildMenuBar()
@@ -165,15 +175,16 @@ QMenuBar* fmMain::buildMenuBar()
     const char* titles[] = {"&File", "&Tools", "&Options", "&Help"};
     for (size_t i = 0; i < menus_.size(); ++i) menus_[i] = bar->addMenu(QString::fromLatin1(titles[i]));
     exitAction_ = menu(Menu::File)->addAction(QStringLiteral("E&xit"), this, [this] { exitProgram(); });
-    QAction* onEnter = menu(Menu::Options)->addAction(QStringLiteral("Write gains on &Enter"));
-    onEnter->setObjectName(QStringLiteral("actionWriteGainsOnEnter"));
-    onEnter->setCheckable(true);
-    onEnter->setChecked(savedWriteGainsOnEnter());
-    frame2_->setWriteOnEnter(onEnter->isChecked());
-    connect(onEnter, &QAction::toggled, this, [this](bool on) {
-        frame2_->setWriteOnEnter(on);
-        saveWriteGainsOnEnter(on);
+    QAction* eachKey = menu(Menu::Options)->addAction(QStringLiteral("Write each &keystroke"));
+    eachKey->setObjectName(QStringLiteral("actionWriteEachKeystroke"));
+    eachKey->setCheckable(true);
+    eachKey->setChecked(savedWriteEachKeystroke());
+    frame2_->setWriteEachKeystroke(eachKey->isChecked());
+    connect(eachKey, &QAction::toggled, this, [this](bool on) {
+        frame2_->setWriteEachKeystroke(on);
+        saveWriteEachKeystroke(on);
     });
+    menu(Menu::Help)->addAction(QStringLiteral("&Documentation"), this, [this] { showDocumentation(this); });
     menu(Menu::Help)->addAction(QStringLiteral("&About Zephan"), this, [this] {
         QMessageBox::about(this, QStringLiteral("About Zephan"),
                            QStringLiteral("Zephan " ZEPHAN_VERSION "\nTuning and test tool for servo drives on "
@@ -267,6 +278,7 @@ QGroupBox* fmMain::buildAxisFrame()
         option->setObjectName(QStringLiteral("OptionAxis%1").arg(axis));
         option->setChecked(axis == Session::StartAxis);
         option->setEnabled(axis <= 4);
+        option->setToolTip(axisBeyondLinkText(axis));
         connect(option, &QRadioButton::clicked, this, [this, axis] { selectAxis(axis); });
         frame->layout()->addWidget(option);
         axisOptions_[static_cast<size_t>(axis - 1)] = option;
@@ -319,18 +331,14 @@ QWidget* fmMain::buildButtons()
     } buttons[] = {
         {"btResetDrive", "Reset Drive",
          [this] {
-             if (mayDiscardUnsaved()) ResetDrive();
+             if (mayDiscardUnsaved({session_.axis()})) ResetDrive();
          },
          true},
         {"btResetEncoder", "Reset Encoder", [this] { commands_.resetEncoder(); }, true},
         {"btStepResp", "Run Step Resp.", [this] { openStepResponse(); }, false},
         {"btSaveEE", "Save EEPROM", [this] { commands_.saveEeprom(); }, true},
         {"btResetErrors", "Reset Errors", [this] { commands_.resetErrors(); }, true},
-        {"btRestoreDefaults", "Restore Defaults",
-         [this] {
-             if (mayDiscardUnsaved()) commands_.restoreDefaults();
-         },
-         true},
+        {"btRestoreDefaults", "Restore Defaults", [this] { commands_.restoreDefaults(); }, true},
         {"btTestProfile", "Run Test Profile", [this] { openTestProfile(); }, false},
         {"btExit", "EXIT", [this] { exitProgram(); }, true},
     };
@@ -351,6 +359,7 @@ QWidget* fmMain::buildButtons()
 void fmMain::load()
 {
     session_.open();
+    showTitle();
     // Once, over the window as soon as it shows: the port stays unusable
     // (every axis reads as no drive) until the program starts again.
     const QString portError = QString::fromStdString(session_.portOpenError());
@@ -364,13 +373,24 @@ void fmMain::setAxisDescription(std::function<QString(int32_t)> describe)
     showTitle();
 }
 
+void fmMain::setPortName(const QString& name)
+{
+    portName_ = name;
+    showTitle();
+}
+
+// "Zephan (ver.051026) - bench, axis 4: motor only", "... - /dev/parport0
+// (port not open)": which port, whether it opened, and the bench's plant.
 void fmMain::showTitle()
 {
-    const QString title = QStringLiteral("Zephan (ver.051026)");
     const QString description = describeAxis_ ? describeAxis_(session_.axis()) : QString();
-    setWindowTitle(description.isEmpty()
-                       ? title
-                       : QStringLiteral("%1 - bench, axis %2: %3").arg(title).arg(session_.axis()).arg(description));
+    QString where = portName_.isEmpty() && !description.isEmpty() ? QStringLiteral("bench") : portName_;
+    if (!session_.portOpenError().empty())
+        where =
+            where.isEmpty() ? QLatin1String(PortNotOpenText) : QStringLiteral("%1 (%2)").arg(where, PortNotOpenText);
+    if (!description.isEmpty()) where += QStringLiteral(", axis %1: %2").arg(session_.axis()).arg(description);
+    const QString title = QStringLiteral("Zephan (ver.051026)");
+    setWindowTitle(where.isEmpty() ? title : QStringLiteral("%1 - %2").arg(title, where));
 }
 
 void fmMain::poll()
@@ -392,8 +412,11 @@ void fmMain::showRunning(bool running)
 void fmMain::selectAxis(int32_t axis)
 {
     // A late click while the controls are locked, or a No to discarding,
-    // changes nothing: the selector goes back to the axis kept.
-    if (session_.leased() || !mayDiscardUnsaved()) {
+    // changes nothing: the selector goes back to the axis kept. The axis
+    // left keeps its values in its drive; the one selected gets the reset
+    // order, which loses what it holds unsaved.
+    if (session_.leased() ||
+        !mayDiscardUnsaved({axis}, QStringLiteral("Selecting axis %1 resets its drive. ").arg(axis))) {
         axisOptions_[static_cast<size_t>(session_.axis() - 1)]->setChecked(true);
         return;
     }
@@ -438,26 +461,44 @@ void fmMain::closeToolWindows()
 
 void fmMain::closeLink() { session_.close(); }
 
-// Asked only while the drive holds changes not yet saved and the link is
+// Asked only while one of `axes` holds changes not yet saved and the link is
 // open (after EXIT the window's close asks no second time).
-bool fmMain::mayDiscardUnsaved()
+bool fmMain::mayDiscardUnsaved(const std::vector<int32_t>& axes, const QString& preamble)
 {
-    if (!session_.isOpen() || !session_.unsaved().any()) return true;
-    return prompt_.askYesNoDefaultNo(QStringLiteral("Discard the unsaved changes of axis %1?").arg(session_.axis()),
+    std::vector<int32_t> holding;
+    for (int32_t axis : axes)
+        if (session_.unsaved().any(axis)) holding.push_back(axis);
+    if (!session_.isOpen() || holding.empty()) return true;
+    return prompt_.askYesNoDefaultNo(preamble +
+                                         QStringLiteral("Discard the unsaved changes of %1?").arg(axesText(holding)),
                                      QStringLiteral("Unsaved changes"));
 }
 
 void fmMain::exitProgram()
 {
-    if (!mayDiscardUnsaved()) return;
+    if (!mayDiscardUnsaved(session_.unsaved().axes())) return;
     closeToolWindows();
     closeLink();
     QCoreApplication::exit(0);
 }
 
+void fmMain::closeWithoutQuestion()
+{
+    const std::vector<int32_t> axes = session_.unsaved().axes();
+    if (session_.isOpen() && !axes.empty())
+        std::fprintf(stderr,
+                     "zephan: closed by a signal; the drive%s on %s keep%s changes not saved to EEPROM in RAM "
+                     "until reset or switched off\n",
+                     axes.size() > 1 ? "s" : "", qPrintable(axesText(axes)), axes.size() > 1 ? "" : "s");
+    closeToolWindows();
+    closeLink(); // the close event that follows asks nothing: the link is closed
+    close();
+    QCoreApplication::exit(0);
+}
+
 void fmMain::closeEvent(QCloseEvent* event)
 {
-    if (!mayDiscardUnsaved()) {
+    if (!mayDiscardUnsaved(session_.unsaved().axes())) {
         event->ignore();
         return;
     }

@@ -52,8 +52,15 @@ public:
     // What the axis is beyond its drive (the virtual bench's plant), shown in
     // the title for the selected axis; empty says nothing.
     void setAxisDescription(std::function<QString(int32_t axis)> describe);
+    // The port in use, "bench" or its device, for the title.
+    void setPortName(const QString& name);
 
     int32_t commsErrorCount() const { return monitor_.commsErrorCount(); }
+    // Ends the program at a termination signal, without a question: the
+    // drives keep what they hold unsaved in their RAM, and one line on stderr
+    // names the axes that hold such changes.
+    void closeWithoutQuestion();
+
     fmStepResponse* stepResponseWindow() const { return stepWindow_; }
     fmTestProfile* testProfileWindow() const { return profileWindow_; }
 
@@ -63,6 +70,7 @@ protected:
 private:
     void showTitle();
     std::function<QString(int32_t)> describeAxis_;
+    QString portName_;
 
 private:
     // PanelView
@@ -91,7 +99,8 @@ private:
     void closeToolWindows();
     void closeLink();
     void showRunning(bool running);
-    bool mayDiscardUnsaved();
+    bool mayDiscardUnsaved(const std::vector<int32_t>& axes, const QString& preamble = {});
+    void showUnsavedMarker();
 
     Session& session_;
     std::unique_ptr<UserPrompt> ownPrompt_;

@@ -103,7 +103,9 @@ WriteReport writeParameterChanges(SpiLink& link, int32_t axis, int32_t model,
 QString WriteReport::summary(int32_t axis) const
 {
     const QString eeprom =
-        QStringLiteral("Nothing was stored in EEPROM: use Save EEPROM to keep the values over a power cycle.");
+        QStringLiteral("Nothing was stored in EEPROM: the drive on axis %1 keeps these values only until "
+                       "it is reset or switched off.")
+            .arg(axis);
     if (ok()) {
         if (written.empty())
             return QStringLiteral("Axis %1 already holds these values: nothing was written.").arg(axis);

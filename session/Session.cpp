@@ -70,7 +70,6 @@ void Session::close()
 
 void Session::setAxis(int32_t axis)
 {
-    if (axis != context_.CurrentAxis) unsaved_.forget(); // they belong to the axis left
     context_.CurrentAxis = axis;
     emit axisChanged(axis);
 }
@@ -134,7 +133,7 @@ bool Session::writeRegister(int32_t reg, int32_t value)
     Lease own;
     if (context_.ReloadPending || !ownLeaseFor(own)) return false;
     guarded_.write(context_.CurrentAxis, reg, value);
-    unsaved_.noteWritten(reg);
+    unsaved_.noteWritten(context_.CurrentAxis, reg);
     return true;
 }
 
@@ -143,7 +142,7 @@ bool Session::changeRegister(int32_t reg, const std::function<int32_t(int32_t)>&
     Lease own;
     if (context_.ReloadPending || !ownLeaseFor(own)) return false;
     guarded_.write(context_.CurrentAxis, reg, change(guarded_.read(context_.CurrentAxis, reg)));
-    unsaved_.noteWritten(reg);
+    unsaved_.noteWritten(context_.CurrentAxis, reg);
     return true;
 }
 

@@ -68,8 +68,9 @@ public:
     void requestReload();
     void reloadDone();
 
-    // The registers of the selected axis written and not yet saved. Setting
-    // the axis forgets them: the caller has the person's word first.
+    // The registers of each axis written and not yet saved. Setting the axis
+    // keeps them: the drive left holds its values, and the reset order that
+    // follows a selection is the caller's, with the person's word first.
     UnsavedChanges& unsaved() { return unsaved_; }
     const UnsavedChanges& unsaved() const { return unsaved_; }
 

@@ -85,7 +85,7 @@ TEST(LeaseGuard, TheWritePathWritesUnderItsOwnLeaseOrTheCallersAndNeverDuringARu
     session.requestReload();
     EXPECT_FALSE(session.writeRegister(2, 1)) << "no write while a reload is pending";
     EXPECT_EQ(wire.log(), (std::vector<std::string>{"open", "W0=5", "R21", "W21=8"}));
-    EXPECT_EQ(session.unsaved().registers(), (std::set<int32_t>{0, 21}));
+    EXPECT_EQ(session.unsaved().registers(session.axis()), (std::set<int32_t>{0, 21}));
     EXPECT_EQ(session.refusedTransactions(), 0) << "refusals of the write path are no stray transactions";
 }
 

@@ -21,10 +21,12 @@ public:
     std::optional<AxisPair> axes;             // none: the person cancels
     std::optional<bool> differentModelAnswer; // none: asking fails the test
     bool agreeToWrite = false;
+    bool takeSaveOffer = false; // the closing offer to save in EEPROM
 
     std::vector<ParameterPreview> previews;
     std::vector<QString> questions;
     std::vector<Told> told;
+    std::vector<int32_t> saveOffers; // the axes offered, in order
 
     QString chooseFileToSave(const QString&) override { return fileToSave; }
     QString chooseFileToOpen(const QString&) override { return fileToOpen; }
@@ -43,6 +45,12 @@ public:
     void tell(const QString& title, const QString& text, bool problem) override
     {
         told.push_back({title, text, problem});
+    }
+    bool offerEepromSave(const QString& title, const QString& text, int32_t axis) override
+    {
+        told.push_back({title, text, false});
+        saveOffers.push_back(axis);
+        return takeSaveOffer;
     }
 
     // The last message; fails the test when there is none.

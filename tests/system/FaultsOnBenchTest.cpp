@@ -218,6 +218,7 @@ TEST(FaultsOnBench, DriveResetWhileMovesStreamIsReloadedAsItThenIs)
     auto* kp = bench.child<QLineEdit>("EditFieldKp");
     kp->selectAll();
     QTest::keyClicks(kp, "300");
+    QTest::keyClick(kp, Qt::Key_Enter);
     runProfileToItsEnd(bench);
     expectPanelShowsTheDrive(bench);
 
@@ -226,10 +227,9 @@ TEST(FaultsOnBench, DriveResetWhileMovesStreamIsReloadedAsItThenIs)
     EXPECT_LT(firstMove(trace), reset);
     EXPECT_LT(reset, lastMove(trace)) << "reset while the moves streamed";
     const auto writes = writesIn(trace);
-    ASSERT_GE(writes.size(), 3u);
-    EXPECT_EQ(std::vector(writes.begin(), writes.begin() + 3),
-              (std::vector<std::pair<int32_t, int64_t>>{{RegKp, 3}, {RegKp, 30}, {RegKp, 300}}));
-    expectOnlyTheProfileWrites(writes, 3);
+    ASSERT_GE(writes.size(), 1u);
+    EXPECT_EQ(writes.front(), (std::pair<int32_t, int64_t>{RegKp, 300})) << "typed, then Enter";
+    expectOnlyTheProfileWrites(writes, 1);
 }
 
 TEST(FaultsOnBench, APortThatDoesNotOpenLeavesAWorkingPanelWithoutADrive)
@@ -255,13 +255,13 @@ TEST(FaultsOnBench, APortThatDoesNotOpenLeavesAWorkingPanelWithoutADrive)
         EXPECT_EQ(bench->prompt.seen, std::vector<std::string>{"Parallel port: " + said.substr(0, said.size() - 1)});
 
         bench->window->poll();
-        EXPECT_EQ(bench->statusLine(), DriveNotFoundText) << c.port;
+        EXPECT_EQ(bench->statusLine(), PortNotOpenText) << c.port;
         // Every command still runs, and nothing changes.
         for (const char* name : {"btResetDrive", "btResetEncoder", "btSaveEE", "btResetErrors", "btRestoreDefaults",
                                  "OptionAxis1", "OptionAxis4"})
             bench->child<QAbstractButton>(name)->click();
         bench->window->poll();
-        EXPECT_EQ(bench->statusLine(), DriveNotFoundText) << c.port;
+        EXPECT_EQ(bench->statusLine(), PortNotOpenText) << c.port;
         EXPECT_FALSE(bench->driveShown()) << c.port;
     }
 }

@@ -36,12 +36,13 @@ TEST(KpSaveReload, TheSavedKpComesBackAfterAResetAndOnlyTheAskedWritesCrossTheWi
 
     kp->selectAll();
     QTest::keyClicks(kp, "250");
+    QTest::keyClick(kp, Qt::Key_Enter);
     window.findChild<QPushButton*>("btSaveEE")->click();
     window.findChild<QPushButton*>("btResetDrive")->click();
     EXPECT_EQ(kp->text(), "250"); // shown as typed until the reload
 
     kp->selectAll();
-    QTest::keyClicks(kp, "7"); // while the reload is pending: shown, not written
+    QTest::keyClicks(kp, "7"); // while the reload is pending: shown, waiting, never written
 
     // The drive is deaf for a moment while it resets; the poll finds it again
     // and reloads the panel from what it holds then.
@@ -66,7 +67,7 @@ TEST(KpSaveReload, TheSavedKpComesBackAfterAResetAndOnlyTheAskedWritesCrossTheWi
         }
     }
     const std::vector<std::pair<int32_t, int64_t>> asked = {
-        {RegKp, 2}, {RegKp, 25}, {RegKp, 250}, {RegEepromSave, SaveGuardWord}, {RegComnd, ComndDriveResetBit}};
+        {RegKp, 250}, {RegEepromSave, SaveGuardWord}, {RegComnd, ComndDriveResetBit}};
     EXPECT_EQ(writes, asked);
 }
 

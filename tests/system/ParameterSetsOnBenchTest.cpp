@@ -48,6 +48,7 @@ protected:
         auto* edit = bench.child<QLineEdit>(editor);
         edit->selectAll();
         QTest::keyClicks(edit, QString::fromLatin1(text));
+        QTest::keyClick(edit, Qt::Key_Enter);
     }
 
     // The writes on `axis` in the trace from line `from` on.
@@ -96,7 +97,8 @@ TEST_F(ParameterSetsOnBench, LoadingWritesExactlyTheChangedRegistersAndThePanelS
     EXPECT_EQ(dialogs.previews[1].changes, expected);
     EXPECT_EQ(writesSince(mark), (std::vector<Write>{{RegKp, 100}, {RegKi, 0}, {RegKd, 0}, {RegMode, savedMode}}));
     EXPECT_FALSE(dialogs.last().problem) << dialogs.last().text.toStdString();
-    EXPECT_TRUE(dialogs.last().text.contains("Save EEPROM"));
+    EXPECT_TRUE(dialogs.last().text.contains("Nothing was stored in EEPROM"));
+    EXPECT_EQ(dialogs.saveOffers, (std::vector<int32_t>{4})) << "declined: nothing saved";
 
     // The panel reloads and shows what the drive now holds: the file's values.
     ASSERT_TRUE(bench.context.ReloadPending);

@@ -1,11 +1,13 @@
 // The main window over the real ppdev backend, the port's open failing as a
 // missing device, one without rights or one another program holds: the
-// window tells the port driver's reason and fix once, as soon as it shows.
+// window tells the port driver's reason and fix once, as soon as it shows,
+// and its title and status line keep saying that the port is not open.
 // This executable runs with the ppdev shim preloaded.
 #include "PanelOnBench.h"
 #include "support/PortShim.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,12 @@ TEST(PortFailureInWindow, TheWindowNamesTheDeviceTheReasonAndTheFix)
         for (const std::string& part : {PortShim::device().toStdString(), reason, std::string(f.fix),
                                         std::string(program_invocation_short_name) + " --simulate"})
             EXPECT_NE(notice.find(part), std::string::npos) << part << " missing in: " << notice;
+        // Afterwards the window still says why no drive answers.
+        bench.window->setPortName(PortShim::device());
+        bench.window->poll();
+        EXPECT_EQ(bench.child<QLabel>("lblStatus")->text(), "port not open");
+        EXPECT_EQ(bench.window->windowTitle(),
+                  QStringLiteral("Zephan (ver.051026) - %1 (port not open)").arg(PortShim::device()));
         for (const TraceEntry& line : shim.trace()) EXPECT_NE(line.kind, 'W') << "a write reached the bench";
     }
 }

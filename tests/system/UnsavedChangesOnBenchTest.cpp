@@ -1,7 +1,9 @@
 // Tuning written to the drive and not yet saved: the window marks it beside
-// the "EEPROM registers" frame and asks before an act that would lose it.
+// the "EEPROM registers" frame and asks before an act that would lose it
+// (choosing an axis resets the drive chosen).
 // The bench's trace judges what each answer let through.
 #include "PanelOnBench.h"
+#include "panel/MaintenanceCommands.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -47,9 +49,9 @@ TEST_F(UnsavedTuning, TheMarkerFollowsEditsSavesAndReloads)
     EXPECT_FALSE(markerShown()) << "a freshly loaded panel holds nothing unsaved";
     editKp();
     EXPECT_TRUE(markerShown());
-    EXPECT_EQ(bench.session.unsaved().registers(), (std::set<int32_t>{RegKp}));
+    EXPECT_EQ(bench.session.unsaved().registers(4), (std::set<int32_t>{RegKp}));
     click("CheckBoxConfigB0");
-    EXPECT_EQ(bench.session.unsaved().registers().size(), 2u);
+    EXPECT_EQ(bench.session.unsaved().registers(4).size(), 2u);
 
     click("btSaveEE"); // Yes to "Are you sure?"
     EXPECT_FALSE(markerShown());
@@ -76,6 +78,7 @@ struct Act {
     const char* name;
     std::function<void(PanelOnBench&)> run;
     bool endsTheSession; // Yes closes the link
+    std::string question = Question;
 };
 
 class DiscardQuestion : public UnsavedTuning, public ::testing::WithParamInterface<std::tuple<Act, bool>> {};
@@ -90,7 +93,7 @@ TEST_P(DiscardQuestion, NoWritesNothingAndYesGoesOn)
     act.run(bench);
 
     ASSERT_FALSE(bench.prompt.seen.empty());
-    EXPECT_EQ(bench.prompt.seen.front(), Question);
+    EXPECT_EQ(bench.prompt.seen.front(), act.question);
     if (!yes) {
         EXPECT_EQ(bench.prompt.seen.size(), 1u) << "a No asks nothing further";
         EXPECT_EQ(writesIn(bench.trace()), writesBefore) << "a No writes nothing";
@@ -108,14 +111,17 @@ TEST_P(DiscardQuestion, NoWritesNothingAndYesGoesOn)
         return;
     }
     EXPECT_GT(writesIn(bench.trace()), writesBefore) << "the act went on";
-    EXPECT_FALSE(bench.session.unsaved().any());
+    EXPECT_FALSE(bench.session.unsaved().anyAxis());
     EXPECT_FALSE(markerShown());
 }
 
 const Act Acts[] = {
-    {"AxisChange", [](PanelOnBench& b) { b.child<QRadioButton>("OptionAxis3")->click(); }, false},
+    // Choosing the axis again resets its drive.
+    {"AxisChange", [](PanelOnBench& b) { b.child<QRadioButton>("OptionAxis4")->click(); }, false,
+     "Unsaved changes: Selecting axis 4 resets its drive. Discard the unsaved changes of axis 4?"},
     {"ResetDrive", [](PanelOnBench& b) { b.child<QPushButton>("btResetDrive")->click(); }, false},
-    {"RestoreDefaults", [](PanelOnBench& b) { b.child<QPushButton>("btRestoreDefaults")->click(); }, false},
+    {"RestoreDefaults", [](PanelOnBench& b) { b.child<QPushButton>("btRestoreDefaults")->click(); }, false,
+     "Factory defaults: " + restoreDefaultsQuestion(4, true).toStdString()},
     {"Exit", [](PanelOnBench& b) { b.child<QPushButton>("btExit")->click(); }, true},
     {"CloseWindow", [](PanelOnBench& b) { b.window->close(); }, true},
 };

@@ -6,6 +6,7 @@
 // write in the bench's trace is mapped to the action that asked for it: the
 // poll, the reload and the clearing of the panel only ever read.
 #include "PanelOnBench.h"
+#include "panel/MaintenanceCommands.h"
 
 #include "panel/StatusTexts.h"
 #include "profiles/fmTestProfile.h"
@@ -144,8 +145,9 @@ TEST_F(UserSession, EveryWriteComesFromTheActionThatAskedForIt)
             auto* kp = child<QLineEdit>("EditFieldKp");
             kp->selectAll();
             QTest::keyClicks(kp, "250");
+            QTest::keyClick(kp, Qt::Key_Enter);
         },
-        exactly({{4, RegKp, 2}, {4, RegKp, 25}, {4, RegKp, 250}}));
+        exactly({{4, RegKp, 250}}));
     const struct {
         int32_t reg;
         const char* bar;
@@ -287,11 +289,13 @@ TEST_F(UserSession, EveryWriteComesFromTheActionThatAskedForIt)
         exactly({{4, RegComnd, context.ComndShadow | ComndDriveResetBit}}));
     pollTicks();
     // The edits above are not saved when Restore Defaults is refused: its
-    // refusal comes at the question of discarding them.
-    EXPECT_EQ(prompt.seen, (std::vector<std::string>{
-                               "Slave mode: Is there a one Master?", "Slave mode: Is there a one Master?",
-                               "EEPROM Save: Are you sure?", "Unsaved changes: Discard the unsaved changes of axis 4?",
-                               "EEPROM Save: Are you sure?", "EEPROM: Saved", "Factory defaults: Are you sure?"}));
+    // refusal comes at its first question, which names them.
+    const std::string restoreFirst = "Factory defaults: " + restoreDefaultsQuestion(4, false).toStdString();
+    const std::string restoreFirstUnsaved = "Factory defaults: " + restoreDefaultsQuestion(4, true).toStdString();
+    EXPECT_EQ(prompt.seen,
+              (std::vector<std::string>{"Slave mode: Is there a one Master?", "Slave mode: Is there a one Master?",
+                                        "EEPROM Save: Are you sure?", restoreFirstUnsaved, "EEPROM Save: Are you sure?",
+                                        "EEPROM: Saved", restoreFirst, "Factory defaults: Are you sure?"}));
 
     // ---- the axes and the interfaces: a new axis gets the reset order, an
     // empty one is cleared without a write, axes 5 to 7 have no line at all
@@ -308,7 +312,7 @@ TEST_F(UserSession, EveryWriteComesFromTheActionThatAskedForIt)
     act(
         "axis 5", [&] { click("OptionAxis5"); }, nothing);
     pollTicks(3);
-    EXPECT_EQ(bench.statusLine(), DriveNotFoundText);
+    EXPECT_EQ(bench.statusLine(), noDriveLine(5, true)) << "says why";
     act(
         "interface PX4I", [&] { click("OptionPX4I"); }, nothing);
     act(

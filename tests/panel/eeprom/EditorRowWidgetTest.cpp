@@ -7,8 +7,15 @@
 namespace zephan::test {
 namespace {
 
+// The text and bar rules as they run with "Write each keystroke" on; the
+// default, typed text waiting for Enter, is WriteOnEnterTest's.
 class EditorRowWidgets : public FrameFixture {
 protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        frame->setWriteEachKeystroke(true);
+    }
     // The bar placed as a reload would, with nothing written.
     void loadBar(int32_t reg, int value)
     {

@@ -82,7 +82,15 @@ TEST(RandomTexts, PlainRulesNeverWriteOutOfRange)
     }
 }
 
-class RandomTextWidgets : public FrameFixture {};
+// With "Write each keystroke" on, every edit runs the rules at once.
+class RandomTextWidgets : public FrameFixture {
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        frame->setWriteEachKeystroke(true);
+    }
+};
 
 TEST_F(RandomTextWidgets, EditorsNeverWriteOutOfRange)
 {

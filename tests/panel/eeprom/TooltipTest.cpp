@@ -1,4 +1,5 @@
-// Every control of the frame names its register, range and unit.
+// Every control of the frame names its register, range and unit, and a
+// register and the check box that enables it name each other.
 #include "FrameFixture.h"
 
 namespace zephan::test {
@@ -14,7 +15,10 @@ TEST_F(Tooltips, NameRegisterRangeAndUnit)
         {"EditFieldiFall", "register 26, 0..255, 0.2 A per count: 2 = 0.4 A"},
         {"ScrollBarKp", "register 34, 0..32767"},
         {"EditFieldKdi", "register 25, 0..15"},
-        {"EditFieldCnt16Off", "register 46, 0..32767 position counts"},
+        // The trip threshold and the box that enables it name each other.
+        {"EditFieldCnt16Off",
+         "register 46, 0..32767 position counts; acts only while \"Enable Following Error Trip\" is checked"},
+        {"CheckBoxConfigB1", "register 22, bit 1 (mask 2); enables \"Following Error Trip\" (register 46)"},
         {"CheckBoxConfigB7", "register 22, bit 7 (mask 128)"},
         {"CheckBoxConfigB0", "register 22, bit 0 (mask 1)"},
         {"CheckBoxComndB6", "register 28, bit 6 (mask 64)"},

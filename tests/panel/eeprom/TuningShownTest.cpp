@@ -28,6 +28,7 @@ TEST_F(FrameFixture, TuningShownIsWhatWasReadOrWrittenWithoutADriveAccess)
     link.forget();
 
     // Each keystroke writes: what is typed is in force.
+    frame->setWriteEachKeystroke(true);
     QLineEdit* kd = edit("Kd");
     kd->selectAll();
     QTest::keyClicks(kd, "100");
@@ -36,7 +37,7 @@ TEST_F(FrameFixture, TuningShownIsWhatWasReadOrWrittenWithoutADriveAccess)
     EXPECT_TRUE(link.log.empty());
 
     // Written on Enter: a text still waiting is not in force.
-    frame->setWriteOnEnter(true);
+    frame->setWriteEachKeystroke(false);
     kd->selectAll();
     QTest::keyClicks(kd, "7");
     EXPECT_EQ(frame->tuningShown().kd, 100);

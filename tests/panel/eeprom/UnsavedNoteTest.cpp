@@ -2,6 +2,8 @@
 // they wrote, and nothing while a reload is pending.
 #include "FrameFixture.h"
 
+#include <QTest>
+
 #include <functional>
 #include <set>
 
@@ -32,6 +34,7 @@ TEST_F(UnsavedNote, EachControlNotesTheRegisterItWroteAndNothingWhileAReloadIsPe
          [this] {
              edit("Ki")->selectAll();
              edit("Ki")->insert("12");
+             QTest::keyClick(edit("Ki"), Qt::Key_Return);
          },
          {RegKi}},
         {"a configuration bit", [this] { box("CheckBoxConfigB7")->click(); }, {RegConfig}},
@@ -51,7 +54,7 @@ TEST_F(UnsavedNote, EachControlNotesTheRegisterItWroteAndNothingWhileAReloadIsPe
         for (const Act& a : acts) {
             SCOPED_TRACE(std::string(a.what) + (reloadPending ? ", reload pending" : ""));
             reloadFrom({{RegMode, 26}, {RegConfig, 28}, {RegComnd, 0}, {RegKp, 100}});
-            session.unsaved().forget();
+            session.unsaved().forget(session.axis());
             prompt.answers.clear();
             if (reloadPending) session.requestReload();
 
@@ -59,7 +62,7 @@ TEST_F(UnsavedNote, EachControlNotesTheRegisterItWroteAndNothingWhileAReloadIsPe
 
             const std::set<int32_t> expected = reloadPending ? std::set<int32_t>{} : a.writes;
             EXPECT_EQ(registersWritten(), expected);
-            EXPECT_EQ(session.unsaved().registers(), expected);
+            EXPECT_EQ(session.unsaved().registers(session.axis()), expected);
             session.reloadDone();
         }
 }

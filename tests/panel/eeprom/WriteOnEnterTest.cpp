@@ -1,5 +1,6 @@
-// The editor rows with "Write gains on Enter" off (each keystroke writes)
-// and on (Enter or leaving the box writes, and the box shows what was written).
+// Typed text in the editor rows: by default it waits, marked, for Enter or
+// the box losing focus, which write it once, or for Escape, which puts the
+// written value back; with "Write each keystroke" every keystroke writes.
 #include "FrameFixture.h"
 
 #include <QTest>
@@ -24,18 +25,27 @@ protected:
         box->selectAll();
         QTest::keyClicks(box, keys);
     }
+    // A waiting text looks unlike a written one (the trip row's box is never typed into here).
+    bool looksWaiting(const QString& role) const
+    {
+        const QPalette written = edit("Cnt16Off")->palette();
+        return edit(role)->palette().color(QPalette::Base) != written.color(QPalette::Base) ||
+               edit(role)->palette().color(QPalette::Text) != written.color(QPalette::Text);
+    }
 };
 
-TEST_F(WriteOnEnter, OffEveryKeystrokeWritesAsAlways)
+TEST_F(WriteOnEnter, EachKeystrokeWritesAsTheOptionAsks)
 {
     reloadFrom({{RegKp, 100}});
+    frame->setWriteEachKeystroke(true);
     typeInto("Kp", "250");
     EXPECT_EQ(link.writes, (Writes{{RegKp, 2}, {RegKp, 25}, {RegKp, 250}}));
+    EXPECT_FALSE(looksWaiting("Kp"));
     QTest::keyClick(edit("Kp"), Qt::Key_Return);
     EXPECT_EQ(link.writes.size(), 3u);
 }
 
-TEST_F(WriteOnEnter, OnATypedValueIsWrittenOnEnterAndShownAsWritten)
+TEST_F(WriteOnEnter, ATypedValueIsWrittenOnceOnEnterAndShownAsWritten)
 {
     struct Case {
         const char* role;
@@ -58,41 +68,71 @@ TEST_F(WriteOnEnter, OnATypedValueIsWrittenOnEnterAndShownAsWritten)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.role) + " " + c.typed);
         reloadFrom({{c.reg, c.before}});
-        frame->setWriteOnEnter(true);
         typeInto(c.role, c.typed);
-        EXPECT_TRUE(link.writes.empty());
+        EXPECT_TRUE(link.writes.empty()) << "no keystroke writes";
         EXPECT_EQ(edit(c.role)->text().toStdString(), c.typed);
+        EXPECT_TRUE(looksWaiting(c.role));
 
         QTest::keyClick(edit(c.role), Qt::Key_Return);
+        QTest::keyClick(edit(c.role), Qt::Key_Return); // a second Enter has nothing to write
         EXPECT_EQ(link.writes, c.written);
         EXPECT_EQ(edit(c.role)->text().toStdString(), c.shown);
         EXPECT_EQ(bar(c.role)->value(), std::stoi(c.shown));
-        frame->setWriteOnEnter(false);
+        EXPECT_FALSE(looksWaiting(c.role));
     }
 }
 
-TEST_F(WriteOnEnter, OnLeavingTheBoxWritesAndTurningItOffAppliesAWaitingText)
+TEST_F(WriteOnEnter, ClearingTheBoxToRetypeWritesNoZero)
 {
     reloadFrom({{RegKp, 100}});
-    frame->setWriteOnEnter(true);
+    QLineEdit* kp = edit("Kp");
+    kp->setFocus();
+    kp->end(false);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(kp, Qt::Key_Backspace);
+    EXPECT_EQ(kp->text(), "");
+    QTest::keyClicks(kp, "80");
+    QTest::keyClick(kp, Qt::Key_Enter);
+    EXPECT_EQ(link.writes, (Writes{{RegKp, 80}}));
+}
+
+TEST_F(WriteOnEnter, LeavingTheBoxWritesOnceAndEscapeRestores)
+{
+    reloadFrom({{RegKp, 100}, {RegKd, 40}});
     typeInto("Kp", "300");
     edit("Ki")->setFocus(); // Tab or a click elsewhere
     EXPECT_EQ(link.writes, (Writes{{RegKp, 300}}));
+    edit("Kp")->setFocus();
+    edit("Ki")->setFocus(); // leaving again with nothing typed writes nothing
+    EXPECT_EQ(link.writes.size(), 1u);
 
     link.forget();
-    typeInto("Kd", "50");
-    EXPECT_TRUE(link.writes.empty());
-    frame->setWriteOnEnter(false);
-    EXPECT_EQ(link.writes, (Writes{{RegKd, 50}}));
+    typeInto("Kd", "0");
+    ASSERT_TRUE(looksWaiting("Kd"));
+    QTest::keyClick(edit("Kd"), Qt::Key_Escape);
+    EXPECT_EQ(edit("Kd")->text(), "40");
+    EXPECT_FALSE(looksWaiting("Kd"));
+    edit("Ki")->setFocus();
+    QTest::keyClick(edit("Kd"), Qt::Key_Return);
+    EXPECT_TRUE(link.writes.empty()) << "undone, never written";
+
+    typeInto("Kd", "55");
+    frame->setWriteEachKeystroke(true); // turning the option on applies a text still waiting
+    EXPECT_EQ(link.writes, (Writes{{RegKd, 55}}));
 }
 
-TEST_F(WriteOnEnter, OnTheBarsAndTheWindowsOwnFillingWorkAsAlways)
+TEST_F(WriteOnEnter, TheBarsAndTheWindowsOwnFillingWriteOrNotAsAlways)
 {
     reloadFrom({{RegKp, 100}});
-    frame->setWriteOnEnter(true);
     bar("Kp")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(link.writes, (Writes{{RegKp, 125}}));
     EXPECT_EQ(edit("Kp")->text(), "125");
+
+    // A bar moved under a waiting text wins: the box shows what was written.
+    typeInto("Kp", "9");
+    bar("Kp")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(link.writes, (Writes{{RegKp, 125}, {RegKp, 150}}));
+    EXPECT_EQ(edit("Kp")->text(), "150");
+    EXPECT_FALSE(looksWaiting("Kp"));
 
     link.forget();
     session.requestReload();

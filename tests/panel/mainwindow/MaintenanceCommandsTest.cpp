@@ -3,6 +3,7 @@
 #include "PanelFixture.h"
 
 #include "drive/DriveRegisterMap.h"
+#include "panel/MaintenanceCommands.h"
 
 #include <QPushButton>
 
@@ -25,6 +26,8 @@ struct CommandCase {
     int32_t lastStatusAfter;
 };
 
+// First what it overwrites, then the question it always asked.
+const Shown RestoreFirstQuestion{'Y', restoreDefaultsQuestion(4, false), "Factory defaults"};
 const Shown RestoreQuestion{'Q', "Are you sure?", "Factory defaults"};
 const Shown SaveQuestion{'Q', "Are you sure?", "EEPROM Save"};
 const Shown SavedNotice{'N', "Saved", "EEPROM"};
@@ -57,7 +60,7 @@ std::vector<CommandCase> commandCases()
          "btRestoreDefaults",
          96,
          0,
-         {true},
+         {true, true},
          {{34, 100},
           {36, 0},
           {38, 0},
@@ -72,9 +75,26 @@ std::vector<CommandCase> commandCases()
           {84, SaveGuardWord},
           {28, 104}},
          true,
-         {RestoreQuestion},
+         {RestoreFirstQuestion, RestoreQuestion},
          0},
-        {"restore defaults cancelled", "btRestoreDefaults", 96, 0, {false}, {}, false, {RestoreQuestion}, 0},
+        {"restore defaults, No to the first",
+         "btRestoreDefaults",
+         96,
+         0,
+         {false},
+         {},
+         false,
+         {RestoreFirstQuestion},
+         0},
+        {"restore defaults cancelled",
+         "btRestoreDefaults",
+         96,
+         0,
+         {true, false},
+         {},
+         false,
+         {RestoreFirstQuestion, RestoreQuestion},
+         0},
         {"save EEPROM", "btSaveEE", 96, 0, {true}, {{84, SaveGuardWord}}, true, {SaveQuestion, SavedNotice}, 0},
         {"save EEPROM cancelled", "btSaveEE", 96, 0, {false}, {}, false, {SaveQuestion}, 0},
     };
@@ -109,7 +129,7 @@ TEST(MaintenanceCommands, ThePanelReloadsAfterACommand)
 {
     Panel p;
     p.connect();
-    p.prompt.answers = {true};
+    p.prompt.answers = {true, true};
     p.child<QPushButton>("btRestoreDefaults")->click();
     p.link.calls.clear();
     p.window->poll();
@@ -119,6 +139,16 @@ TEST(MaintenanceCommands, ThePanelReloadsAfterACommand)
     EXPECT_EQ(p.context.ConfigShadow, 28);
     EXPECT_EQ(p.context.LoopPeriodTicks, 5000);
     EXPECT_EQ(p.interval(), 100);
+}
+
+TEST(MaintenanceCommands, TheFirstQuestionOfRestoreDefaultsSaysWhatIsOverwritten)
+{
+    for (const bool unsaved : {false, true}) {
+        const QString question = restoreDefaultsQuestion(4, unsaved);
+        EXPECT_TRUE(question.contains("the tuning saved there is overwritten")) << question.toStdString();
+        EXPECT_TRUE(question.contains("axis 4")) << question.toStdString();
+        EXPECT_EQ(question.contains("the unsaved changes of axis 4 are lost"), unsaved) << question.toStdString();
+    }
 }
 
 } // namespace

@@ -59,6 +59,12 @@ std::vector<Command> commands()
              p.child<QPushButton>("btSaveEE")->click();
              return p.prompt.shown.empty() ? QString() : p.prompt.shown.back().text;
          }},
+        {"Restore Defaults",
+         [](Panel& p) {
+             p.prompt.answers = {true, true};
+             p.child<QPushButton>("btRestoreDefaults")->click();
+             return p.prompt.shown.empty() ? QString() : p.prompt.shown.back().text;
+         }},
         {"Run Step",
          [](Panel& p) {
              p.child<QPushButton>("btStepResp")->click();
@@ -87,6 +93,7 @@ TEST(RefusalWithoutDrive, NoDriveOrGarbledWritesNothingAndSaysSo)
     };
     const std::pair<const char*, const char*> nothingDone[] = {
         {"Save EEPROM", "nothing was saved"},
+        {"Restore Defaults", "nothing was restored"},
         {"Run Step", "the step was not run"},
         {"rectangular profile", "the profile was not started"},
         {"sinusoidal profile", "the profile was not started"},

@@ -137,3 +137,29 @@ TEST(StatusTexts, CaptionsAndLines)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextForms, TheNoDriveLineSaysWhyWhereAReasonIsKnown)
+{
+    struct Case {
+        int32_t axis;
+        bool portOpen;
+        const char* line;
+    };
+    const Case cases[] = {
+        {4, true, "Drive Not Found"},
+        {1, true, "Drive Not Found"},
+        {5, true, "Drive Not Found (the link drives axes 1 to 4 only)"},
+        {7, true, "Drive Not Found (the link drives axes 1 to 4 only)"},
+        {4, false, "port not open"},
+        {6, false, "port not open"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zephan::noDriveLine(c.axis, c.portOpen).toStdString(), c.line) << c.axis << " " << c.portOpen;
+    EXPECT_TRUE(zephan::axisBeyondLinkText(4).isEmpty());
+    EXPECT_EQ(zephan::axisBeyondLinkText(6).toStdString(),
+              "The link drives the chip-select lines of axes 1 to 4 only: no drive can answer on axis 6.");
+}
+
+} // namespace
