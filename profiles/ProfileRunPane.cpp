@@ -31,7 +31,6 @@ const QString RunsFilter = "Profile runs (*.csv)";
 const QColor PhaseShades[] = {QColor(255, 224, 160, 90), QColor(160, 220, 255, 90)};
 const QColor WarningColour(176, 0, 0);
 
-
 QTableWidget* makeTable(QWidget* parent, const char* name, const QStringList& titles)
 {
     auto* table = new QTableWidget(0, int(titles.size()), parent);

@@ -11,14 +11,14 @@
 namespace zephan {
 
 enum class WarningKind {
-    DriveLost,    // reads of the idle line, a model register that names no drive
-    Garbled,      // a model register that names no model, reads of 0 in a row
-    DriveReset,   // the drive stopped answering for a moment, as it does when it restarts
-    Tripped,      // fault flags down (register 23) or the status's fault bit
-    Underrun,     // the move buffer ran dry while moves remained
-    SamplingGaps, // reads further apart than 3 x the nominal period
-    NotAtRest,    // the axis had a following error when the run began
-    CurrentLimit, // the motor current reached the current limit
+    DriveLost,        // reads of the idle line, a model register that names no drive
+    Garbled,          // a model register that names no model, reads of 0 in a row
+    DriveReset,       // the drive stopped answering for a moment, as it does when it restarts
+    Tripped,          // fault flags down (register 23) or the status's fault bit
+    Underrun,         // the move buffer ran dry while moves remained
+    SamplingGaps,     // reads further apart than 3 x the nominal period
+    NotAtRest,        // the axis had a following error when the run began
+    CurrentLimit,     // the motor current reached the current limit
     NormalScheduling, // the run's worker did not get real-time scheduling: reads may come late
 };
 

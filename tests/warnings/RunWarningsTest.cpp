@@ -178,10 +178,9 @@ TEST(RunWarnings, TextsForTheWindowsFilesAndScripts)
     EXPECT_EQ(warningText(w.all()[1]), "drive lost at 97.6 ms: 868 reads of -1");
     EXPECT_EQ(warningsLine(w), "Warnings: sampling gaps at 1.5 ms: 3 over 0.87 ms; drive lost at 97.6 ms: 868 reads of "
                                "-1; drive lost at 400.0 ms: no drive answered at the end");
-    for (WarningKind k :
-         {WarningKind::DriveLost, WarningKind::Garbled, WarningKind::DriveReset, WarningKind::Tripped,
-          WarningKind::Underrun, WarningKind::SamplingGaps, WarningKind::NotAtRest, WarningKind::CurrentLimit,
-          WarningKind::NormalScheduling})
+    for (WarningKind k : {WarningKind::DriveLost, WarningKind::Garbled, WarningKind::DriveReset, WarningKind::Tripped,
+                          WarningKind::Underrun, WarningKind::SamplingGaps, WarningKind::NotAtRest,
+                          WarningKind::CurrentLimit, WarningKind::NormalScheduling})
         EXPECT_EQ(warningKindFromKey(warningKey(k)), k) << warningKey(k);
     EXPECT_FALSE(warningKindFromKey("frobbed"));
 }
