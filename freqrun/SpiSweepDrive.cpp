@@ -5,20 +5,7 @@
 
 namespace zephan {
 
-int32_t SpiSweepDrive::readStatus()
-{
-    lastStatus_ = link_.read(axis_, RegStatus);
-    return lastStatus_;
-}
-
-int32_t SpiSweepDrive::writeMove(int64_t steps)
-{
-    link_.write(axis_, RegMove, saturatedMove(steps));
-    return readStatus();
-}
-
-int32_t SpiSweepDrive::readFollowingError() { return link_.read(axis_, RegFollowingError); }
-int32_t SpiSweepDrive::readPeakCurrent() { return link_.read(axis_, RegPeakCurrent); }
-void SpiSweepDrive::clearPeakCurrent() { link_.write(axis_, RegPeakCurrent, 0); }
+int32_t SpiSweepDrive::readPeakCurrent() { return feed_.link().read(feed_.axis(), RegPeakCurrent); }
+void SpiSweepDrive::clearPeakCurrent() { feed_.link().write(feed_.axis(), RegPeakCurrent, 0); }
 
 } // namespace zephan

@@ -1,4 +1,5 @@
 #pragma once
+#include "drive/AxisFeed.h"
 #include "freqresp/SweepDrive.h"
 
 #include <cstdint>
@@ -7,24 +8,21 @@ namespace zephan {
 
 class SpiLink;
 
-// The sweep's primitives on one axis over the run's link: status (register
-// 17, kept as the last status), the move (register 48, saturated, then a
-// status read), the following error (register 40) and the peak current
-// (register 24, cleared by writing 0). It lives on the run's thread.
+// The sweep's primitives on one axis over the run's link: the feed's status,
+// moves and following error, and the peak current (register 24, cleared by
+// writing 0). It lives on the run's thread.
 class SpiSweepDrive final : public freqresp::SweepDrive {
 public:
-    SpiSweepDrive(int32_t axis, SpiLink& link) : axis_(axis), link_(link) {}
-    int32_t readStatus() override;
-    int32_t writeMove(int64_t steps) override;
-    int32_t readFollowingError() override;
+    SpiSweepDrive(int32_t axis, SpiLink& link) : feed_(axis, link) {}
+    int32_t readStatus() override { return feed_.readStatus(); }
+    int32_t writeMove(int64_t steps) override { return feed_.writeMove(steps); }
+    int32_t readFollowingError() override { return feed_.readFollowingError(); }
     int32_t readPeakCurrent() override;
     void clearPeakCurrent() override;
-    int32_t lastStatus() const { return lastStatus_; }
+    int32_t lastStatus() const { return feed_.lastStatus(); }
 
 private:
-    int32_t axis_;
-    SpiLink& link_;
-    int32_t lastStatus_ = 0;
+    AxisFeed feed_;
 };
 
 } // namespace zephan

@@ -126,23 +126,13 @@ ParsedProfileRuns parseProfileRuns(std::string_view text)
 {
     ParsedProfileRuns parsed;
     std::set<int> numbers;
-    int lineNumber = 0;
     bool expectColumns = false;
-    const auto fail = [&](const std::string& what) {
-        return ParsedProfileRuns{{}, "line " + std::to_string(lineNumber) + ": " + what, {}};
-    };
-    if (text.empty()) return {{}, "the file is empty", {}};
-    while (!text.empty()) {
-        ++lineNumber;
-        const size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (lineNumber == 1) {
-            if (line != FirstLine)
-                return fail("not a Zephan profile file (its first line must be \"" + std::string(FirstLine) + "\")");
-            continue;
-        }
+    RunFileLines lines(text);
+    const auto fail = [&](const std::string& what) { return ParsedProfileRuns::failure(lines.error(what)); };
+    if (std::string problem = lines.readFirstLine(FirstLine, "profile"); !problem.empty())
+        return ParsedProfileRuns::failure(std::move(problem));
+    std::string_view line;
+    while (lines.next(line)) {
         if (line.starts_with(RunPrefix) && !expectColumns) {
             int number = 0;
             ProfileRecord record;
@@ -159,7 +149,7 @@ ParsedProfileRuns parseProfileRuns(std::string_view text)
             expectColumns = false;
             continue;
         }
-        if (line.empty() && text.empty()) break;
+        if (lines.isTrailingBlank(line)) break;
         if (parsed.runs.empty()) return fail("a row before any run's header");
         if (const std::string problem = readRow(line, parsed.runs.back()); !problem.empty()) return fail(problem);
     }

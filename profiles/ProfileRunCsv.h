@@ -11,6 +11,7 @@
 // A reader of plain CSV that skips "#" lines reads a run's events as before;
 // this reader skips header lines it does not know, so later versions can add some.
 #include "profiles/ProfileRecord.h"
+#include "workbench/RunFileText.h"
 
 #include <string>
 #include <string_view>
@@ -18,18 +19,11 @@
 
 namespace zephan {
 
-struct NumberedProfileRun {
-    int number; // 1 or more, each once in a file
-    const ProfileRecord* record;
-};
+using NumberedProfileRun = NumberedRunOf<ProfileRecord>;
 
 std::string formatProfileRuns(const std::vector<NumberedProfileRun>& runs);
 
-struct ParsedProfileRuns {
-    std::vector<ProfileRecord> runs;
-    std::string error;        // empty when the text was read; else what is wrong and on which line
-    std::vector<int> numbers; // each run's number in the file
-};
+using ParsedProfileRuns = ParsedRunsOf<ProfileRecord>;
 
 // Everything is checked before anything is returned: a text with any fault
 // yields no runs at all.

@@ -2,6 +2,7 @@
 // Profile runs to and from files; each call does all of its work or changes
 // nothing on disk, and says what went wrong in words for the window.
 #include "profiles/ProfileRunCsv.h"
+#include "workbench/RunFiles.h"
 
 #include <QString>
 
@@ -10,10 +11,7 @@ namespace zephan {
 // All runs in one file; empty when written, else the reason.
 QString writeProfileRunsFile(const QString& path, const std::vector<NumberedProfileRun>& runs);
 
-struct OpenedProfileRuns {
-    std::vector<ProfileRecord> runs; // each with its source: the file's name and its number there
-    QString error;
-};
+using OpenedProfileRuns = OpenedRunsOf<ProfileRecord>;
 OpenedProfileRuns readProfileRunsFile(const QString& path);
 
 } // namespace zephan

@@ -5,19 +5,6 @@
 
 namespace zephan {
 
-int32_t SpiProfileDrive::readStatus()
-{
-    lastStatus_ = link_.read(axis_, RegStatus);
-    return lastStatus_;
-}
-
-int32_t SpiProfileDrive::writeMove(int64_t steps)
-{
-    link_.write(axis_, RegMove, saturatedMove(steps));
-    return readStatus();
-}
-
-int32_t SpiProfileDrive::readFollowingError() { return link_.read(axis_, RegFollowingError); }
-int32_t SpiProfileDrive::readPosition() { return link_.read(axis_, RegPosition); }
+int32_t SpiProfileDrive::readPosition() { return feed_.link().read(feed_.axis(), RegPosition); }
 
 } // namespace zephan

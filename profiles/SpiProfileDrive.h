@@ -1,4 +1,5 @@
 #pragma once
+#include "drive/AxisFeed.h"
 #include "profiles/ProfileDrive.h"
 #include "profiles/ProfileProbe.h"
 
@@ -8,23 +9,20 @@ namespace zephan {
 
 class SpiLink;
 
-// The profile primitives on one axis: status read (register 17, kept as the
-// last status) and move write (register 48, saturated, then a status read),
-// and the reads a recording of the run takes. It lives on the run's thread;
-// the run hands the last status back to the session at its end.
+// The profile primitives on one axis: the feed's status reads and moves, and
+// the reads a recording of the run takes (following error, and position,
+// register 72). It lives on the run's thread.
 class SpiProfileDrive final : public ProfileDrive, public ProfileProbe {
 public:
-    SpiProfileDrive(int32_t axis, SpiLink& link) : axis_(axis), link_(link) {}
-    int32_t readStatus() override;
-    int32_t writeMove(int64_t steps) override;
-    int32_t readFollowingError() override;
+    SpiProfileDrive(int32_t axis, SpiLink& link) : feed_(axis, link) {}
+    int32_t readStatus() override { return feed_.readStatus(); }
+    int32_t writeMove(int64_t steps) override { return feed_.writeMove(steps); }
+    int32_t readFollowingError() override { return feed_.readFollowingError(); }
     int32_t readPosition() override;
-    int32_t lastStatus() const { return lastStatus_; }
+    int32_t lastStatus() const { return feed_.lastStatus(); }
 
 private:
-    int32_t axis_;
-    SpiLink& link_;
-    int32_t lastStatus_ = 0;
+    AxisFeed feed_;
 };
 
 } // namespace zephan

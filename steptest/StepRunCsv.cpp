@@ -122,23 +122,12 @@ ParsedRuns parseRunsCsv(std::string_view text)
     std::map<int, DeclaredRun> declared;
     std::vector<int> order;
     bool columns = false;
-    int lineNumber = 0;
-    const auto fail = [&](const std::string& what) {
-        return ParsedRuns{{}, "line " + std::to_string(lineNumber) + ": " + what, {}};
-    };
-    if (text.empty()) return {{}, "the file is empty", {}};
-    while (!text.empty()) {
-        ++lineNumber;
-        const size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (lineNumber == 1) {
-            if (line != FirstLine)
-                return fail("not a Zephan step response file (its first line must be \"" + std::string(FirstLine) +
-                            "\")");
-            continue;
-        }
+    RunFileLines lines(text);
+    const auto fail = [&](const std::string& what) { return ParsedRuns::failure(lines.error(what)); };
+    if (std::string problem = lines.readFirstLine(FirstLine, "step response"); !problem.empty())
+        return ParsedRuns::failure(std::move(problem));
+    std::string_view line;
+    while (lines.next(line)) {
         if (!columns && line.starts_with(RunPrefix)) {
             int id = 0;
             DeclaredRun run;
@@ -164,7 +153,7 @@ ParsedRuns parseRunsCsv(std::string_view text)
             columns = true;
             continue;
         }
-        if (line.empty() && text.empty()) break;
+        if (lines.isTrailingBlank(line)) break;
         const size_t c1 = line.find(','), c2 = line.find(',', c1 == std::string_view::npos ? c1 : c1 + 1);
         if (c1 == std::string_view::npos || c2 == std::string_view::npos)
             return fail("a sample row needs run,time_ms,error");
@@ -187,10 +176,9 @@ ParsedRuns parseRunsCsv(std::string_view text)
     for (int id : order) {
         DeclaredRun& run = declared[id];
         if (run.record.sampleCount() != run.declaredSamples)
-            return ParsedRuns{{},
-                              "run " + std::to_string(id) + " has " + std::to_string(run.record.sampleCount()) +
-                                  " samples, its metadata says " + std::to_string(run.declaredSamples),
-                              {}};
+            return ParsedRuns::failure("run " + std::to_string(id) + " has " +
+                                       std::to_string(run.record.sampleCount()) + " samples, its metadata says " +
+                                       std::to_string(run.declaredSamples));
         parsed.runs.push_back(std::move(run.record));
         parsed.numbers.push_back(id);
     }

@@ -11,6 +11,7 @@
 // Runs keep the numbers the workbench shows. A reader skips header lines it
 // does not know, so later versions can add some.
 #include "steptest/StepRecord.h"
+#include "workbench/RunFileText.h"
 
 #include <string>
 #include <string_view>
@@ -18,18 +19,11 @@
 
 namespace zephan {
 
-struct NumberedRun {
-    int number; // 1 or more, each once in a file
-    const StepRecord* record;
-};
+using NumberedRun = NumberedRunOf<StepRecord>;
 
 std::string formatRunsCsv(const std::vector<NumberedRun>& runs);
 
-struct ParsedRuns {
-    std::vector<StepRecord> runs;
-    std::string error;        // empty when the text was read; else what is wrong and on which line
-    std::vector<int> numbers; // each run's number in the file
-};
+using ParsedRuns = ParsedRunsOf<StepRecord>;
 
 // Everything is checked before anything is returned: a text with any fault
 // yields no runs at all.

@@ -15,10 +15,7 @@ QString writeRunsFile(const QString& path, const std::vector<NumberedRun>& runs)
 // One file per run beside `path`: "base-run3.csv" holds run 3 of "base.csv".
 QString writeRunFilesEach(const QString& path, const std::vector<NumberedRun>& runs);
 
-struct OpenedRuns {
-    std::vector<StepRecord> runs; // each with its source: the file's name and its number there
-    QString error;
-};
+using OpenedRuns = OpenedRunsOf<StepRecord>;
 OpenedRuns readRunsFile(const QString& path);
 
 } // namespace zephan

@@ -4,6 +4,7 @@
 #include "profiles/ProfileAchieved.h"
 #include "profiles/ProfileRunCsv.h"
 #include "profiles/ProfileRunSet.h"
+#include "support/FaultyRunTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -179,15 +180,9 @@ TEST(ProfileRunCsv, AFaultyTextYieldsNoRunsAndSaysWhereAndWhat)
     const ProfileRecord run = trapezoid(+1, 3);
     const std::string good = formatProfileRuns({{1, &run}});
     const auto replaced = [&](const std::string& from, const std::string& to) {
-        std::string t = good;
-        t.replace(t.find(from), from.size(), to);
-        return t;
+        return test::replacedIn(good, from, to);
     };
-    struct Case {
-        std::string text;
-        std::string error;
-    };
-    const Case cases[] = {
+    const std::vector<test::FaultyText> cases = {
         {"", "the file is empty"},
         {"time_ms,move_steps,following_error,position\n", "line 1: not a Zephan profile file"},
         {replaced("kind=trapezoid", "kind=square"), "line 2: \"kind\" is rectangle, trapezoid or sine: square"},
@@ -205,11 +200,7 @@ TEST(ProfileRunCsv, AFaultyTextYieldsNoRunsAndSaysWhereAndWhat)
          "line 47: run 1 is given twice"},
         {"# Zephan profile runs, format 1\n", "line 1: the file holds no run"},
     };
-    for (const Case& c : cases) {
-        const ParsedProfileRuns parsed = parseProfileRuns(c.text);
-        EXPECT_TRUE(parsed.runs.empty()) << c.text;
-        EXPECT_TRUE(parsed.error.starts_with(c.error)) << "got: " << parsed.error << "\nwanted: " << c.error;
-    }
+    test::expectEachRefused(parseProfileRuns, cases);
 }
 
 } // namespace

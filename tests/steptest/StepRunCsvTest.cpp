@@ -1,6 +1,7 @@
 // The runs' file format: what is written reads back, and a faulty text
 // yields no runs and names its fault.
 #include "steptest/StepRunCsv.h"
+#include "support/FaultyRunTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -98,26 +99,16 @@ TEST(RunsCsv, WarningsReadBackAndUnknownHeaderLinesAreSkipped)
     EXPECT_EQ(skipped.runs, runs);
 
     const auto replaced = [&](const std::string& from, const std::string& to) {
-        std::string t = text;
-        t.replace(t.find(from), from.size(), to);
-        return t;
+        return test::replacedIn(text, from, to);
     };
-    struct Case {
-        std::string text;
-        std::string error;
-    };
-    const Case cases[] = {
+    const std::vector<test::FaultyText> cases = {
         {replaced("kind=drive_lost", "kind=frobbed"), "line 4: a warning of no known kind"},
         {replaced("at_ms=0.5751", "at_ms=soon"), "line 4: a warning's time is not a number"},
         {replaced(" detail=868", " note=868"), "line 4: a warning line has no detail"},
         {replaced("# warning run=2 kind=drive_lost", "# warning run=3 kind=drive_lost"),
          "line 4: the warning names no declared run"},
     };
-    for (const Case& c : cases) {
-        const ParsedRuns parsed = parseRunsCsv(c.text);
-        EXPECT_TRUE(parsed.runs.empty()) << c.text;
-        EXPECT_TRUE(parsed.error.starts_with(c.error)) << "got: " << parsed.error << "\nwanted: " << c.error;
-    }
+    test::expectEachRefused(parseRunsCsv, cases);
 }
 
 TEST(RunsCsv, ReadsWindowsLineEndsAndAMissingLastNewline)
@@ -142,15 +133,9 @@ TEST(RunsCsv, FaultyTextsYieldNoRunsAndSayWhereAndWhat)
     const StepRecord withTrip = runWith(tripped, 1000);
     const std::string good = formatRunsCsv({{1, &withTrip}});
     const auto replaced = [&](const std::string& from, const std::string& to) {
-        std::string t = good;
-        t.replace(t.find(from), from.size(), to);
-        return t;
+        return test::replacedIn(good, from, to);
     };
-    struct Case {
-        std::string text;
-        std::string error;
-    };
-    const Case cases[] = {
+    const std::vector<test::FaultyText> cases = {
         {"", "the file is empty"},
         {"# Zephan step response runs, format 1\n", "line 1: the file ends before its samples"},
         {"time,error\n1,2\n", "line 1: not a Zephan step response file"},
@@ -185,11 +170,7 @@ TEST(RunsCsv, FaultyTextsYieldNoRunsAndSayWhereAndWhat)
         {replaced("1,0.5751", "1,0.1"), "line 5: the time goes backwards"},
         {good + "x\n", "line 7: a sample row needs run,time_ms,error"},
     };
-    for (const Case& c : cases) {
-        const ParsedRuns parsed = parseRunsCsv(c.text);
-        EXPECT_TRUE(parsed.runs.empty()) << c.text;
-        EXPECT_TRUE(parsed.error.starts_with(c.error)) << "got: " << parsed.error << "\nwanted: " << c.error;
-    }
+    test::expectEachRefused(parseRunsCsv, cases);
 }
 
 } // namespace
