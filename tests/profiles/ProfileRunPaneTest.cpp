@@ -151,7 +151,7 @@ TEST(ProfileRunPane, OverlaysRunsAgainstABaselineAndKeepsThemInFiles)
 
     pane.setBaseline(1);
     auto* phases = namedChild<QTableWidget>(&pane, "tablePhases");
-    EXPECT_EQ(row(phases, 0), (QStringList{"ramp up", "0", "8", "6 (+2)", "5.0", "5.1 (+1.4)"}));
+    EXPECT_EQ(row(phases, 0), (QStringList{"ramp up", "0", "8", "6 (+2)", "5.0", "5.1 (+1.4)", ""}));
     auto* runs = namedChild<QTableWidget>(&pane, "tableRuns");
     EXPECT_EQ(runs->item(0, 0)->text(), "#2");
     EXPECT_EQ(runs->item(1, 0)->text(), "#1 baseline");

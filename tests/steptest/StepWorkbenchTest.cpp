@@ -6,6 +6,7 @@
 #include "drive/DriveRegisterMap.h"
 #include "session/Session.h"
 #include "steptest/StepPlot.h"
+#include "steptest/StepRunColumns.h"
 #include "steptest/StepRunFiles.h"
 #include "steptest/StepWarnings.h"
 #include "steptest/fmStepResponse.h"
@@ -238,7 +239,7 @@ TEST_F(Workbench, ARunsWarningsShowInItsRowAndItsGapsOnThePlot)
     EXPECT_EQ(table()->item(0, 0)->text(), "#3 !");
     EXPECT_EQ(cell(table(), 0, "Warnings"), "sampling gaps");
     EXPECT_EQ(cell(table(), 1, "Warnings"), "");
-    EXPECT_TRUE(table()->item(0, table()->columnCount() - 1)->toolTip().contains("2 over 0.75 ms"));
+    EXPECT_TRUE(table()->item(0, int(WarningsColumn))->toolTip().contains("2 over 0.75 ms"));
 
     StepPlot* plot = bench.plot();
     QCPGraph* graph = plot->graph(plot->graphCount() - 1);
