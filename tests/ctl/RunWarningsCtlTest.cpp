@@ -67,8 +67,9 @@ TEST_F(RunWarningsCtl, StepAndProfileReportTheFaultsAndFailOnUntrustedFigures)
             EXPECT_TRUE(kinds.count(c.kind)) << c.name << ": " << r.out.toStdString();
             EXPECT_FALSE(o["ok"].toBool()) << c.name;
             EXPECT_TRUE(o["error"].toString().startsWith("the run's figures cannot be trusted")) << c.name;
-            if (c.command.front() == "step")
+            if (c.command.front() == "step") {
                 for (const QJsonValue& v : o["metrics"].toObject()) EXPECT_TRUE(v.isNull()) << c.name;
+            }
         } else {
             for (const char* untrusted : {"drive_lost", "garbled", "drive_reset", "tripped"})
                 EXPECT_FALSE(kinds.count(untrusted)) << c.name << ": " << r.out.toStdString();

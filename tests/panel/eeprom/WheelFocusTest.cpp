@@ -86,7 +86,7 @@ TEST_F(WheelFocus, AFocusedBarGoesUpForUpOneSmallStepANotchAndALargeOneWithShift
         reloadFrom({{RegKp, 100}, {RegKi, 100}, {RegCnt16Off, 1000}});
         bar(c.role)->setFocus(Qt::TabFocusReason);
         for (int delta : c.deltas) wheelNotch(bar(c.role), delta, c.modifiers);
-        std::vector<RecordingLink::Write> expected;
+        std::vector<FrameLink::Write> expected;
         for (int32_t v : c.written) expected.push_back({c.reg, v});
         EXPECT_EQ(link.writes, expected);
         EXPECT_EQ(edit(c.role)->text().toInt(), c.written.back());

@@ -179,7 +179,9 @@ TEST(UnsavedPerAxis, CopySelectSaveAndResetKeepEachAxisApart)
                 if (w.value & ComndDriveResetBit) orders.push_back(w);
             EXPECT_EQ(orders.size(), reset ? 1u : 0u) << "axis " << axis;
         }
-        if (!d.dialogs.saveOffers.empty()) EXPECT_EQ(d.dialogs.saveOffers, (std::vector<int32_t>{1}));
+        if (!d.dialogs.saveOffers.empty()) {
+            EXPECT_EQ(d.dialogs.saveOffers, (std::vector<int32_t>{1}));
+        }
         d.p.prompt.answers = {true, true}; // the window may close
     }
 }
@@ -191,8 +193,8 @@ TEST(UnsavedPerAxis, TheOfferSavesNothingWhenTheDriveWrittenToIsGone)
     d.dialogs.agreeToWrite = true;
     d.dialogs.takeSaveOffer = true;
     // The drive on axis 1 stops answering between the copy and the save.
-    d.p.link.onCall = [&d](const LinkCall& call) {
-        if (call.kind == 'W' && call.axis == 1 && call.reg == RegKp) d.p.link.set(1, RegModel, 0);
+    d.p.link.onWrite = [&d](const LinkCall& call) {
+        if (call.axis == 1 && call.reg == RegKp) d.p.link.set(1, RegModel, 0);
     };
     d.commands.copyToAxis();
     EXPECT_TRUE(d.writesOn(1, RegEepromSave).empty());
