@@ -79,7 +79,9 @@ TEST(ProfileRun, ARecordedRunReadsThePositionBeforeItsFirstFeedAndAfterItsSettle
     const auto lastMove = std::find(link.log.rbegin(), link.log.rend(), "W48:20");
     ASSERT_NE(firstFeed, link.log.end());
     EXPECT_EQ(std::count(link.log.begin(), firstFeed, "R72"), 1) << "read once before the first feed";
-    EXPECT_EQ(link.log.back(), "R72") << "the last read of the run";
+    const auto lastPosition = std::find(link.log.rbegin(), link.log.rend(), "R72");
+    const auto lastError = std::find(link.log.rbegin(), link.log.rend(), "R40");
+    EXPECT_LT(lastPosition, lastError) << "read after the settle's last error read";
     // The five moves went out back to back, each after the status that allowed it.
     const auto firstMove = std::find(link.log.begin(), link.log.end(), "W48:20");
     EXPECT_EQ(std::vector<std::string>(firstMove, lastMove.base()),

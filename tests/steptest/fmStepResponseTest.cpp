@@ -131,9 +131,12 @@ TEST_F(StepWindow, TheStatusLineSaysWhichSchedulingTheRunHad)
         const test::WithoutRealtime refused;
         run("1000", "5");
     }
-    EXPECT_EQ(statusLine(), "Scheduling: normal (real-time not allowed: RLIMIT_RTPRIO is 0 and no CAP_SYS_NICE)");
+    // The last line; the run's warnings above it say so too.
+    EXPECT_EQ(statusLine().split('\n').last(),
+              "Scheduling: normal (real-time not allowed: RLIMIT_RTPRIO is 0 and no CAP_SYS_NICE)");
+    EXPECT_TRUE(statusLine().contains("normal scheduling at 0.0 ms")) << statusLine().toStdString();
     run("-1000", "5");
-    EXPECT_TRUE(statusLine().startsWith("Scheduling: ")) << statusLine().toStdString();
+    EXPECT_TRUE(statusLine().split('\n').last().startsWith("Scheduling: ")) << statusLine().toStdString();
 }
 
 TEST_F(StepWindow, FieldsAreReadLenientlyAndClamped)

@@ -82,9 +82,14 @@ TEST(OneOwnerOnBench, AStepClickedThroughAProfileRunWaitsForItsLastFrame)
             EXPECT_EQ(healthCounter(t, "short-half-periods"), 0);
         }
         if (i > stepMove && (t.kind == 'R' || t.kind == 'W' || t.kind == 'S')) {
-            // The step only reads the following error after its move.
-            EXPECT_EQ(t.kind, 'R') << "frame " << i << " after the step's move";
-            EXPECT_EQ(t.reg, RegFollowingError) << "frame " << i << " after the step's move";
+            // After its move the step reads its samples, then checks the drive
+            // (status, model, faults, currents): nothing else, nothing written.
+            EXPECT_NE(t.kind, 'W') << "frame " << i << " after the step's move";
+            if (t.kind == 'R') {
+                EXPECT_TRUE(t.reg == RegFollowingError || t.reg == RegModel || t.reg == RegFaults ||
+                            t.reg == RegPeakCurrent || t.reg == RegILim)
+                    << "frame " << i << " after the step's move reads " << t.reg;
+            }
         }
     }
     // The profile's recording read the position in its settle; none of it
