@@ -121,6 +121,9 @@ TEST(RealtimeScheduling, AnAllowedRequestRunsTheWorkerUnderFifo)
 // The memory lock is the run's: held while its body runs, gone after it.
 TEST(RealtimeScheduling, MemoryLockedForTheRunIsUnlockedAfterIt)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer turns mlockall into a call that locks nothing and reports success";
+#endif
     ASSERT_EQ(lockedKb(), 0);
     const WorkerRun run = runWorker();
     ASSERT_TRUE(run.outcome);
