@@ -16,7 +16,8 @@ CtlResult runZephanctl(const QStringList& args, Realtime realtime)
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(QStringLiteral(ZEPHANCTL_EXE), args);
     CtlResult result;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) return result;
+    // A sweep streams for tens of seconds, longer still in the sanitizers' build.
+    if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit) return result;
     result.status = process.exitCode();
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());

@@ -143,6 +143,11 @@ class FactorySweepOnBench : public ::testing::TestWithParam<double> {};
 
 TEST_P(FactorySweepOnBench, MeasuresTheLoopWithinTheTargetsAndPutsTheLoopBack)
 {
+#ifdef __SANITIZE_ADDRESS__
+    // Unoptimised and instrumented, the sweep cannot read between the feeds
+    // of a 2 ms loop without the buffer running dry; the 4 ms loop still runs.
+    if (GetParam() < 4) GTEST_SKIP() << "the sanitizers' build feeds a 2 ms loop too slowly";
+#endif
     const BenchSweep s = sweepOnBench(GetParam());
     ASSERT_TRUE(s.response.completed()) << s.response.whyNotCompleted();
     {
