@@ -3,6 +3,9 @@
 #include "warnings/RunWarnings.h"
 #include "workbench/RunLabels.h"
 
+#include "workbench/RunLabels.h"
+#include <algorithm>
+
 namespace zephan {
 
 namespace {
@@ -30,14 +33,20 @@ std::vector<StepRunColumn> makeColumns()
     for (const MetricColumn& m : MetricColumns)
         columns.push_back(
             {m.title, [&m](const ShownRun& r, B b) { return metricCell(m, r.metrics, comparedWith(r, b)); }});
-    columns.push_back({"Warnings", [](const ShownRun& r, B) { return warningsCell(r.record.warnings); }});
+    columns.push_back({WarningsTitle, [](const ShownRun& r, B) { return warningsCell(r.record.warnings); }});
     columns.push_back({"Source", [](const ShownRun& r, B) { return r.record.source; }});
     return columns;
 }
 
 } // namespace
 
-const size_t WarningsColumn = 5 + MetricColumns.size();
+size_t warningsColumn()
+{
+    const auto& columns = stepRunColumns();
+    return size_t(
+        std::find_if(columns.begin(), columns.end(), [](const StepRunColumn& c) { return c.title == WarningsTitle; }) -
+        columns.begin());
+}
 
 const std::vector<StepRunColumn>& stepRunColumns()
 {

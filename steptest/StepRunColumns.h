@@ -19,7 +19,9 @@ struct StepRunColumn {
 // Run (with the warnings' mark), step, gains, effective loop, trip, the
 // metrics, warnings, source.
 const std::vector<StepRunColumn>& stepRunColumns();
-extern const size_t WarningsColumn;
+inline constexpr std::string_view WarningsTitle = "Warnings";
+// Where the warnings column stands among stepRunColumns().
+size_t warningsColumn();
 
 // Whether the shown runs step both ways, so their names must say which way.
 bool stepsBothWays(const StepRunSet& runs);

@@ -176,7 +176,7 @@ void StepWorkbench::refresh()
             table_->setItem(int(k), int(c),
                             new QTableWidgetItem(QString::fromStdString(columns[c].cell(run, baseline))));
         table_->item(int(k), 0)->setForeground(runColour(run.colourSlot));
-        if (QTableWidgetItem* warnings = table_->item(int(k), int(WarningsColumn))) {
+        if (QTableWidgetItem* warnings = table_->item(int(k), int(warningsColumn()))) {
             warnings->setToolTip(QString::fromStdString(warningsLine(run.record.warnings)));
             if (run.record.warnings.figuresUntrusted()) warnings->setForeground(QColor(176, 0, 0));
         }

@@ -239,7 +239,7 @@ TEST_F(Workbench, ARunsWarningsShowInItsRowAndItsGapsOnThePlot)
     EXPECT_EQ(table()->item(0, 0)->text(), "#3 !");
     EXPECT_EQ(cell(table(), 0, "Warnings"), "sampling gaps");
     EXPECT_EQ(cell(table(), 1, "Warnings"), "");
-    EXPECT_TRUE(table()->item(0, int(WarningsColumn))->toolTip().contains("2 over 0.75 ms"));
+    EXPECT_TRUE(table()->item(0, int(warningsColumn()))->toolTip().contains("2 over 0.75 ms"));
 
     StepPlot* plot = bench.plot();
     QCPGraph* graph = plot->graph(plot->graphCount() - 1);
