@@ -3,7 +3,6 @@
 #include "warnings/RunWarnings.h"
 #include "workbench/RunLabels.h"
 
-#include "workbench/RunLabels.h"
 #include <algorithm>
 
 namespace zephan {
