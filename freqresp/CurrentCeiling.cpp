@@ -8,7 +8,10 @@ namespace zephan::freqresp {
 std::optional<double> peakCurrentCeilingCounts(double limitAmps, double ampsPerCount)
 {
     if (!(ampsPerCount > 0) || !(limitAmps > 0)) return std::nullopt;
-    return PeakCurrentShareOfLimit * limitAmps / ampsPerCount;
+    // The register reads whole counts: a ceiling that is a whole number of
+    // counts must not fall a floating-point hair under it, or a reading at
+    // the ceiling would count as over it (0.6 x 1 A / 0.2 A is 2.9999...).
+    return std::round(PeakCurrentShareOfLimit * limitAmps / ampsPerCount * 1e6) / 1e6;
 }
 
 std::optional<double> currentCapSteps(double hz, const std::vector<CurrentReading>& readings, double ceiling)

@@ -3,6 +3,7 @@
 #include "freqresp/SweepRunner.h"
 #include "AnalyticFigures.h"
 #include "FakeLoopDrive.h"
+#include "drive/DriveRegisterMap.h"
 #include "freqresp/CurrentCeiling.h"
 #include "freqresp/LoopFigures.h"
 #include "freqresp/PlantFit.h"
@@ -196,7 +197,10 @@ TEST(SweepRun, HoldsThePeakCurrentUnderItsCeilingAndMarksPointsOverIt)
 TEST(CurrentCeiling, CapsTheAmplitudeByTheCurrentPerStepBelow)
 {
     EXPECT_FALSE(peakCurrentCeilingCounts(1.0, 0.0)); // a model without a current scale
-    EXPECT_DOUBLE_EQ(*peakCurrentCeilingCounts(1.0, 0.2), 3.0);
+    // Exactly: the register's whole counts are compared with it, and a
+    // reading of 3 at a 1 A limit is at 60 %, not over it.
+    EXPECT_EQ(*peakCurrentCeilingCounts(5 * AmpsPerLimitCount, 0.2), 3.0);
+    EXPECT_EQ(*peakCurrentCeilingCounts(7 * AmpsPerLimitCount, 0.2), 4.2);
     const std::vector<CurrentReading> readings = {{10.0, 100.0, 20.0}, {40.0, 50.0, 40.0}};
     EXPECT_FALSE(currentCapSteps(10.0, {}, 30.0));
     EXPECT_DOUBLE_EQ(*currentCapSteps(5.0, readings, 30.0), 150.0); // only one above: no growth
