@@ -1,5 +1,7 @@
 #include "panel/EepromRegistersFrame.h"
 
+#include "panel/MapText.h"
+
 #include "drive/DriveRegisterMap.h"
 #include "link/SpiLink.h"
 #include "panel/ParameterEditorRow.h"
@@ -23,8 +25,6 @@
 namespace zephan {
 
 namespace {
-
-QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The role of each editor row in its control names.
 struct RowName {
@@ -139,7 +139,7 @@ EepromRegistersFrame::~EepromRegistersFrame() = default;
 
 QCheckBox* EepromRegistersFrame::makeBitBox(const RegisterBit& bit, const QString& name)
 {
-    auto* box = new QCheckBox(qtext(bit.caption), this);
+    auto* box = new QCheckBox(mapText(bit.caption), this);
     box->setObjectName(name);
     ignoreWheelUntilFocused(box);
     box->setToolTip(registerBitTooltip(bit));
@@ -156,7 +156,7 @@ QComboBox* EepromRegistersFrame::makeSelector(const std::array<std::string_view,
     selector->setObjectName(name);
     selector->setToolTip(modeFieldTooltip(field));
     ignoreWheelUntilFocused(selector);
-    for (std::string_view text : texts) selector->addItem(qtext(text));
+    for (std::string_view text : texts) selector->addItem(mapText(text));
     selector->setCurrentIndex(-1);
     selector->setFixedHeight(RowHeight + 3);
     return selector;

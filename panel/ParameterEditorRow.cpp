@@ -1,5 +1,7 @@
 #include "panel/ParameterEditorRow.h"
 
+#include "panel/MapText.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,8 +39,7 @@ private:
 
 ParameterEditorRow::ParameterEditorRow(const ParameterRow& row, const QString& name, RegisterWrite& write,
                                        QWidget* parent)
-    : row_(row), write_(write),
-      label_(new QLabel(QString::fromUtf8(row.caption.data(), static_cast<qsizetype>(row.caption.size())), parent)),
+    : row_(row), write_(write), label_(new QLabel(mapText(row.caption), parent)),
       edit_(new QLineEdit(QStringLiteral("0"), parent)), bar_(new QScrollBar(Qt::Horizontal, parent))
 {
     label_->setObjectName(QStringLiteral("Label") + name);

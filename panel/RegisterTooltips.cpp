@@ -1,12 +1,10 @@
 #include "panel/RegisterTooltips.h"
 
+#include "panel/MapText.h"
+
 #include <bit>
 
 namespace zephan {
-
-namespace {
-QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-} // namespace
 
 QString parameterTooltip(const ParameterRow& row)
 {
@@ -15,26 +13,26 @@ QString parameterTooltip(const ParameterRow& row)
         const int32_t example = factoryDefault(row.reg);
         return tip + QStringLiteral(", %1 %2 per count: %3 = %4 %2")
                          .arg(row.unitPerCount)
-                         .arg(qtext(row.unit))
+                         .arg(mapText(row.unit))
                          .arg(example)
                          .arg(QString::number(example * row.unitPerCount, 'f', 1));
     }
-    if (!row.unit.empty()) tip += QLatin1Char(' ') + qtext(row.unit);
+    if (!row.unit.empty()) tip += QLatin1Char(' ') + mapText(row.unit);
     if (const EnabledParameter* enabled = enabledParameterOf(row.reg))
-        tip += QStringLiteral("; acts only while \"%1\" is checked").arg(qtext(enabled->enabling.caption));
+        tip += QStringLiteral("; acts only while \"%1\" is checked").arg(mapText(enabled->enabling.caption));
     return tip;
 }
 
 QString registerBitTooltip(const RegisterBit& bit)
 {
-    if (!bit.tooltip.empty()) return qtext(bit.tooltip);
+    if (!bit.tooltip.empty()) return mapText(bit.tooltip);
     QString tip = QStringLiteral("register %1, bit %2 (mask %3)")
                       .arg(bit.reg)
                       .arg(std::countr_zero(static_cast<uint32_t>(bit.mask)))
                       .arg(bit.mask);
     if (const EnabledParameter* enabled = enabledBy(bit))
         tip += QStringLiteral("; enables \"%1\" (register %2)")
-                   .arg(qtext(parameterRowOf(enabled->reg)->caption))
+                   .arg(mapText(parameterRowOf(enabled->reg)->caption))
                    .arg(enabled->reg);
     return tip;
 }
@@ -47,7 +45,7 @@ QString modeFieldTooltip(const ModeRegisterField& field)
         .arg(std::bit_width(bits) - 1)
         .arg(std::countr_zero(bits))
         .arg(field.mask)
-        .arg(qtext(field.meaning));
+        .arg(mapText(field.meaning));
 }
 
 } // namespace zephan

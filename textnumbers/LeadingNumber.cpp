@@ -1,5 +1,7 @@
 #include "textnumbers/LeadingNumber.h"
 
+#include "textnumbers/AsciiDigit.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -11,7 +13,6 @@ namespace zephan {
 namespace {
 
 bool isIgnoredBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
@@ -27,14 +28,14 @@ double LeadingNumber(std::string_view text)
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     const size_t mantissaStart = i;
     size_t digits = 0;
-    while (i < s.size() && isDigit(s[i])) {
+    while (i < s.size() && isAsciiDigit(s[i])) {
         ++i;
         ++digits;
     }
     if (i < s.size() && s[i] == '.') {
         size_t j = i + 1;
         size_t fraction = 0;
-        while (j < s.size() && isDigit(s[j])) {
+        while (j < s.size() && isAsciiDigit(s[j])) {
             ++j;
             ++fraction;
         }
@@ -48,8 +49,8 @@ double LeadingNumber(std::string_view text)
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponentPositive = s[j++] == '+';
-        if (j < s.size() && isDigit(s[j])) {
-            while (j < s.size() && isDigit(s[j])) ++j;
+        if (j < s.size() && isAsciiDigit(s[j])) {
+            while (j < s.size() && isAsciiDigit(s[j])) ++j;
             i = j;
         }
     }
@@ -62,7 +63,7 @@ double LeadingNumber(std::string_view text)
         // Either too big (an exponent such as 1e400) or too small to hold.
         bool mantissaZero = true;
         for (const char* p = first; p < last && *p != 'e' && *p != 'E'; ++p)
-            if (isDigit(*p) && *p != '0') {
+            if (isAsciiDigit(*p) && *p != '0') {
                 mantissaZero = false;
                 break;
             }

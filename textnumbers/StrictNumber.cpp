@@ -1,5 +1,7 @@
 #include "textnumbers/StrictNumber.h"
 
+#include "textnumbers/AsciiDigit.h"
+
 #include <charconv>
 #include <sstream>
 #include <system_error>
@@ -7,8 +9,6 @@
 namespace zephan {
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view withoutSign(std::string_view text, bool& negative)
 {
@@ -81,7 +81,7 @@ std::optional<double> readDecimalNumber(std::string_view name, std::string_view 
     size_t points = 0, figures = 0;
     for (char c : digits) {
         points += c == '.';
-        figures += isDigit(c);
+        figures += isAsciiDigit(c);
     }
     double value = 0.0;
     const auto [end, ec] =

@@ -2,9 +2,21 @@
 
 #include "support/WithoutRealtime.h"
 
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
 #include <QProcess>
 
 namespace zephan::test {
+
+QJsonObject CtlResult::json() const
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(out.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << out.toStdString();
+    EXPECT_TRUE(doc.isObject()) << out.toStdString();
+    return doc.object();
+}
 
 CtlResult runZephanctl(const QStringList& args, Realtime realtime)
 {

@@ -1,5 +1,6 @@
 #pragma once
 // zephanctl started as a script would start it, on the virtual bench.
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,9 @@ struct CtlResult {
     int status = -1;
     QString out;
     QString err;
+    // The one line of --json output; a line that is no JSON object fails the
+    // test and gives an empty object.
+    QJsonObject json() const;
 };
 
 enum class Realtime { AsAllowed, Refused };

@@ -4,7 +4,6 @@
 #include "CtlBench.h"
 #include "drive/DriveRegisterMap.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace zephan::test {
@@ -126,7 +125,7 @@ TEST_F(DriveCheck, JsonCarriesTheFailureAndNoReadings)
             const CtlResult r = run(QLatin1String(fault.bench), args);
             const std::string what = std::string(fault.bench) + " " + args.join(' ').toStdString();
             EXPECT_EQ(r.status, 1) << what;
-            const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+            const QJsonObject o = r.json();
             EXPECT_FALSE(o["ok"].toBool()) << what;
             EXPECT_TRUE(o["error"].toString().contains(QLatin1String(fault.err))) << what;
             for (const char* key : {"current_a", "voltage_v", "position_counts", "registers"})

@@ -6,15 +6,12 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <set>
 
 namespace zephan::test {
 namespace {
-
-QJsonObject jsonOf(const CtlResult& r) { return QJsonDocument::fromJson(r.out.toUtf8()).object(); }
 
 const QStringList ShortSweep = {"--from", "5", "--to", "100", "--points-per-decade", "2"};
 
@@ -36,7 +33,7 @@ TEST_F(FrequencyCommands, FreqrespReportsItsPointsAndWritesOnlyMovesAtTheDrivesL
     const QString csv = dir.filePath(QStringLiteral("sweep.csv"));
     const CtlResult r = run(state(), QStringList{"--json", "freqresp", "4", "--csv", csv} + ShortSweep);
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    const QJsonObject json = jsonOf(r);
+    const QJsonObject json = r.json();
     const QJsonArray points = json["points"].toArray();
     EXPECT_GE(points.size(), 4);
     EXPECT_EQ(json["loop_ms"].toDouble(), 4.0);
@@ -63,16 +60,16 @@ TEST_F(FrequencyCommands, SuggestWritesNothingUntilAppliedThenOnlyTheGainsReadBa
     const CtlResult look = run(state(), QStringList{"--json", "suggest", "4"} + ShortSweep);
     ASSERT_EQ(look.status, 0) << look.err.toStdString();
     EXPECT_TRUE(settingsWritten().empty());
-    const QJsonObject suggestion = jsonOf(look)["suggestion"].toObject();
+    const QJsonObject suggestion = look.json()["suggestion"].toObject();
     EXPECT_GE(suggestion["phase_margin_deg"].toDouble(), 55.0);
     EXPECT_GT(suggestion["kp"].toInt(), 1);
-    EXPECT_EQ(jsonOf(look)["before"].toObject()["kp"].toInt(), factoryDefault(RegKp));
+    EXPECT_EQ(look.json()["before"].toObject()["kp"].toInt(), factoryDefault(RegKp));
 
     QFile::remove(tracePath());
     const CtlResult applied = run(state(), QStringList{"--json", "suggest", "4", "--apply"} + ShortSweep);
     ASSERT_EQ(applied.status, 0) << applied.err.toStdString();
     EXPECT_EQ(settingsWritten(), (std::set<int32_t>{RegKp, RegKi, RegKd, RegKdi}));
-    const QJsonObject json = jsonOf(applied);
+    const QJsonObject json = applied.json();
     const QJsonObject wanted = json["suggestion"].toObject();
     const QJsonObject held = json["applied"].toObject();
     for (const char* key : {"kp", "ki", "kd", "kd_index"}) EXPECT_EQ(held[key].toInt(), wanted[key].toInt()) << key;

@@ -6,7 +6,6 @@
 #include "drive/DriveRegisterMap.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 
@@ -274,7 +273,7 @@ TEST_F(Hardening, TwoProcessesOnOneState)
     ASSERT_TRUE(waitForRead(RegModel));
     const CtlResult refused = runZephanctl({"--simulate=" + state(), "--json", "set", "4", "kp", "250"});
     EXPECT_EQ(refused.status, 1);
-    const QString error = QJsonDocument::fromJson(refused.out.toUtf8()).object()["error"].toString();
+    const QString error = refused.json()["error"].toString();
     EXPECT_TRUE(error.contains(QStringLiteral("the bench state is in use by process %1").arg(profile->processId())))
         << error.toStdString();
     const CtlResult waited = runZephanctl({"--simulate=" + state(), "--wait", "set", "4", "kp", "250"});
@@ -318,7 +317,7 @@ TEST_F(Hardening, TwoProcessesOnOneState)
     ASSERT_TRUE(QDir().mkpath(statePath() + QStringLiteral("/taken")));
     const CtlResult unsaved = finish(*setting);
     EXPECT_EQ(unsaved.status, 1);
-    const QString why = QJsonDocument::fromJson(unsaved.out.toUtf8()).object()["error"].toString();
+    const QString why = unsaved.json()["error"].toString();
     EXPECT_TRUE(why.contains("cannot replace the state file " + statePath())) << why.toStdString();
 }
 

@@ -4,7 +4,6 @@
 #include "ctl/CommandTable.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 
@@ -54,7 +53,7 @@ TEST_F(ZephanctlJson, EveryCommandMatchesTheSchema)
         const CtlResult r = run(state, QStringList{"--json"} + args);
         EXPECT_EQ(r.out.count('\n'), 1) << args.join(' ').toStdString() << ": one object\n" << r.out.toStdString();
         outputs += r.out;
-        commands.insert(QJsonDocument::fromJson(r.out.toUtf8()).object()["command"].toString().section(' ', 0, 0));
+        commands.insert(r.json()["command"].toString().section(' ', 0, 0));
     }
     const CtlResult noPort = runZephanctl({"--json", "--port", dir.filePath("no-port"), "scan"});
     outputs += noPort.out;

@@ -2,7 +2,6 @@
 // where the system allows it, else normal and why.
 #include "CtlBench.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace zephan::test {
@@ -13,10 +12,7 @@ using RunScheduling = Zephanctl;
 const QStringList RunCommands[] = {{"step", "4", "--size", "200", "--samples", "50"},
                                    {"profile", "4", "rect", "--cycles", "10", "--no-record"}};
 
-QJsonObject schedulingOf(const CtlResult& r)
-{
-    return QJsonDocument::fromJson(r.out.toUtf8()).object()["scheduling"].toObject();
-}
+QJsonObject schedulingOf(const CtlResult& r) { return r.json()["scheduling"].toObject(); }
 
 TEST_F(RunScheduling, ARunRefusedRealTimeSaysSoAndStillRuns)
 {

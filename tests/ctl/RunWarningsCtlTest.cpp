@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <set>
@@ -59,7 +58,7 @@ TEST_F(RunWarningsCtl, StepAndProfileReportTheFaultsAndFailOnUntrustedFigures)
         }
         const size_t before = writes().size();
         const CtlResult r = run(c.faults.isEmpty() ? state : state + ',' + c.faults, QStringList{"--json"} + c.command);
-        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        const QJsonObject o = r.json();
         EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(o["warnings"].isArray()) << c.name << ": " << r.out.toStdString();
         const std::set<QString> kinds = kindsIn(o);

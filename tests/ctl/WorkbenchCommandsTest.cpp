@@ -7,21 +7,12 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <numeric>
 
 namespace zephan::test {
 namespace {
-
-QJsonObject jsonOf(const CtlResult& r)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << r.out.toStdString();
-    return doc.object();
-}
 
 class WorkbenchCommands : public Zephanctl {
 protected:
@@ -43,7 +34,7 @@ TEST_F(WorkbenchCommands, ParameterFileRoundTripWritesOnlyTheChangedRegisters)
     EXPECT_EQ(diff.status, 0);
     EXPECT_TRUE(diff.out.simplified().contains("Kp (34) 250 -> 100")) << diff.out.toStdString();
     EXPECT_TRUE(writes().empty()) << "diff writes nothing";
-    const QJsonArray changes = jsonOf(run(state(), {"--json", "params", "diff", "4", saved}))["changes"].toArray();
+    const QJsonArray changes = run(state(), {"--json", "params", "diff", "4", saved}).json()["changes"].toArray();
     ASSERT_EQ(changes.size(), 2);
 
     QFile::remove(tracePath());
@@ -103,7 +94,7 @@ TEST_F(WorkbenchCommands, StepPrintsTheFiguresOfTheRunItWrites)
     const QString csv = file("run.csv");
     const CtlResult r = run({}, {"--json", "step", "4", "--size", "200", "--samples", "300", "--csv", csv});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    const QJsonObject o = jsonOf(r);
+    const QJsonObject o = r.json();
     EXPECT_EQ(o["samples_requested"].toInt(), 300);
     EXPECT_EQ(o["samples_taken"].toInt(), 300);
 
@@ -161,7 +152,7 @@ TEST_F(WorkbenchCommands, RectangularProfileWritesItsMovesAndEnds)
     const QString csv = file("moves.csv");
     const CtlResult r = run({}, {"--json", "profile", "4", "rect", "--cycles", "30", "--steps", "10", "--csv", csv});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    const QJsonObject o = jsonOf(r);
+    const QJsonObject o = r.json();
     EXPECT_EQ(o["moves_written"].toInt(), 30);
     EXPECT_EQ(o["steps_written"].toInt(), 300);
     EXPECT_EQ(o["figures"].toObject()["distance_steps"].toDouble(), 300.0);
@@ -193,7 +184,7 @@ TEST_F(WorkbenchCommands, ProfileRecordsTheFollowingErrorByPhase)
     const CtlResult r = run(
         {}, {"--json", "profile", "4", "trap", "--cycles", "60", "--steps", "20", "--accel", "2", "--record", record});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    const QJsonObject o = jsonOf(r);
+    const QJsonObject o = r.json();
     QStringList names;
     for (const QJsonValue& v : o["phases"].toArray()) names << v.toObject()["name"].toString();
     EXPECT_EQ(names, (QStringList{"ramp up", "cruise", "ramp down", "settle"}));
@@ -214,7 +205,7 @@ TEST_F(WorkbenchCommands, ProfileRecordsTheFollowingErrorByPhase)
     EXPECT_GT(lines.size(), 60 + o["samples_taken"].toInt()) << "a row per move and per sample";
 
     QFile::remove(tracePath());
-    const QJsonObject plain = jsonOf(run({}, {"--json", "profile", "4", "rect", "--cycles", "30", "--no-record"}));
+    const QJsonObject plain = run({}, {"--json", "profile", "4", "rect", "--cycles", "30", "--no-record"}).json();
     EXPECT_EQ(plain["moves_written"].toInt(), 30);
     EXPECT_FALSE(plain.contains("phases"));
     int checks = 0;

@@ -134,7 +134,7 @@ TEST_F(Zephanctl, APortThatCannotOpenIsAFailureWithItsCause)
 {
     const CtlResult r = runZephanctl({"--json", "--port", dir.filePath("no-such-port"), "scan"});
     EXPECT_EQ(r.status, 1);
-    const QString error = QJsonDocument::fromJson(r.out.toUtf8()).object()["error"].toString();
+    const QString error = r.json()["error"].toString();
     EXPECT_TRUE(error.startsWith("cannot open the parallel port " + dir.filePath("no-such-port") + ": No such file"))
         << error.toStdString();
     EXPECT_TRUE(error.contains("zephanctl --port DEVICE")) << error.toStdString();
@@ -183,20 +183,20 @@ TEST_F(Zephanctl, JsonIsOneObjectPerCommand)
             EXPECT_TRUE(o["error"].toString().contains("no drive on axis 3"));
         }
     }
-    const QJsonObject scan = QJsonDocument::fromJson(run({}, {"--json", "scan"}).out.toUtf8()).object();
+    const QJsonObject scan = run({}, {"--json", "scan"}).json();
     const QJsonArray axes = scan["axes"].toArray();
     ASSERT_EQ(axes.size(), 4);
     EXPECT_EQ(axes[3].toObject()["model"].toInt(), 6301);
     EXPECT_EQ(axes[2].toObject()["found"].toString(), "none");
 
-    const QJsonObject get = QJsonDocument::fromJson(run({}, {"--json", "get", "4", "kp", "ki"}).out.toUtf8()).object();
+    const QJsonObject get = run({}, {"--json", "get", "4", "kp", "ki"}).json();
     const QJsonArray regs = get["registers"].toArray();
     ASSERT_EQ(regs.size(), 2);
     EXPECT_EQ(regs[0].toObject()["register"].toString(), "Kp");
     EXPECT_EQ(regs[0].toObject()["value"].toInt(), 100);
     EXPECT_EQ(regs[1].toObject()["number"].toInt(), RegKi);
 
-    const QJsonObject status = QJsonDocument::fromJson(run({}, {"--json", "status", "1"}).out.toUtf8()).object();
+    const QJsonObject status = run({}, {"--json", "status", "1"}).json();
     EXPECT_NEAR(status["voltage_v"].toDouble(), 48.0, 0.5) << "model 6302 runs on 48 V";
     EXPECT_TRUE(status["faults"].toArray().isEmpty());
 }

@@ -13,7 +13,7 @@
 
 using namespace drivesim;
 using namespace zephan;
-using drivesim::test::WireMaster;
+using zephan::test::WireMaster;
 
 namespace {
 

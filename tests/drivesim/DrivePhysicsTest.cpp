@@ -5,15 +5,16 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchTestFacts.h"
 #include "drive/DriveRegisterMap.h"
 #include "drivesim/Drive.h"
 
 using namespace drivesim;
 using namespace zephan;
+using namespace zephan::test;
 
 namespace {
 
-constexpr int64_t Ms = 1'000'000;
 constexpr int64_t SampleNs = 280'000; // one 16-bit read over the link
 
 struct DriveOnBench {

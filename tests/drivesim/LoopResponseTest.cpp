@@ -9,21 +9,16 @@
 #include <complex>
 #include <string>
 
+#include "BenchTestFacts.h"
 #include "drive/DriveRegisterMap.h"
 #include "drivesim/BenchOptions.h"
 #include "drivesim/LoopResponse.h"
 
 using namespace drivesim;
+using namespace zephan;
+using namespace zephan::test;
 
 namespace {
-
-Plant plantOf(const std::string& options)
-{
-    std::string error;
-    const auto parsed = parseBenchOptions(options, error);
-    EXPECT_TRUE(parsed) << error;
-    return parsed ? parsed->plants[3] : Plant{};
-}
 
 DriveParameters gains(int kp, int ki, int kd, int kdIndex)
 {

@@ -2,15 +2,15 @@
 // loop, a room bit, overflow and underrun counting.
 #include <gtest/gtest.h>
 
+#include "BenchTestFacts.h"
 #include "drive/DriveRegisterMap.h"
 #include "drivesim/Drive.h"
 
 using namespace drivesim;
 using namespace zephan;
+using namespace zephan::test;
 
 namespace {
-
-constexpr int64_t Ms = 1'000'000;
 
 struct Stream {
     Stream() : drive({6301, 1, false}, 0) { advance(10 * Ms); }

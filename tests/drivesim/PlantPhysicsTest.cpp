@@ -11,6 +11,7 @@
 
 #include <Eigen/Dense>
 
+#include "BenchTestFacts.h"
 #include "drive/DriveRegisterMap.h"
 #include "drivesim/BenchOptions.h"
 #include "drivesim/Drive.h"
@@ -18,19 +19,11 @@
 
 using namespace drivesim;
 using namespace zephan;
+using namespace zephan::test;
 
 namespace {
 
-constexpr int64_t Ms = 1'000'000;
 constexpr double Kt = 0.05, R = 5.0, Rotor = 5.0e-6, FullScale = 98304.0;
-
-Plant plantOf(const std::string& options)
-{
-    std::string error;
-    const auto parsed = parseBenchOptions(options, error);
-    EXPECT_TRUE(parsed) << error;
-    return parsed ? parsed->plants[3] : Plant{};
-}
 
 // The torque at the shaft per count of following error, standing still.
 double torquePerCount(int kp, double supply) { return kp / FullScale * supply / R * Kt; }

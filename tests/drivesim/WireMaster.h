@@ -8,11 +8,11 @@
 #include "drivesim/Bench.h"
 #include "drivesim/Clock.h"
 
-namespace drivesim::test {
+namespace zephan::test {
 
 class WireMaster {
 public:
-    WireMaster(Bench& bench, VirtualClock& clock) : bench_(bench), clock_(clock) {}
+    WireMaster(drivesim::Bench& bench, drivesim::VirtualClock& clock) : bench_(bench), clock_(clock) {}
 
     double halfPeriodUs = 6.0;
 
@@ -24,7 +24,7 @@ public:
 
     bool clockBit(int axis, bool bit)
     {
-        const zephan::AxisLines pins = zephan::AxisLineTable[axis - 1];
+        const AxisLines pins = AxisLineTable[axis - 1];
         uint8_t out = 0xFF;
         if (!bit) out &= uint8_t(~pins.dataOut);
         clock_.advanceUs(halfPeriodUs);
@@ -33,7 +33,7 @@ public:
         clock_.advanceUs(halfPeriodUs);
         bench_.writeData(out);
         bench_.writeData(out);
-        return (bench_.readStatus() & zephan::DataInBit) != 0;
+        return (bench_.readStatus() & DataInBit) != 0;
     }
 
     uint32_t shift(int axis, uint32_t value, int width)
@@ -80,8 +80,8 @@ public:
     }
 
 private:
-    Bench& bench_;
-    VirtualClock& clock_;
+    drivesim::Bench& bench_;
+    drivesim::VirtualClock& clock_;
 };
 
-} // namespace drivesim::test
+} // namespace zephan::test

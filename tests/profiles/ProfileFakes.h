@@ -3,6 +3,7 @@
 // and a record of what the profile window asks of the session.
 #include "drive/DriveRegisterMap.h"
 #include "link/SpiLink.h"
+#include "profiles/ProfileState.h"
 #include "session/Session.h"
 
 #include <algorithm>
@@ -13,6 +14,16 @@
 #include <vector>
 
 namespace zephan::test {
+
+// The profile settings a test varies; the rest as a new window has them.
+inline ProfileState profileSettings(int32_t cycles, int32_t steps, double accel = 0.0)
+{
+    ProfileState s;
+    s.ProfileCycles = cycles;
+    s.StepsPerLoop = steps;
+    s.AccelPerLoop = accel;
+    return s;
+}
 
 // A drive whose move buffer holds `capacity` moves and reports room in bit 3
 // of register 17; the test drains it as the servo loop would.

@@ -1,5 +1,6 @@
 // The figures of the profile window and the number form they use.
 #include "profiles/ProfileFigures.h"
+#include "ProfileFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +35,6 @@ TEST(InfoForm, SignThenPlainDecimalWithAtMostFifteenSignificantDigits)
     for (const Case& c : cases) EXPECT_EQ(infoForm(c.value), c.text) << c.value;
 }
 
-ProfileState parameters(int32_t cycles, int32_t steps, double accel)
-{
-    ProfileState s;
-    s.ProfileCycles = cycles;
-    s.StepsPerLoop = steps;
-    s.AccelPerLoop = accel;
-    return s;
-}
-
 TEST(ProfileFigures, LabelTextsAtTheDriveTiming)
 {
     struct Case {
@@ -51,30 +43,30 @@ TEST(ProfileFigures, LabelTextsAtTheDriveTiming)
         ProfileFigureTexts texts;
     };
     const Case cases[] = {
-        {parameters(1000, 20, 0.5),
+        {profileSettings(1000, 20, 0.5),
          2500,
          4,
          {"Distance :  20000  steps", "Time :  2  sec.", "Velocity  :  10000  steps / sec.", "Acceleration  :  1000"}},
-        {parameters(1000, -20, 0.5),
+        {profileSettings(1000, -20, 0.5),
          5000,
          4,
          {"Distance : -20000  steps", "Time :  4  sec.", "Velocity  : -5000  steps / sec.", "Acceleration  :  500"}},
         // timing unknown before a drive was identified: no division by zero
-        {parameters(1000, 20, 0.5),
+        {profileSettings(1000, 20, 0.5),
          0,
          0,
          {"Distance :  20000  steps", "Time :  0  sec.", "Velocity  :  0  steps / sec.", "Acceleration  :  0"}},
-        {parameters(1000, 20, 0.5),
+        {profileSettings(1000, 20, 0.5),
          2500,
          0,
          {"Distance :  20000  steps", "Time :  0  sec.", "Velocity  :  0  steps / sec.", "Acceleration  :  1000"}},
-        {parameters(3, 7, 0.125),
+        {profileSettings(3, 7, 0.125),
          625,
          1,
          {"Distance :  21  steps", "Time :  0.000375  sec.", "Velocity  :  56000  steps / sec.",
           "Acceleration  :  1000"}},
         // the distance is the exact 64-bit product, far beyond 32 bits
-        {parameters(2147483647, 2147483647, 0),
+        {profileSettings(2147483647, 2147483647, 0),
          625,
          1,
          {"Distance :  4.61168601413242E+18  steps", "Time :  268435.455875  sec.",

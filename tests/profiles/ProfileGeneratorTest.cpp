@@ -38,15 +38,6 @@ struct Bench {
     SpiProfileDrive drive{AxisUnderTest, link};
 };
 
-ProfileState parameters(int32_t cycles, int32_t steps, double accel = 0.0)
-{
-    ProfileState s;
-    s.ProfileCycles = cycles;
-    s.StepsPerLoop = steps;
-    s.AccelPerLoop = accel;
-    return s;
-}
-
 int64_t sum(const Moves& moves) { return std::accumulate(moves.begin(), moves.end(), int64_t{0}); }
 
 // ---- primitives -----------------------------------------------------------------
@@ -87,7 +78,7 @@ TEST(SinusoidalProfile, WritesOneSinePeriodOfMovesThenEndsAtTheNextTick)
     };
     for (const Case& c : cases) {
         Bench bench;
-        ProfileState s = parameters(c.cycles, c.steps);
+        ProfileState s = profileSettings(c.cycles, c.steps);
         const auto outcomes = bench.runToEnd(sinusoidalTick, s);
         EXPECT_EQ(bench.link.moves, c.moves) << c.cycles << " x " << c.steps;
         EXPECT_EQ(outcomes, (std::vector{TickOutcome::Running, TickOutcome::EndedBeforeMoves}));
@@ -98,7 +89,7 @@ TEST(SinusoidalProfile, WritesOneSinePeriodOfMovesThenEndsAtTheNextTick)
 TEST(SinusoidalProfile, ThousandCyclesWrite2001MovesEndingAtZeroAndComeBackToTheStart)
 {
     Bench bench;
-    ProfileState s = parameters(1000, 20);
+    ProfileState s = profileSettings(1000, 20);
     bench.runToEnd(sinusoidalTick, s);
     ASSERT_EQ(bench.link.moves.size(), 2001u);
     EXPECT_EQ(bench.link.moves.back(), 0);
@@ -109,7 +100,7 @@ TEST(SinusoidalProfile, ThousandCyclesWrite2001MovesEndingAtZeroAndComeBackToThe
 TEST(SinusoidalProfile, ZeroCyclesEndsAtTheFirstTickWithoutAMove)
 {
     Bench bench;
-    ProfileState s = parameters(0, 20);
+    ProfileState s = profileSettings(0, 20);
     s.SinePhase = 1.0;
     EXPECT_EQ(sinusoidalTick(s, bench.drive), TickOutcome::EndedBeforeMoves);
     EXPECT_TRUE(bench.link.moves.empty());
@@ -119,7 +110,7 @@ TEST(SinusoidalProfile, ZeroCyclesEndsAtTheFirstTickWithoutAMove)
 TEST(SinusoidalProfile, NegativeCyclesRunBackwardsUntilStopped)
 {
     Bench bench(16);
-    ProfileState s = parameters(-4, 20);
+    ProfileState s = profileSettings(-4, 20);
     const auto outcomes = bench.runToEnd(sinusoidalTick, s, 16, 5);
     EXPECT_EQ(outcomes, std::vector<TickOutcome>(5, TickOutcome::Running));
     EXPECT_EQ(bench.link.moves.size(), 5u * 16u);
@@ -129,12 +120,12 @@ TEST(SinusoidalProfile, NegativeCyclesRunBackwardsUntilStopped)
 TEST(SinusoidalProfile, AStoppedRunContinuesFromItsPhaseAndAFinishedOneStartsAtZero)
 {
     Bench whole;
-    ProfileState uninterrupted = parameters(20, 20);
+    ProfileState uninterrupted = profileSettings(20, 20);
     whole.runToEnd(sinusoidalTick, uninterrupted);
 
     // First run: the buffer takes 16 moves, then STOP (the ticks stop).
     Bench stopped(16);
-    ProfileState s = parameters(20, 20);
+    ProfileState s = profileSettings(20, 20);
     ASSERT_EQ(sinusoidalTick(s, stopped.drive), TickOutcome::Running);
     EXPECT_GT(s.SinePhase, 0.0);
     // Restart: the phase carries on to the end of the period.
@@ -153,7 +144,7 @@ TEST(SinusoidalProfile, AStoppedRunContinuesFromItsPhaseAndAFinishedOneStartsAtZ
 TEST(TrapezoidalProfile, DefaultRunRampsCruisesAndRampsDownOverTwoTicks)
 {
     Bench bench;
-    ProfileState s = parameters(1000, 20, 0.5);
+    ProfileState s = profileSettings(1000, 20, 0.5);
     const auto outcomes = bench.runToEnd(trapezoidalTick, s);
     EXPECT_EQ(outcomes, (std::vector{TickOutcome::Running, TickOutcome::EndedAfterMoves}));
 
@@ -190,7 +181,7 @@ TEST(TrapezoidalProfile, ShortOrOddRunsFollowTheRampRules)
     };
     for (const Case& c : cases) {
         Bench bench;
-        ProfileState s = parameters(c.cycles, c.steps, c.accel);
+        ProfileState s = profileSettings(c.cycles, c.steps, c.accel);
         const auto outcomes = bench.runToEnd(trapezoidalTick, s);
         EXPECT_EQ(bench.link.moves, c.moves) << c.cycles << " x " << c.steps << " @ " << c.accel;
         EXPECT_EQ(outcomes.back(), TickOutcome::EndedAfterMoves);
@@ -201,7 +192,7 @@ TEST(TrapezoidalProfile, ShortOrOddRunsFollowTheRampRules)
 TEST(TrapezoidalProfile, StopDuringCruiseThenRestartRampsUpFromRest)
 {
     Bench bench(16);
-    ProfileState s = parameters(1000, 20, 0.5);
+    ProfileState s = profileSettings(1000, 20, 0.5);
     for (int tick = 0; tick < 4; ++tick) { // 64 moves: ramp done, cruising
         ASSERT_EQ(trapezoidalTick(s, bench.drive), TickOutcome::Running);
         bench.link.drain(16);
@@ -215,7 +206,7 @@ TEST(TrapezoidalProfile, StopDuringCruiseThenRestartRampsUpFromRest)
     bench.link.capacity = INT_MAX;
     bench.runToEnd(trapezoidalTick, s);
     Bench fromRest;
-    ProfileState fresh = parameters(100, 20, 0.5);
+    ProfileState fresh = profileSettings(100, 20, 0.5);
     fromRest.runToEnd(trapezoidalTick, fresh);
     EXPECT_EQ(bench.link.moves, fromRest.link.moves);
     EXPECT_EQ(Moves(bench.link.moves.begin(), bench.link.moves.begin() + 4), (Moves{0, 1, 2, 2}));
@@ -241,7 +232,7 @@ TEST(RectangularProfile, WritesEveryCycleThenEndsAtTheFirstTickWithNoneLeft)
     };
     for (const Case& c : cases) {
         Bench bench;
-        ProfileState s = parameters(c.cycles, c.steps);
+        ProfileState s = profileSettings(c.cycles, c.steps);
         EXPECT_EQ(bench.runToEnd(rectangularTick, s), c.outcomes) << c.cycles;
         EXPECT_EQ(bench.link.moves, Moves(c.count, c.move)) << c.cycles;
     }
@@ -256,10 +247,10 @@ struct ProfileCase {
 };
 
 const ProfileCase AllProfiles[] = {
-    {"rectangular", rectangularTick, parameters(300, 20)},
-    {"sinusoidal", sinusoidalTick, parameters(150, 20)},
-    {"trapezoidal", trapezoidalTick, parameters(300, 20, 0.5)},
-    {"trapezoidal backwards", trapezoidalTick, parameters(300, -20, 0.25)},
+    {"rectangular", rectangularTick, profileSettings(300, 20)},
+    {"sinusoidal", sinusoidalTick, profileSettings(150, 20)},
+    {"trapezoidal", trapezoidalTick, profileSettings(300, 20, 0.5)},
+    {"trapezoidal backwards", trapezoidalTick, profileSettings(300, -20, 0.25)},
 };
 
 TEST(ProfileStreaming, ABufferOfSixteenDrainedAFewPerTickGetsTheSameMovesAndNeverOverflows)
@@ -301,7 +292,7 @@ TEST(ProfileStreaming, ARoomBitThatStaysClearWritesNothingAndTheRunWaits)
     }
     // A trapezoid at rest that finds no room ends at once.
     Bench bench(0);
-    ProfileState s = parameters(1000, 20, 0.5);
+    ProfileState s = profileSettings(1000, 20, 0.5);
     EXPECT_EQ(trapezoidalTick(s, bench.drive), TickOutcome::EndedAfterMoves);
     EXPECT_EQ(s.ProfileCycles, 1000);
 }
@@ -310,8 +301,8 @@ TEST(ProfileStreaming, ADriveThatAlwaysShowsRoomCannotHoldATickForever)
 {
     // Runs without their own limit: a sine going backwards, a ramp-down that
     // climbs because the acceleration was made negative after a STOP.
-    ProfileState sine = parameters(-3, 20);
-    ProfileState trapz = parameters(0, 20, -1.0);
+    ProfileState sine = profileSettings(-3, 20);
+    ProfileState trapz = profileSettings(0, 20, -1.0);
     trapz.TrapzVelocity = 10.0;
     for (auto [tick, state] : {std::pair{&sinusoidalTick, &sine}, std::pair{&trapezoidalTick, &trapz}}) {
         Bench bench;

@@ -19,7 +19,6 @@ namespace {
 
 const std::vector<int32_t> ReloadingTick = {56, 18, 34, 36, 38, 25, 27, 26, 19, 46, 21, 22,
                                             28, 72, 40, 42, 44, 20, 24, 50, 52, 23, 17};
-const std::vector<int32_t> NormalTick = {56, 72, 40, 42, 44, 20, 24, 50, 52, 23, 17};
 
 bool frameShown(const Panel& p) { return !p.child<QGroupBox>("FrameStatus")->isHidden(); }
 bool statusLineShown(const Panel& p) { return !p.child<QLabel>("lblStatus")->isHidden(); }

@@ -12,8 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace zephan::test {
+
+// The registers one poll tick reads, in order, once the editors are loaded.
+inline const std::vector<int32_t> NormalTick = {56, 72, 40, 42, 44, 20, 24, 50, 52, 23, 17};
 
 // A drive that answers on `axis` with the given model and revision; every
 // other register reads 0 unless set.

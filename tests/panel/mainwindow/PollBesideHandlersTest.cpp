@@ -12,8 +12,6 @@ using namespace zephan::test;
 
 namespace {
 
-const std::vector<int32_t> NormalTick = {56, 72, 40, 42, 44, 20, 24, 50, 52, 23, 17};
-
 // Runs the event loop until the poll's timer has ticked once more.
 bool nextTick(QSignalSpy& ticks)
 {
