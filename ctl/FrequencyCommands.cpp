@@ -221,7 +221,7 @@ void runSuggest(CommandRun& run)
     const int32_t axis = axisArgument(run.args[0]);
     const FrequencyResponseRun::Settings settings = sweepSettings(run);
     freqresp::SuggestionLimits limits;
-    limits.minPhaseMarginDeg = *decimalOption(run.options, "phase-margin", 30.0, 80.0);
+    limits.minPhaseMarginDeg = *decimalOption(run.options, "phase-margin", LowestPhaseMarginDeg, HighestPhaseMarginDeg);
     const bool apply = run.options.isSet(QStringLiteral("apply"));
     const bool withIntegral = run.options.isSet(QStringLiteral("with-integral"));
     if (withIntegral && !apply) throw CommandError(ExitUsage, "--with-integral goes with --apply; nothing was run");

@@ -30,6 +30,7 @@ public:
     // `measured`: the gains the drive held at the sweep on `axis`.
     GainApplication(Session& session, int32_t axis, const freqresp::DriveGains& measured);
 
+    int32_t axis() const { return axis_; }
     // Writes `wanted` when the drive still holds the gains of the sweep.
     GainWriteOutcome apply(const freqresp::DriveGains& wanted);
     // After an apply that wrote anything: writes the gains of the sweep back

@@ -14,6 +14,10 @@
 
 namespace zephan {
 
+// The phase margins a person may ask the search for.
+inline constexpr double LowestPhaseMarginDeg = 30.0;
+inline constexpr double HighestPhaseMarginDeg = 80.0;
+
 // What one set of gains is predicted to do.
 struct GainForecast {
     freqresp::DriveGains gains;
