@@ -14,8 +14,8 @@ constexpr int ForecastGridPoints = 200;
 constexpr double ForecastGridBelowSweep = 0.5;
 // The step is followed for this many periods of the lowest crossover
 // compared, and at least this long.
-constexpr double StepCrossoverPeriods = 10.0;
-constexpr double ShortestStepS = 0.3;
+constexpr double StepCrossoverPeriods = 5.0;
+constexpr double ShortestStepS = 0.1;
 
 // One step length for all of them, so their curves compare.
 void predictSteps(const freqresp::LoopUnderDesign& loop, const std::vector<GainForecast*>& forecasts)

@@ -63,6 +63,8 @@ SuggestionBodePlot::SuggestionBodePlot(QWidget* parent) : QCustomPlot(parent)
     phase_ = new QCPAxisRect(this);
     plotLayout()->insertRow(1);
     plotLayout()->addElement(1, 0, phase_);
+    plotLayout()->setRowStretchFactors({1.0, 1.0, 0.001});
+    legend->setVisible(true);
     auto* margins = new QCPMarginGroup(this);
     for (QCPAxisRect* rect : {magnitude_, phase_}) rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
     for (QCPAxisRect* rect : {magnitude_, phase_}) {

@@ -226,6 +226,12 @@ void SuggestionPane::showForecasts()
         tableGains->setItem(int(i), 1, new QTableWidgetItem(rows[i].suggested));
     }
     tableGains->setVerticalHeaderLabels(labels);
+    // Every row in sight: the table is short, and a scroll bar would hide
+    // the figures that matter most.
+    tableGains->resizeRowsToContents();
+    int height = tableGains->horizontalHeader()->height() + 2 * tableGains->frameWidth();
+    for (int row = 0; row < tableGains->rowCount(); ++row) height += tableGains->rowHeight(row);
+    tableGains->setFixedHeight(height);
     plotBode->showForecasts(proposal_->measured, suggested);
     plotStep->showForecasts(proposal_->measured, suggested);
 }
@@ -300,7 +306,10 @@ void SuggestionPane::showMessage(const QString& text, bool failed)
 void SuggestionPane::enableButtons()
 {
     const bool idle = !session_.running();
-    btApply->setEnabled(idle && chosenGains() && proposal_->untrusted.empty());
+    // Once applied, the drive no longer holds the gains of the sweep: Undo
+    // or a new sweep comes first.
+    btApply->setEnabled(idle && chosenGains() && proposal_->untrusted.empty() && application_ &&
+                        !application_->undoable());
     btUndo->setEnabled(idle && undoable());
     btRunStep->setEnabled(idle);
     btMeasureAgain->setEnabled(idle);

@@ -9,9 +9,10 @@ namespace zephan {
 SuggestionStepPlot::SuggestionStepPlot(QWidget* parent) : QCustomPlot(parent)
 {
     xAxis->setLabel(QStringLiteral("Time [ms]"));
-    yAxis->setLabel(QStringLiteral("Position [share of the step]"));
+    yAxis->setLabel(QStringLiteral("Position / step"));
     legend->setFont(QFont(font().family(), 8));
     placeLegendBelow(*this, 2);
+    legend->setVisible(true);
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
 }
 

@@ -107,8 +107,10 @@ TEST_F(SuggestionPaneTest, ApplyAsksThenWritesAndUndoPutsTheGainsBack)
     EXPECT_EQ(step.count(), 1);
     EXPECT_EQ(sweep.count(), 1);
 
-    // A second apply of the same sweep finds the gains changed since it.
-    button("btApply")->click();
+    // A second apply of the same sweep is not offered, and finds the gains
+    // changed since it.
+    EXPECT_FALSE(button("btApply")->isEnabled());
+    pane.apply();
     EXPECT_TRUE(pane.message().contains(QStringLiteral("changed since the sweep"))) << pane.message().toStdString();
     EXPECT_EQ(held(), suggested);
 
@@ -117,6 +119,7 @@ TEST_F(SuggestionPaneTest, ApplyAsksThenWritesAndUndoPutsTheGainsBack)
     EXPECT_TRUE(pane.message().contains(QStringLiteral("holds ") + gainsText(r.gains) + QStringLiteral(" again")))
         << pane.message().toStdString();
     EXPECT_FALSE(button("btUndo")->isEnabled());
+    EXPECT_TRUE(button("btApply")->isEnabled());
     EXPECT_EQ(session.refusedTransactions(), 0);
 }
 
