@@ -143,8 +143,12 @@ void SuggestionBodePlot::showForecasts(const GainForecast& measured, const GainF
         g->setData(frequencies(shown), values(shown, c.quantity), true);
         if (c.name.isEmpty()) g->removeFromLegend();
     }
-    for (QCPAxisRect* rect : {magnitude_, phase_})
-        for (QCPAxis* axis : rect->axes()) axis->rescale(true);
+    for (QCPAxisRect* rect : {magnitude_, phase_}) {
+        rect->axis(QCPAxis::atBottom)->rescale(true);
+        QCPAxis* value = rect->axis(QCPAxis::atLeft);
+        value->rescale(true);
+        value->scaleRange(1.1, value->range().center()); // the points at the ends whole
+    }
     replot(rpQueuedReplot);
 }
 
