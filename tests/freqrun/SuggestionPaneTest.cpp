@@ -10,6 +10,7 @@
 #include "support/RecordingLink.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -145,6 +146,24 @@ TEST_F(SuggestionPaneTest, TheIntegralVariantIsOfferedOnlyWhenFound)
     integral->setChecked(true);
     EXPECT_EQ(pane.chosenGains(), std::optional(pane.proposal()->suggestedWithIntegral->gains));
     EXPECT_GT(pane.chosenGains()->ki, 0);
+}
+
+// A phase margin the person sets is searched for again, and the figures
+// shown are the new suggestion's.
+TEST_F(SuggestionPaneTest, APhaseMarginSetSearchesAgain)
+{
+    pane.showResponse(knownResponse());
+    const DriveGains atDefault = *pane.chosenGains();
+    auto* margin = namedChild<QDoubleSpinBox>(&pane, QStringLiteral("spinPhaseMargin"));
+    EXPECT_EQ(margin->value(), 55.0);
+    margin->setValue(70.0);
+    emit margin->editingFinished();
+    ASSERT_TRUE(pane.proposal() && pane.proposal()->suggested);
+    EXPECT_EQ(pane.proposal()->limits.minPhaseMarginDeg, 70.0);
+    EXPECT_NE(*pane.chosenGains(), atDefault);
+    EXPECT_GE(*pane.proposal()->suggested->modelFigures.phaseMarginDeg, 70.0);
+    auto* table = namedChild<QTableWidget>(&pane, QStringLiteral("tableGains"));
+    EXPECT_EQ(table->item(0, 1)->text(), QString::number(pane.chosenGains()->kp));
 }
 
 TEST_F(SuggestionPaneTest, ASweepThatDidNotCompleteGivesNoSuggestion)
