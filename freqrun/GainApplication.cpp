@@ -83,6 +83,8 @@ GainWriteOutcome GainApplication::change(const freqresp::DriveGains& expected, c
     if (out.failure.isEmpty() && *out.held != wanted)
         out.failure =
             QStringLiteral("the drive holds %1 after %2 was written").arg(gainsText(*out.held), gainsText(wanted));
+    else if (!out.failure.isEmpty() && out.held)
+        out.failure += QStringLiteral("; the drive holds %1").arg(gainsText(*out.held));
     out.written = out.failure.isEmpty();
     return out;
 }

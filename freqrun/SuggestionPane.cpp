@@ -287,10 +287,7 @@ void SuggestionPane::report(const GainWriteOutcome& out, int32_t axis, const QSt
     if (out.written)
         showMessage(done, false);
     else
-        showMessage(QStringLiteral("Failed: %1.%2")
-                        .arg(out.failure,
-                             out.held ? QStringLiteral(" The drive holds %1.").arg(gainsText(*out.held)) : QString()),
-                    true);
+        showMessage(QStringLiteral("Failed: %1.").arg(out.failure), true);
     if (out.held) emit gainsWritten(axis);
     enableButtons();
 }

@@ -148,6 +148,24 @@ TEST_F(SuggestionPaneTest, TheIntegralVariantIsOfferedOnlyWhenFound)
     EXPECT_GT(pane.chosenGains()->ki, 0);
 }
 
+// A drive that keeps other gains than written: the pane says so, and what
+// was written can be undone.
+TEST_F(SuggestionPaneTest, AReadBackThatDisagreesIsShownAsAFailure)
+{
+    pane.showResponse(knownResponse());
+    link.onWrite = [this](const LinkCall& w) {
+        if (w.reg == RegKd) link.registers[{4, RegKd}] = 7;
+    };
+    pane.apply();
+    EXPECT_TRUE(pane.message().startsWith(QStringLiteral("Failed: the drive holds ")) &&
+                pane.message().contains(QStringLiteral("Kd 7,")))
+        << pane.message().toStdString();
+    link.onWrite = nullptr;
+    ASSERT_TRUE(button("btUndo")->isEnabled());
+    button("btUndo")->click();
+    EXPECT_EQ(held(), knownResponse().gains);
+}
+
 // A phase margin the person sets is searched for again, and the figures
 // shown are the new suggestion's.
 TEST_F(SuggestionPaneTest, APhaseMarginSetSearchesAgain)
