@@ -10,12 +10,12 @@
 #include "ctl/DriveOnAxis.h"
 #include "ctl/Interruption.h"
 #include "ctl/OutputFile.h"
-#include "freqresp/GainSuggester.h"
 #include "freqresp/LoopFigures.h"
-#include "freqresp/PlantFit.h"
 #include "freqresp/SweepCsv.h"
 #include "freqrun/FrequencyResponseRun.h"
-#include "link/SpiLink.h"
+#include "freqrun/GainApplication.h"
+#include "freqrun/GainProposal.h"
+#include "freqrun/GainsText.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -65,11 +65,6 @@ QString figureText(const std::optional<double>& v, const char* unit)
 QJsonObject gainsJson(const DriveGains& g)
 {
     return {{"kp", g.kp}, {"ki", g.ki}, {"kd", g.kd}, {"kd_index", g.kdIndex}};
-}
-
-QString gainsText(const DriveGains& g)
-{
-    return QStringLiteral("Kp %1, Ki %2, Kd %3, Kd index %4").arg(g.kp).arg(g.ki).arg(g.kd).arg(g.kdIndex);
 }
 
 // The loop's read-outs as rows and as the JSON object `key`.
@@ -166,34 +161,15 @@ void failUnlessCompleted(const FrequencyResponse& r)
     if (!r.completed()) throw CommandError(ExitFailure, "the sweep did not complete: " + r.whyNotCompleted());
 }
 
-// The gains as the drive holds them, read back.
-DriveGains readGains(SpiLink& link, int32_t axis)
-{
-    return {link.read(axis, RegKp), link.read(axis, RegKi), link.read(axis, RegKd), link.read(axis, RegKdi)};
-}
-
 void applyGains(CommandRun& run, int32_t axis, const DriveGains& before, const DriveGains& gains)
 {
-    // Read fresh from the drive before the write, as a reload does.
-    SpiLink& link = run.link();
-    if (readGains(link, axis) != before)
-        throw CommandError(ExitFailure, "the drive's gains changed during the sweep; nothing was written");
     stopIfInterrupted();
-    Session& session = run.session.forRun(axis);
-    session.reloadDone();
-    const struct {
-        int32_t reg;
-        int32_t value;
-    } writes[] = {{RegKdi, gains.kdIndex}, {RegKd, gains.kd}, {RegKp, gains.kp}, {RegKi, gains.ki}};
-    for (const auto& w : writes)
-        if (!session.writeRegister(w.reg, w.value))
-            throw CommandError(ExitFailure, "register " + std::to_string(w.reg) + " was not written");
-    const DriveGains after = readGains(run.link(), axis);
-    run.report.row(QStringLiteral("applied"), gainsText(after));
-    run.report.json.insert("applied", gainsJson(after));
-    if (after != gains)
-        throw CommandError(ExitFailure, "the drive holds " + gainsText(after).toStdString() + " after " +
-                                            gainsText(gains).toStdString() + " was written");
+    const GainWriteOutcome out = GainApplication(run.session.forRun(axis), axis, before).apply(gains);
+    if (out.held) {
+        run.report.row(QStringLiteral("applied"), gainsText(*out.held));
+        run.report.json.insert("applied", gainsJson(*out.held));
+    }
+    if (!out.written) throw CommandError(ExitFailure, out.failure.toStdString());
 }
 
 QJsonObject suggestionJson(const DriveGains& g, const freqresp::GainAssessment& a)
@@ -245,7 +221,7 @@ void runSuggest(CommandRun& run)
     const int32_t axis = axisArgument(run.args[0]);
     const FrequencyResponseRun::Settings settings = sweepSettings(run);
     freqresp::SuggestionLimits limits;
-    limits.minPhaseMarginDeg = *decimalOption(run.options, "phase-margin", 30.0, 80.0);
+    limits.minPhaseMarginDeg = *decimalOption(run.options, "phase-margin", LowestPhaseMarginDeg, HighestPhaseMarginDeg);
     const bool apply = run.options.isSet(QStringLiteral("apply"));
     const bool withIntegral = run.options.isSet(QStringLiteral("with-integral"));
     if (withIntegral && !apply) throw CommandError(ExitUsage, "--with-integral goes with --apply; nothing was run");
@@ -254,10 +230,8 @@ void runSuggest(CommandRun& run)
     reportSweep(run, axis, r);
     failUnlessCompleted(r);
 
-    // The plant behind the measured loop, at the gains of the sweep.
-    const freqresp::ControlLaw law(r.gains, r.timing.servoPeriodS, r.supplyVolts);
-    const auto measured = freqresp::measuredPlant(r.sweep.estimates(), law);
-    const freqresp::PlantFit fit = freqresp::fitPlant(measured, r.timing.servoPeriodS);
+    const GainProposal proposal = proposeGains(r, limits);
+    const freqresp::PlantFit& fit = proposal.fit;
     run.report.row(QStringLiteral("plant"), QStringLiteral("K %1 counts/V/s^2, pole %2 /s, delay %3 loops, fit %4 %")
                                                 .arg(fit.model.gain, 0, 'g', 4)
                                                 .arg(fit.model.pole, 0, 'f', 1)
@@ -267,14 +241,9 @@ void runSuggest(CommandRun& run)
                                                 {"pole", fit.model.pole},
                                                 {"delay_loops", fit.model.delayLoops},
                                                 {"rms_log_error", fit.rmsLogError}});
-    // The step is predicted at the drive's own interpolation.
-    freqresp::LoopTiming driveTiming = r.timing;
-    if (r.changedInterpolFrom) driveTiming.interpolPoints = InterpolPoints(*r.changedInterpolFrom);
-    const freqresp::LoopUnderDesign loop{fit.model, measured, r.supplyVolts, driveTiming};
-    const freqresp::GainSuggestions found = freqresp::suggestGains(loop, limits);
-    if (!found.best)
+    if (!proposal.best)
         throw CommandError(ExitFailure, "no gains meet the limits on this measurement; nothing was written");
-    const freqresp::GainSuggestion& best = *found.best;
+    const freqresp::GainSuggestion& best = *proposal.best;
     run.report.row(QStringLiteral("suggested"), suggestionText(best.gains, best.assessment));
     run.report.json.insert("suggestion", suggestionJson(best.gains, best.assessment));
     if (best.withIntegral) {
@@ -291,7 +260,7 @@ void runSuggest(CommandRun& run)
                            .arg(r.gains.kd)
                            .arg(r.gains.kdIndex));
     run.report.json.insert("before", gainsJson(r.gains));
-    const std::string untrusted = freqresp::applyProblem(fit, settings.sweep.pointsPerDecade);
+    const std::string& untrusted = proposal.untrusted;
     if (!untrusted.empty()) run.report.row(QStringLiteral("warning"), QString::fromStdString(untrusted));
     if (!apply) return;
     if (!untrusted.empty()) throw CommandError(ExitFailure, untrusted + "; nothing was written");

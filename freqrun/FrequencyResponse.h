@@ -4,6 +4,7 @@
 // the figures and the gain suggestion need.
 #include "freqresp/ControlLaw.h"
 #include "freqresp/SweepResult.h"
+#include "freqresp/SweepSettings.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,8 @@ namespace zephan {
 
 struct FrequencyResponse {
     freqresp::SweepResult sweep;
+    freqresp::SweepSettings settings; // as the sweep was asked for
+    int32_t axis = 0;
     int32_t model = 0;
     freqresp::DriveGains gains;
     freqresp::LoopTiming timing; // as the sweep ran

@@ -55,6 +55,8 @@ bool FrequencyResponseRun::start(const Settings& settings)
     settings_ = settings;
     axis_ = session_.axis();
     response_ = {};
+    response_.settings = settings.sweep;
+    response_.axis = axis_;
     lastStatus_ = session_.context().LastStatus;
     stopAsked_.store(false);
     emit started();

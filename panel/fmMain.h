@@ -61,6 +61,10 @@ public:
     // names the axes that hold such changes.
     void closeWithoutQuestion();
 
+    // Opens (or raises) the step response window, its records taking their
+    // gains from the editors: as "Run Step Resp." does, and as the gain
+    // suggestion's "Run a step" asks after an apply.
+    void openStepResponse();
     fmStepResponse* stepResponseWindow() const { return stepWindow_; }
     fmTestProfile* testProfileWindow() const { return profileWindow_; }
 
@@ -93,7 +97,6 @@ private:
     void load();
     void selectAxis(int32_t axis);
     void enableAxesFiveToSeven(bool enabled);
-    void openStepResponse();
     void openTestProfile();
     void exitProgram();
     void closeToolWindows();

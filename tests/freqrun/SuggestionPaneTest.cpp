@@ -1,0 +1,200 @@
+// The suggestion's pane on a known loop's sweep, its session on a recording
+// link: Apply refused (and said why) for a fit that cannot be trusted, and
+// an Apply / Undo round trip with the question answered by the test.
+#include "freqrun/SuggestionPane.h"
+#include "KnownResponse.h"
+#include "drive/DriveRegisterMap.h"
+#include "freqrun/GainsText.h"
+#include "session/Session.h"
+#include "support/NamedChild.h"
+#include "support/RecordingLink.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace zephan::test {
+namespace {
+
+using freqresp::DriveGains;
+
+class SuggestionPaneTest : public ::testing::Test {
+protected:
+    SuggestionPaneTest()
+    {
+        const FrequencyResponse r = knownResponse();
+        link.set(r.axis, RegModel, r.model);
+        link.set(r.axis, RegKp, r.gains.kp);
+        link.set(r.axis, RegKi, r.gains.ki);
+        link.set(r.axis, RegKd, r.gains.kd);
+        link.set(r.axis, RegKdi, r.gains.kdIndex);
+        session.open(Session::Poll::Off);
+        session.setAxis(r.axis);
+        pane.setConfirmation([this](const QString& text, const QString&) {
+            asked.push_back(text);
+            return answer;
+        });
+    }
+    QPushButton* button(const char* name) const { return namedChild<QPushButton>(&pane, QLatin1String(name)); }
+    DriveGains held() const
+    {
+        return {link.get(4, RegKp), link.get(4, RegKi), link.get(4, RegKd), link.get(4, RegKdi)};
+    }
+
+    RecordingLink link;
+    Session session{link};
+    SuggestionPane pane{session};
+    std::vector<QString> asked;
+    bool answer = true;
+};
+
+TEST_F(SuggestionPaneTest, AnUntrustedFitRefusesApplyAndSaysWhy)
+{
+    pane.showResponse(knownResponse(couplingAt30Hz));
+    ASSERT_TRUE(pane.proposal() && pane.proposal()->best) << pane.message().toStdString();
+    ASSERT_FALSE(pane.proposal()->untrusted.empty()) << "the coupling must spoil the fit";
+    auto* reason = namedChild<QLabel>(&pane, QStringLiteral("lblUntrusted"));
+    EXPECT_FALSE(reason->isHidden());
+    EXPECT_TRUE(reason->text().contains(QStringLiteral("does not hold the measured plant")))
+        << reason->text().toStdString();
+    EXPECT_FALSE(button("btApply")->isEnabled());
+    pane.apply(); // asked anyway: refused, and nothing asked or written
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(link.count('W'), 0);
+    EXPECT_TRUE(pane.message().contains(QStringLiteral("nothing was written"))) << pane.message().toStdString();
+}
+
+TEST_F(SuggestionPaneTest, ApplyAsksThenWritesAndUndoPutsTheGainsBack)
+{
+    const FrequencyResponse r = knownResponse();
+    pane.showResponse(r);
+    ASSERT_TRUE(pane.proposal() && pane.proposal()->best) << pane.message().toStdString();
+    EXPECT_TRUE(pane.proposal()->untrusted.empty());
+    const DriveGains suggested = *pane.chosenGains();
+    ASSERT_NE(suggested, r.gains);
+    auto* table = namedChild<QTableWidget>(&pane, QStringLiteral("tableGains"));
+    EXPECT_EQ(table->item(0, 0)->text(), QString::number(r.gains.kp));
+    EXPECT_EQ(table->item(0, 1)->text(), QString::number(suggested.kp));
+    EXPECT_FALSE(button("btUndo")->isEnabled());
+    EXPECT_TRUE(button("btRunStep")->isHidden());
+
+    // Answered No: nothing written.
+    answer = false;
+    button("btApply")->click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("axis 4"))) << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains(gainsText(suggested))) << asked[0].toStdString();
+    EXPECT_EQ(link.count('W'), 0);
+
+    answer = true;
+    QSignalSpy written(&pane, &SuggestionPane::gainsWritten);
+    button("btApply")->click();
+    EXPECT_EQ(held(), suggested);
+    EXPECT_EQ(written.count(), 1);
+    EXPECT_TRUE(pane.message().contains(QStringLiteral("now holds ") + gainsText(suggested)))
+        << pane.message().toStdString();
+    EXPECT_TRUE(button("btUndo")->isEnabled());
+
+    // The offers to verify: signals the window connects.
+    QSignalSpy step(&pane, &SuggestionPane::stepRunAsked), sweep(&pane, &SuggestionPane::newSweepAsked);
+    EXPECT_FALSE(button("btRunStep")->isHidden());
+    button("btRunStep")->click();
+    button("btMeasureAgain")->click();
+    EXPECT_EQ(step.count(), 1);
+    EXPECT_EQ(sweep.count(), 1);
+
+    // A second apply of the same sweep is not offered, and finds the gains
+    // changed since it.
+    EXPECT_FALSE(button("btApply")->isEnabled());
+    pane.apply();
+    EXPECT_TRUE(pane.message().contains(QStringLiteral("changed since the sweep"))) << pane.message().toStdString();
+    EXPECT_EQ(held(), suggested);
+
+    button("btUndo")->click();
+    EXPECT_EQ(held(), r.gains);
+    EXPECT_TRUE(pane.message().contains(QStringLiteral("holds ") + gainsText(r.gains) + QStringLiteral(" again")))
+        << pane.message().toStdString();
+    EXPECT_FALSE(button("btUndo")->isEnabled());
+    EXPECT_TRUE(button("btApply")->isEnabled());
+    EXPECT_EQ(session.refusedTransactions(), 0);
+}
+
+TEST_F(SuggestionPaneTest, WhileARunHoldsTheLinkNothingIsOfferedAndAnApplyIsRefused)
+{
+    pane.showResponse(knownResponse());
+    ASSERT_TRUE(button("btApply")->isEnabled());
+    const Lease run = session.acquire(QStringLiteral("step response"), LeaseKind::Run);
+    EXPECT_FALSE(button("btApply")->isEnabled());
+    pane.apply();
+    EXPECT_TRUE(pane.message().contains(QStringLiteral("the link is busy (step response)")))
+        << pane.message().toStdString();
+    EXPECT_EQ(link.count('W'), 0);
+}
+
+TEST_F(SuggestionPaneTest, TheIntegralVariantIsOfferedOnlyWhenFound)
+{
+    pane.showResponse(knownResponse());
+    auto* integral = namedChild<QCheckBox>(&pane, QStringLiteral("chkWithIntegral"));
+    const bool found = bool(pane.proposal()->suggestedWithIntegral);
+    EXPECT_EQ(!integral->isHidden(), found);
+    if (!found) return;
+    integral->setChecked(true);
+    EXPECT_EQ(pane.chosenGains(), std::optional(pane.proposal()->suggestedWithIntegral->gains));
+    EXPECT_GT(pane.chosenGains()->ki, 0);
+}
+
+// A drive that keeps other gains than written: the pane says so, and what
+// was written can be undone.
+TEST_F(SuggestionPaneTest, AReadBackThatDisagreesIsShownAsAFailure)
+{
+    pane.showResponse(knownResponse());
+    link.onWrite = [this](const LinkCall& w) {
+        if (w.reg == RegKd) link.registers[{4, RegKd}] = 7;
+    };
+    pane.apply();
+    EXPECT_TRUE(pane.message().startsWith(QStringLiteral("Failed: the drive holds ")) &&
+                pane.message().contains(QStringLiteral("Kd 7,")))
+        << pane.message().toStdString();
+    link.onWrite = nullptr;
+    ASSERT_TRUE(button("btUndo")->isEnabled());
+    button("btUndo")->click();
+    EXPECT_EQ(held(), knownResponse().gains);
+}
+
+// A phase margin the person sets is searched for again, and the figures
+// shown are the new suggestion's.
+TEST_F(SuggestionPaneTest, APhaseMarginSetSearchesAgain)
+{
+    pane.showResponse(knownResponse());
+    const DriveGains atDefault = *pane.chosenGains();
+    auto* margin = namedChild<QDoubleSpinBox>(&pane, QStringLiteral("spinPhaseMargin"));
+    EXPECT_EQ(margin->value(), 55.0);
+    margin->setValue(70.0);
+    emit margin->editingFinished();
+    ASSERT_TRUE(pane.proposal() && pane.proposal()->suggested);
+    EXPECT_EQ(pane.proposal()->limits.minPhaseMarginDeg, 70.0);
+    EXPECT_NE(*pane.chosenGains(), atDefault);
+    EXPECT_GE(*pane.proposal()->suggested->modelFigures.phaseMarginDeg, 70.0);
+    auto* table = namedChild<QTableWidget>(&pane, QStringLiteral("tableGains"));
+    EXPECT_EQ(table->item(0, 1)->text(), QString::number(pane.chosenGains()->kp));
+}
+
+TEST_F(SuggestionPaneTest, ASweepThatDidNotCompleteGivesNoSuggestion)
+{
+    FrequencyResponse r = knownResponse();
+    r.sweep.outcome = freqresp::SweepOutcome::Stopped;
+    r.sweep.message = "stopped";
+    pane.showResponse(r);
+    EXPECT_FALSE(pane.proposal());
+    EXPECT_TRUE(pane.message().contains(QStringLiteral("the sweep did not complete: stopped")))
+        << pane.message().toStdString();
+    EXPECT_FALSE(button("btApply")->isEnabled());
+}
+
+} // namespace
+} // namespace zephan::test
