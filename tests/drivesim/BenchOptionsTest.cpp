@@ -54,7 +54,7 @@ TEST(BenchOptions, MaxGapCutsAStallOfTheClockingProcessShort)
         std::string error;
         auto bench = Bench::create(c.options, clock, error);
         ASSERT_TRUE(bench) << error;
-        test::WireMaster wire(*bench, clock);
+        zephan::test::WireMaster wire(*bench, clock);
         wire.frame(4, 48 | 0x80, 16, 1000);
         clock.advanceNs(1'000'000'000);
         const auto position = int32_t(wire.frame(4, 72, 32, 0));
