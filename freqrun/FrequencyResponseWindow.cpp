@@ -231,7 +231,7 @@ bool FrequencyResponseWindow::startSweep()
     if (isRunning()) return false;
     const FrequencyResponseRun::Settings s = settings();
     if (const auto refusal = refusalWithoutDrive(session_.context(), "no sweep was run")) {
-        setStatus(QString::fromStdString(*refusal), true);
+        setStatus(ended(*refusal), true);
         return false;
     }
     const SweepPreview preview = previewSweep(s.sweep, s.loopMs, session_.context());
