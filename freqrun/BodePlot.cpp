@@ -7,6 +7,7 @@
 #include "workbench/RunStyle.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace zephan {
 
@@ -71,6 +72,18 @@ void addMarkToLegend(QCustomPlot& plot, QCPScatterStyle::ScatterShape shape, con
     g->setName(name);
 }
 
+// The values of every curve in the rect, error bars included; none without curves.
+std::optional<QCPRange> valueRangeOf(QCPAxisRect& rect)
+{
+    std::optional<QCPRange> all;
+    for (QCPAbstractPlottable* p : rect.plottables()) {
+        bool found = false;
+        const QCPRange r = p->getValueRange(found);
+        if (found) all = all ? QCPRange(std::min(all->lower, r.lower), std::max(all->upper, r.upper)) : r;
+    }
+    return all;
+}
+
 } // namespace
 
 BodePlot::BodePlot(QWidget* parent) : QCustomPlot(parent)
@@ -105,7 +118,7 @@ BodePlot::Column BodePlot::addColumn(QCPLayoutGrid& grid, int column, LoopQuanti
     c.phase->axis(QCPAxis::atLeft)->setLabel(QStringLiteral("phase of %1 (deg)").arg(name));
     c.phase->axis(QCPAxis::atBottom)->setLabel(QStringLiteral("Frequency (Hz)"));
     // Magnitude and phase line up, column by column.
-    auto* margins = new QCPMarginGroup(this);
+    auto* margins = marginGroups_.emplace_back(new QCPMarginGroup(this));
     c.magnitude->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
     c.phase->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
     return c;
@@ -114,18 +127,20 @@ BodePlot::Column BodePlot::addColumn(QCPLayoutGrid& grid, int column, LoopQuanti
 void BodePlot::rebuild(const SweepRunSet& runs)
 {
     clearPlottables();
-    plotLayout()->clear(); // the legend goes with the axis rect that held it
-    legend = new QCPLegend;
+    plotLayout()->clear(); // the legend goes with the layout that held it
+    qDeleteAll(marginGroups_);
+    marginGroups_.clear();
     columns_.clear();
     auto* grid = new QCPLayoutGrid;
     plotLayout()->addElement(0, 0, grid);
     for (size_t k = 0; k < quantities_.size(); ++k) columns_.push_back(addColumn(*grid, int(k), quantities_[k]));
     if (columns_.empty()) {
-        // Nothing picked: an empty frame says so rather than a blank widget.
+        // Nothing picked: the frame says so rather than stay blank.
         grid->addElement(0, 0, new QCPTextElement(this, QStringLiteral("Pick T, S or L to plot")));
         return;
     }
     grid->setRowStretchFactor(0, 0.01);
+    legend = new QCPLegend;
     columns_.front().magnitude->insetLayout()->addElement(legend, Qt::AlignRight | Qt::AlignTop);
     legend->setVisible(true);
     placeLegendBelow(*this, LegendColumns);
@@ -177,21 +192,7 @@ void BodePlot::showRuns(const SweepRunSet& runs)
     for (const Column& c : columns_)
         for (QCPAxisRect* rect : {c.magnitude, c.phase}) {
             QCPAxis* y = rect->axis(QCPAxis::atLeft);
-            bool found = false;
-            const QCPRange values = [&] {
-                QCPRange all;
-                bool first = true;
-                for (QCPAbstractPlottable* p : rect->plottables()) {
-                    bool ok = false;
-                    const QCPRange r = p->getValueRange(ok);
-                    if (!ok) continue;
-                    all = first ? r : QCPRange(std::min(all.lower, r.lower), std::max(all.upper, r.upper));
-                    first = false;
-                    found = true;
-                }
-                return all;
-            }();
-            y->setRange(found ? values : QCPRange(-40, 10));
+            y->setRange(valueRangeOf(*rect).value_or(QCPRange(-40, 10)));
             y->scaleRange(1.1, y->range().center());
             rect->axis(QCPAxis::atBottom)->setRange(low / FrequencyMargin, high * FrequencyMargin);
         }

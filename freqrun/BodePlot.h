@@ -40,6 +40,7 @@ private:
 
     std::vector<LoopQuantity> quantities_;
     std::vector<Column> columns_;
+    std::vector<QCPMarginGroup*> marginGroups_; // of the columns shown
     const SweepRunSet* shown_ = nullptr;
 };
 

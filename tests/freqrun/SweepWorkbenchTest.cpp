@@ -76,6 +76,14 @@ TEST(SweepWorkbench, OverlaysTheRunsAndAnnouncesTheCompletedOnesToASidePane)
     EXPECT_EQ(names, (QStringList{"#1  Kp 100  Ki 0  Kd 0  Kdi 3", "#2  Kp 80  Ki 0  Kd 0  Kdi 3",
                                   "#3  Kp 200  Ki 0  Kd 0  Kdi 3", "at the travel limit",
                                   "amplitude held by the current"}));
+    // None picked: the plot says so, and a pick brings the curves back.
+    namedChild<QCheckBox>(&window, "CheckShowS")->setChecked(false);
+    namedChild<QCheckBox>(&window, "CheckShowL")->setChecked(false);
+    EXPECT_EQ(plot.axisRectCount(), 0);
+    EXPECT_EQ(plot.legend, nullptr);
+    namedChild<QCheckBox>(&window, "CheckShowT")->setChecked(true);
+    EXPECT_EQ(plot.axisRectCount(), 2);
+    EXPECT_EQ(plot.graph(0)->dataCount(), 11);
 }
 
 TEST(SweepWorkbench, SavesAndOpensTheRunsAndRefusesAFaultyFileWhole)
