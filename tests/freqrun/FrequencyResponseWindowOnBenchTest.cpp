@@ -38,22 +38,22 @@ QString cell(QTableWidget* table, int row, std::string_view title)
     return {};
 }
 
-class WindowOnBench : public ::testing::Test {
-protected:
-    void SetUp() override
+// The window on a session over the bench, the drive read as the poll and
+// the reload would have read it.
+struct BenchWindow {
+    explicit BenchWindow(const QString& benchOptions = {}) : bench(benchOptions)
     {
         session.open(Session::Poll::Off);
         session.setAxis(Axis);
-        // What the poll and the reload would have read.
         Lease lease = session.acquire(QStringLiteral("test"), LeaseKind::Handler);
-        ASSERT_TRUE(lease);
+        EXPECT_TRUE(lease);
         const int32_t mode = lease.link().read(Axis, RegMode);
         TuningContext& drive = session.context();
         drive.DriveModel = lease.link().read(Axis, RegModel);
         drive.LoopPeriodTicks = LoopPeriodTicks(loopCode(mode));
         drive.InterpolPoints = InterpolPoints(interpolCode(mode));
     }
-    void TearDown() override { session.close(); }
+    ~BenchWindow() { session.close(); }
 
     int32_t modeNow()
     {
@@ -67,7 +67,8 @@ protected:
                                     [](const TraceEntry& t) { return t.kind == 'W'; }));
     }
     QPushButton* start() { return namedChild<QPushButton>(&window, "btStartSweep"); }
-    QString status() { return namedChild<QLabel>(&window, "lblSweepStatus")->text(); }
+    QLabel* statusLabel() { return namedChild<QLabel>(&window, "lblSweepStatus"); }
+    QString status() { return statusLabel()->text(); }
     bool waitForTheEnd()
     {
         return QTest::qWaitFor([&] { return !window.isRunning(); }, 120000);
@@ -77,6 +78,8 @@ protected:
     Session session{bench.link};
     FrequencyResponseWindow window{session};
 };
+
+class WindowOnBench : public ::testing::Test, protected BenchWindow {};
 
 TEST_F(WindowOnBench, ASweepShowsItsProgressByPointAndFillsTheReadOuts)
 {
@@ -186,11 +189,28 @@ TEST_F(WindowOnBench, ARefusedStartSaysWhyAndWritesNothing)
         QTest::mouseClick(start(), Qt::LeftButton);
         EXPECT_FALSE(window.isRunning());
         EXPECT_TRUE(status().startsWith(c.status)) << status().toStdString();
-        EXPECT_EQ(namedChild<QLabel>(&window, "lblSweepStatus")->styleSheet(), QStringLiteral("color: #b00000;"));
+        EXPECT_EQ(statusLabel()->styleSheet(), QStringLiteral("color: #b00000;"));
         held.reset();
         EXPECT_EQ(writesInTrace(before), 0u);
     }
     EXPECT_EQ(namedChild<QTableWidget>(&window, "SweepRuns")->rowCount(), 0);
+}
+
+// A drive lost during the sweep: the window says so in red, the run is
+// shown as incomplete, and the loop is put back once the drive answers.
+TEST(WindowOnBenchLosingTheDrive, SaysWhyTheSweepDidNotComplete)
+{
+    BenchWindow w(QStringLiteral("unplug4=2500ms:200ms"));
+    auto* loop = namedChild<QComboBox>(&w.window, "comboSweepLoop");
+    loop->setCurrentIndex(loop->findText(QStringLiteral("2 ms")));
+    QTest::mouseClick(w.start(), Qt::LeftButton);
+    ASSERT_TRUE(w.waitForTheEnd());
+    EXPECT_TRUE(w.status().startsWith(QStringLiteral("The sweep did not complete: ")) &&
+                w.status().contains(QStringLiteral("does not answer")))
+        << w.status().toStdString();
+    EXPECT_EQ(w.statusLabel()->styleSheet(), QStringLiteral("color: #b00000;"));
+    EXPECT_EQ(w.modeNow(), FactoryMode);
+    for (const ShownSweep& r : w.window.workbench()->runs().runs()) EXPECT_FALSE(r.record.response.completed());
 }
 
 } // namespace
