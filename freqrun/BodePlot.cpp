@@ -117,6 +117,18 @@ BodePlot::Column BodePlot::addColumn(QCPLayoutGrid& grid, int column, LoopQuanti
     c.magnitude->axis(QCPAxis::atLeft)->setLabel(QStringLiteral("|%1| (dB)").arg(name));
     c.phase->axis(QCPAxis::atLeft)->setLabel(QStringLiteral("phase of %1 (deg)").arg(name));
     c.phase->axis(QCPAxis::atBottom)->setLabel(QStringLiteral("Frequency (Hz)"));
+    if (q == LoopQuantity::L) {
+        // Where L's phase passes -180 degrees the gain margin is read.
+        auto* line = new QCPItemStraightLine(this);
+        line->setClipAxisRect(c.phase);
+        for (QCPItemPosition* end : {line->point1, line->point2}) {
+            end->setAxes(c.phase->axis(QCPAxis::atBottom), c.phase->axis(QCPAxis::atLeft));
+            end->setAxisRect(c.phase);
+        }
+        line->point1->setCoords(1.0, -180.0);
+        line->point2->setCoords(10.0, -180.0);
+        line->setPen(QPen(Qt::gray, 1, Qt::DashLine));
+    }
     // Magnitude and phase line up, column by column.
     auto* margins = marginGroups_.emplace_back(new QCPMarginGroup(this));
     c.magnitude->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
@@ -127,6 +139,7 @@ BodePlot::Column BodePlot::addColumn(QCPLayoutGrid& grid, int column, LoopQuanti
 void BodePlot::rebuild(const SweepRunSet& runs)
 {
     clearPlottables();
+    clearItems();          // before the axes they are placed on go
     plotLayout()->clear(); // the legend goes with the layout that held it
     qDeleteAll(marginGroups_);
     marginGroups_.clear();
