@@ -194,6 +194,13 @@ void BodePlot::showRuns(const SweepRunSet& runs)
 {
     shown_ = &runs;
     rebuild(runs);
+    fitAll();
+}
+
+void BodePlot::fitAll()
+{
+    if (!shown_) return;
+    const SweepRunSet& runs = *shown_;
     double low = 1.0, high = 100.0;
     bool any = false;
     for (const ShownSweep& run : runs.runs())

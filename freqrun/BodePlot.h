@@ -25,6 +25,8 @@ public:
     const std::vector<LoopQuantity>& quantities() const { return quantities_; }
     // Draws every run anew and fits the axes to them.
     void showRuns(const SweepRunSet& runs);
+    // Axes that show every point of every run, with its error bar.
+    void fitAll();
 
     // PNG or PDF by the path's suffix; empty when written, else the reason.
     QString savePicture(const QString& path);

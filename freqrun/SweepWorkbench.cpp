@@ -103,6 +103,7 @@ QWidget* SweepWorkbench::buildButtons()
                                          QStringLiteral("PNG picture (*.png);;PDF document (*.pdf)"));
         if (!path.isEmpty()) savePlot(path);
     });
+    button(QStringLiteral("Fit"), "btFitBode", QStringLiteral("Show every run whole"), [this] { plot_->fitAll(); });
     button(QStringLiteral("Baseline"), "btSweepBaseline",
            QStringLiteral("Compare every run with the one selected; with none selected, compare with none"), [this] {
                const auto selected = selectedRuns();

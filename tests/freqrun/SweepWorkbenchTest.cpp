@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -65,6 +66,14 @@ TEST(SweepWorkbench, OverlaysTheRunsAndAnnouncesTheCompletedOnesToASidePane)
     // Two columns by default, a third with L; a graph line per run and row.
     BodePlot& plot = *bench.plot();
     EXPECT_EQ(plot.axisRectCount(), 4);
+    // Zoomed in on one plot, all frequency axes follow; Fit shows every run whole again.
+    const QCPRange whole = plot.axisRect(3)->axis(QCPAxis::atBottom)->range();
+    EXPECT_LT(whole.lower, 1.0);
+    EXPECT_GT(whole.upper, 100.0);
+    plot.axisRect(0)->axis(QCPAxis::atBottom)->setRange(10.0, 20.0);
+    EXPECT_EQ(plot.axisRect(3)->axis(QCPAxis::atBottom)->range(), QCPRange(10.0, 20.0));
+    namedChild<QPushButton>(&window, "btFitBode")->click();
+    EXPECT_EQ(plot.axisRect(3)->axis(QCPAxis::atBottom)->range(), whole);
     namedChild<QCheckBox>(&window, "CheckShowL")->setChecked(true);
     EXPECT_EQ(plot.axisRectCount(), 6);
     namedChild<QCheckBox>(&window, "CheckShowT")->setChecked(false);
@@ -73,9 +82,9 @@ TEST(SweepWorkbench, OverlaysTheRunsAndAnnouncesTheCompletedOnesToASidePane)
     for (int i = 0; i < plot.legend->itemCount(); ++i)
         if (auto* item = qobject_cast<QCPPlottableLegendItem*>(plot.legend->item(i)))
             names << item->plottable()->name();
-    EXPECT_EQ(names, (QStringList{"#1  Kp 100  Ki 0  Kd 0  Kdi 3", "#2  Kp 80  Ki 0  Kd 0  Kdi 3",
-                                  "#3  Kp 200  Ki 0  Kd 0  Kdi 3", "at the travel limit",
-                                  "amplitude held by the current"}));
+    EXPECT_EQ(names,
+              (QStringList{"#1  Kp 100  Ki 0  Kd 0  Kdi 3", "#2  Kp 80  Ki 0  Kd 0  Kdi 3",
+                           "#3  Kp 200  Ki 0  Kd 0  Kdi 3", "at the travel limit", "amplitude held by the current"}));
     // None picked: the plot says so, and a pick brings the curves back.
     namedChild<QCheckBox>(&window, "CheckShowS")->setChecked(false);
     namedChild<QCheckBox>(&window, "CheckShowL")->setChecked(false);
