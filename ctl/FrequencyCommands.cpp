@@ -15,7 +15,8 @@
 #include "freqrun/FrequencyResponseRun.h"
 #include "freqrun/GainApplication.h"
 #include "freqrun/GainProposal.h"
-#include "freqrun/GainsText.h"
+#include "freqrun/SweepTexts.h"
+#include "link/SpiLink.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -57,11 +58,6 @@ FrequencyResponse measure(CommandRun& run, int32_t axis, const FrequencyResponse
 
 QJsonValue optionalJson(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
 
-QString figureText(const std::optional<double>& v, const char* unit)
-{
-    return v ? QStringLiteral("%1 %2").arg(*v, 0, 'f', 1).arg(QLatin1String(unit)) : QStringLiteral("none in range");
-}
-
 QJsonObject gainsJson(const DriveGains& g)
 {
     return {{"kp", g.kp}, {"ki", g.ki}, {"kd", g.kd}, {"kd_index", g.kdIndex}};
@@ -74,10 +70,7 @@ void reportFigures(CommandRun& run, const LoopFigures& f, const QString& prefix,
     run.report.row(prefix + QStringLiteral("crossover"), figureText(f.crossoverHz, "Hz"));
     run.report.row(prefix + QStringLiteral("phase margin"), figureText(f.phaseMarginDeg, "deg"));
     run.report.row(prefix + QStringLiteral("gain margin"), figureText(f.gainMarginDb, "dB"));
-    run.report.row(prefix + QStringLiteral("peak |S|"), f.peakSensitivity ? QStringLiteral("%1 dB at %2 Hz")
-                                                                                .arg(f.peakSensitivity->db, 0, 'f', 1)
-                                                                                .arg(f.peakSensitivity->hz, 0, 'f', 1)
-                                                                          : QStringLiteral("none in range"));
+    run.report.row(prefix + QStringLiteral("peak |S|"), peakSensitivityText(f.peakSensitivity));
     run.report.json.insert(
         QLatin1String(key),
         QJsonObject{{"bandwidth_hz", optionalJson(f.bandwidthHz)},
@@ -86,16 +79,6 @@ void reportFigures(CommandRun& run, const LoopFigures& f, const QString& prefix,
                     {"gain_margin_db", optionalJson(f.gainMarginDb)},
                     {"peak_s_db", f.peakSensitivity ? QJsonValue(f.peakSensitivity->db) : QJsonValue()},
                     {"peak_s_hz", f.peakSensitivity ? QJsonValue(f.peakSensitivity->hz) : QJsonValue()}});
-}
-
-QString pointMarks(const freqresp::SweepPoint& p)
-{
-    QStringList marks;
-    if (p.atTravelLimit) marks << QStringLiteral("travel limit");
-    if (p.currentHeld) marks << QStringLiteral("held down by the current");
-    if (p.overCurrent) marks << QStringLiteral("over 60 % of the current limit");
-    if (p.attempts > 1) marks << QStringLiteral("%1 tries").arg(p.attempts);
-    return marks.isEmpty() ? QString() : QStringLiteral(" (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 // The sweep's points, figures and timing; a sweep that did not complete

@@ -26,6 +26,7 @@ struct LoopTiming {
     static LoopTiming fromModeRegister(int32_t reg21);
     double effectiveLoopS() const { return servoPeriodS * interpolPoints; }
     double nyquistHz() const { return 0.5 / servoPeriodS; }
+    bool operator==(const LoopTiming&) const = default;
 };
 
 class ControlLaw {

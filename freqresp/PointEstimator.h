@@ -39,6 +39,7 @@ struct PointEstimate {
     double coherence = 0.0;
     int readsUsed = 0;
     int readsDropped = 0;
+    bool operator==(const PointEstimate&) const = default;
 };
 
 // Fits the reads whose middle lies in [fromMs, toMs). Throws

@@ -21,6 +21,7 @@ struct PlannedPoint {
     double settleMs() const { return 1000.0 * settleCycles / hz; }
     double measureMs() const { return 1000.0 * measureCycles / hz; }
     double durationMs() const { return settleMs() + measureMs(); }
+    bool operator==(const PlannedPoint&) const = default;
 };
 
 // The log grid from fromHz to toHz; the top frequency is added when the

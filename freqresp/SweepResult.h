@@ -23,6 +23,7 @@ struct SweepPoint {
     bool currentHeld = false;
     int32_t peakCurrentCounts = -1; // over the measuring window; -1: not read
     bool overCurrent = false;       // the peak passed the ceiling on every try: the loop may not have been linear
+    bool operator==(const SweepPoint&) const = default;
 };
 
 enum class SweepOutcome { Completed, Stopped, Failed };
@@ -46,6 +47,7 @@ struct SweepResult {
 
     std::vector<LoopPoint> loopPoints() const;
     std::vector<PointEstimate> estimates() const;
+    bool operator==(const SweepResult&) const = default;
 };
 
 } // namespace zephan::freqresp

@@ -16,6 +16,8 @@ struct SweepSettings {
     double targetErrorCounts = 100.0;
     // The largest amplitude of commanded position, in steps.
     double travelLimitSteps = 1000.0;
+
+    bool operator==(const SweepSettings&) const = default;
 };
 
 // Reads between moves need at least this long a move; longer than the

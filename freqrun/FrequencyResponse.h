@@ -31,6 +31,7 @@ struct FrequencyResponse {
     bool completed() const { return failure.empty() && sweep.outcome == freqresp::SweepOutcome::Completed; }
     // The sweep's failure or the run's; empty when completed.
     std::string whyNotCompleted() const;
+    bool operator==(const FrequencyResponse&) const = default;
 };
 
 } // namespace zephan

@@ -136,8 +136,13 @@ void FrequencyResponseRun::work(SpiLink& link)
 void FrequencyResponseRun::stop()
 {
     if (!isRunning()) return;
-    stopAsked_.store(true);
+    requestStop();
     waitFor(-1);
+}
+
+void FrequencyResponseRun::requestStop()
+{
+    if (isRunning()) stopAsked_.store(true);
 }
 
 bool FrequencyResponseRun::waitFor(int ms) { return worker_.wait(ms); }

@@ -45,6 +45,9 @@ public:
     // plays out, the interpolation is put back. finished() has been emitted
     // when it returns.
     void stop();
+    // The same steps without waiting for them: finished() follows when they
+    // are done (a window stays responsive meanwhile).
+    void requestStop();
     // Waits up to `ms` for the end (-1: for ever); true once the run has
     // ended and finished() was emitted.
     bool waitFor(int ms);

@@ -1,7 +1,7 @@
 #include "freqrun/GainApplication.h"
 
 #include "drive/DriveRegisterMap.h"
-#include "freqrun/GainsText.h"
+#include "freqrun/SweepTexts.h"
 #include "link/SpiLink.h"
 #include "session/Session.h"
 

@@ -57,7 +57,7 @@ void useLogFrequency(QCPAxis* axis)
 SuggestionBodePlot::SuggestionBodePlot(QWidget* parent) : QCustomPlot(parent)
 {
     legend->setFont(QFont(font().family(), 8));
-    placeLegendBelow(*this, 3);
+    placeLegendBelow(*this, 2);
     // The phase between the magnitude and the legend, their axes aligned.
     magnitude_ = axisRect();
     phase_ = new QCPAxisRect(this);

@@ -1,9 +1,9 @@
 #include "freqrun/SuggestionPane.h"
 
 #include "freqrun/ForecastTable.h"
-#include "freqrun/GainsText.h"
 #include "freqrun/SuggestionBodePlot.h"
 #include "freqrun/SuggestionStepPlot.h"
+#include "freqrun/SweepTexts.h"
 #include "session/Session.h"
 
 #include <QApplication>
@@ -65,6 +65,8 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
 SuggestionPane::SuggestionPane(Session& session, QWidget* parent) : QWidget(parent), session_(session)
 {
     auto* layout = new QVBoxLayout(this);
+    // Wide enough for the two columns of gains and the plots' axes.
+    setMinimumWidth(460);
 
     auto* limits = new QGroupBox(QStringLiteral("Limits"), this);
     auto* limitsLayout = new QVBoxLayout(limits);
@@ -102,6 +104,9 @@ SuggestionPane::SuggestionPane(Session& session, QWidget* parent) : QWidget(pare
     tableGains->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tableGains->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableGains->setSelectionMode(QAbstractItemView::NoSelection);
+    // Every row in sight: the figures are read side by side, not scrolled.
+    tableGains->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    tableGains->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(tableGains);
 
     chkWithIntegral = new QCheckBox(QStringLiteral("With integral"), this);
@@ -111,7 +116,7 @@ SuggestionPane::SuggestionPane(Session& session, QWidget* parent) : QWidget(pare
 
     plotBode = new SuggestionBodePlot(this);
     plotBode->setObjectName(QStringLiteral("plotBode"));
-    plotBode->setMinimumHeight(320);
+    plotBode->setMinimumHeight(400);
     layout->addWidget(plotBode, 2);
     plotStep = new SuggestionStepPlot(this);
     plotStep->setObjectName(QStringLiteral("plotStep"));

@@ -3,6 +3,7 @@
 #include "panel/DocumentationWindow.h"
 #include "panel/EepromRegistersFrame.h"
 #include "panel/FaultText.h"
+#include "panel/FrequencyResponseMenu.h"
 #include "panel/ParameterSetMenu.h"
 #include "panel/StatusTexts.h"
 #include "panel/UserPrompt.h"
@@ -97,6 +98,7 @@ fmMain::fmMain(Session& session, UserPrompt* prompt, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(buildMenuBar());
     addParameterSetMenu(*this, session_);
+    addFrequencyResponseMenu(*this, session_);
     layout->setContentsMargins(6, 4, 6, 6);
     layout->setSpacing(4);
     layout->addWidget(buildStatusArea());

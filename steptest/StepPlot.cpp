@@ -3,11 +3,8 @@
 #include "steptest/StepRunColumns.h"
 #include "steptest/StepWarnings.h"
 #include "workbench/LegendBelow.h"
+#include "workbench/PlotFile.h"
 #include "workbench/RunStyle.h"
-
-#include <QFileInfo>
-#include <QPdfWriter>
-#include <QSaveFile>
 
 namespace zephan {
 
@@ -103,32 +100,7 @@ std::optional<double> StepPlot::cursorTime(Cursor which) const
     return cursors_[which]->point1->coords().x();
 }
 
-QString StepPlot::savePicture(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != "png" && suffix != "pdf")
-        return QString("Could not write %1: give it the suffix .png or .pdf").arg(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return QString("Could not write %1: %2").arg(path, file.errorString());
-    bool drawn = false;
-    if (suffix == "png") {
-        drawn = toPixmap().save(&file, "PNG");
-    } else {
-        QPdfWriter writer(&file);
-        writer.setPageSize(QPageSize(QSizeF(width(), height()), QPageSize::Point));
-        writer.setPageMargins(QMarginsF());
-        writer.setResolution(72);
-        QCPPainter painter(&writer);
-        drawn = painter.isActive();
-        if (drawn) toPainter(&painter, width(), height());
-    }
-    if (!drawn) {
-        file.cancelWriting();
-        return QString("Could not write %1: the picture could not be drawn").arg(path);
-    }
-    if (!file.commit()) return QString("Could not write %1: %2").arg(path, file.errorString());
-    return {};
-}
+QString StepPlot::savePicture(const QString& path) { return savePlotFile(*this, path); }
 
 void StepPlot::mousePressEvent(QMouseEvent* event)
 {

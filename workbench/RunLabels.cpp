@@ -19,16 +19,25 @@ std::string msText(double ms)
 
 std::string gainsLabel(const std::optional<TuningSnapshot>& tuning)
 {
-    if (!tuning) return "gains unknown";
-    return "Kp " + std::to_string(tuning->kp) + "  Ki " + std::to_string(tuning->ki) + "  Kd " +
-           std::to_string(tuning->kd) + "  Kdi " + std::to_string(tuning->kdIndex);
+    return tuning ? gainsLabel(tuning->kp, tuning->ki, tuning->kd, tuning->kdIndex) : "gains unknown";
+}
+
+std::string gainsLabel(int32_t kp, int32_t ki, int32_t kd, int32_t kdIndex)
+{
+    return "Kp " + std::to_string(kp) + "  Ki " + std::to_string(ki) + "  Kd " + std::to_string(kd) + "  Kdi " +
+           std::to_string(kdIndex);
 }
 
 std::string effectiveLoopLabel(const std::optional<TuningSnapshot>& tuning)
 {
-    if (!tuning || tuning->loopPeriodTicks <= 0 || tuning->interpolPoints <= 0) return "loop unknown";
-    return msText(EffectiveLoopMs(tuning->loopPeriodTicks, tuning->interpolPoints)) + " (" +
-           msText(EffectiveLoopMs(tuning->loopPeriodTicks, 1)) + " x " + std::to_string(tuning->interpolPoints) + ")";
+    return tuning ? effectiveLoopLabel(tuning->loopPeriodTicks, tuning->interpolPoints) : "loop unknown";
+}
+
+std::string effectiveLoopLabel(int32_t loopPeriodTicks, int32_t interpolPoints)
+{
+    if (loopPeriodTicks <= 0 || interpolPoints <= 0) return "loop unknown";
+    return msText(EffectiveLoopMs(loopPeriodTicks, interpolPoints)) + " (" +
+           msText(EffectiveLoopMs(loopPeriodTicks, 1)) + " x " + std::to_string(interpolPoints) + ")";
 }
 
 std::string tripLabel(const std::optional<TuningSnapshot>& tuning)

@@ -3,6 +3,7 @@
 // legends alike.
 #include "drive/TuningSnapshot.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -10,9 +11,11 @@ namespace zephan {
 
 // "Kp 100  Ki 0  Kd 100  Kdi 3", or "gains unknown".
 std::string gainsLabel(const std::optional<TuningSnapshot>& tuning);
+std::string gainsLabel(int32_t kp, int32_t ki, int32_t kd, int32_t kdIndex);
 
 // The effective loop, "4 ms (1 ms x 4)", or "loop unknown".
 std::string effectiveLoopLabel(const std::optional<TuningSnapshot>& tuning);
+std::string effectiveLoopLabel(int32_t loopPeriodTicks, int32_t interpolPoints);
 
 // "on at 1000", "off", or "unknown" (a record from before the setting was kept).
 std::string tripLabel(const std::optional<TuningSnapshot>& tuning);

@@ -4,7 +4,7 @@
 #include "freqrun/SuggestionPane.h"
 #include "KnownResponse.h"
 #include "drive/DriveRegisterMap.h"
-#include "freqrun/GainsText.h"
+#include "freqrun/SweepTexts.h"
 #include "session/Session.h"
 #include "support/NamedChild.h"
 #include "support/RecordingLink.h"
