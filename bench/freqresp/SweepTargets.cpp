@@ -8,10 +8,9 @@
 #include "drive/DriveRegisterMap.h"
 #include "drivesim/BenchOptions.h"
 #include "drivesim/LoopResponse.h"
-#include "freqresp/GainSuggester.h"
 #include "freqresp/LoopFigures.h"
-#include "freqresp/PlantFit.h"
 #include "freqrun/FrequencyResponseRun.h"
+#include "freqrun/GainProposal.h"
 #include "link/KelvaSpiLibrary.h"
 #include "session/Session.h"
 #include "steptest/StepMetrics.h"
@@ -196,16 +195,13 @@ void printSuggestion(const Case& factory, const Outcome& o, const freqresp::Loop
 {
     const FrequencyResponse& r = o.response;
     if (!r.completed()) return;
-    const freqresp::ControlLaw law(r.gains, r.timing.servoPeriodS, r.supplyVolts);
-    const auto plant = freqresp::measuredPlant(r.sweep.estimates(), law);
-    const freqresp::PlantFit fit = freqresp::fitPlant(plant, r.timing.servoPeriodS);
-    const freqresp::GainSuggestions found =
-        freqresp::suggestGains({fit.model, plant, r.supplyVolts, r.timing}, freqresp::SuggestionLimits{});
-    if (!found.best) {
+    const GainProposal proposal = proposeGains(r, freqresp::SuggestionLimits{});
+    if (!proposal.best) {
         std::printf("  suggestion: none meets the limits\n");
         return;
     }
-    const freqresp::GainSuggestion& s = *found.best;
+    if (!proposal.untrusted.empty()) std::printf("  not to be applied: %s\n", proposal.untrusted.c_str());
+    const freqresp::GainSuggestion& s = *proposal.best;
     Case applied = factory;
     applied.gains = s.gains;
     const Outcome after = run(applied, {}, dir, true);
