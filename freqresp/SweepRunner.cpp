@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <iomanip>
 #include <sstream>
 #include <stdexcept>
 
@@ -23,6 +24,10 @@ constexpr int RefillBelow = MoveBufferEntries / 2;
 // Sync on every this many feeds that fill the buffer.
 constexpr int FeedsPerSync = 4;
 constexpr int MostAttempts = 3;
+// Below this coherence the error does not follow the sine: the axis moves on
+// its own (a limit cycle once the current saturates, a load). A sound point
+// reads above 0.9 even at 100 Hz on a busy machine.
+constexpr double LeastCoherence = 0.3;
 // An edge is timed when the reads around it span at most this share of a
 // move: well inside the half a move that tells a slip.
 constexpr double SureEdgeLoops = 0.4;
@@ -50,6 +55,20 @@ struct Played {
 class DriveFailure : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+std::string hzText(double hz)
+{
+    std::ostringstream s;
+    s << std::fixed << std::setprecision(2) << hz << " Hz";
+    return s.str();
+}
+
+std::string coherenceText(double coherence)
+{
+    std::ostringstream s;
+    s << std::fixed << std::setprecision(2) << coherence;
+    return s.str();
+}
 
 std::string statusText(int32_t status)
 {
@@ -315,6 +334,18 @@ private:
                                  p.what.attempt,
                                  estimatePoint(p.what.hz, reads_, fromMs, toMs, command, loopMs_)};
                 noteCurrent(p, point);
+                // Once more, in case a disturbance passed; then the sweep
+                // ends rather than go on exciting an axis that oscillates.
+                if (point.estimate.coherence < LeastCoherence) {
+                    if (p.what.attempt < MostAttempts && !stopping_) {
+                        queue_.push_front({p.what.hz, p.what.aroundPeak, p.what.attempt + 1});
+                        return;
+                    }
+                    throw DriveFailure("at " + hzText(p.what.hz) + " the following error does not follow the sine " +
+                                       "(coherence " + coherenceText(point.estimate.coherence) + " on " +
+                                       std::to_string(MostAttempts) +
+                                       " tries): the axis may be oscillating on its own; the sweep was stopped");
+                }
                 // Over the ceiling the loop may not have been linear: once
                 // more, held down by what this try drew.
                 if (point.overCurrent && p.what.attempt < MostAttempts && !stopping_) {
@@ -325,6 +356,8 @@ private:
                 result_.points.push_back(point);
                 report(p.what.hz);
                 return;
+            } catch (const DriveFailure&) {
+                throw;
             } catch (const std::runtime_error& e) {
                 why = e.what();
             }

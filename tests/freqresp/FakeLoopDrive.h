@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <numbers>
 #include <random>
 
 namespace zephan::freqresp::testing {
@@ -27,6 +28,11 @@ public:
     double nowMs() const { return now_; }
     void stallAt(double atMs, double forMs) { stallAtMs_ = atMs, stallForMs_ = forMs; }
     void faultAt(double atMs) { faultAtMs_ = atMs; }
+    // From `atMs` the axis swings on its own, at a frequency no point has.
+    void oscillateFrom(double atMs, double counts, double hz)
+    {
+        oscillateAtMs_ = atMs, oscillationCounts_ = counts, oscillationHz_ = hz;
+    }
     void fillBuffer()
     {
         while (buffer_.size() < size_t(MoveBufferEntries)) buffer_.push_back(0);
@@ -49,7 +55,13 @@ public:
     }
     int32_t readFollowingError() override
     {
-        return call(0.2, [this] { return int32_t(std::lround(sim_.error())); });
+        return call(0.2, [this] {
+            const double swing =
+                oscillateAtMs_ >= 0 && now_ >= oscillateAtMs_
+                    ? oscillationCounts_ * std::sin(2 * std::numbers::pi * oscillationHz_ * now_ * 1e-3)
+                    : 0.0;
+            return int32_t(std::lround(sim_.error() + swing));
+        });
     }
     int32_t readPeakCurrent() override
     {
@@ -114,6 +126,7 @@ private:
     double nextLoopMs_;
     double peakVolts_ = 0, largestVolts_ = 0;
     double stallAtMs_ = -1, stallForMs_ = 0, faultAtMs_ = -1;
+    double oscillateAtMs_ = -1, oscillationCounts_ = 0, oscillationHz_ = 0;
     bool taking_ = false, ranDry_ = false;
     int underruns_ = 0, dropped_ = 0, writes_ = 0;
     std::mt19937 random_;

@@ -126,6 +126,25 @@ TEST(SweepRun, AFaultFailsTheRunWithTheReason)
     EXPECT_LT(r.points.size(), 11u);
 }
 
+// An axis that swings on its own (its error no longer follows the sine) is
+// not measured: the point is tried again, then the sweep ends and says why,
+// instead of exciting the axis to the last point.
+TEST(SweepRun, AnAxisOscillatingOnItsOwnEndsTheSweep)
+{
+    KnownLoop loop;
+    FakeLoopDrive drive(loop, 0.3, 7);
+    drive.oscillateFrom(4000.0, 3000.0, 13.7);
+    std::atomic<bool> stop{false};
+    const SweepResult r = SweepRunner(
+                              drive, [&] { return drive.nowMs(); }, setupFor(loop))
+                              .run({}, stop);
+    EXPECT_EQ(r.outcome, SweepOutcome::Failed);
+    EXPECT_NE(r.message.find("oscillating on its own"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("3 tries"), std::string::npos) << r.message;
+    EXPECT_LT(r.points.size(), 11u);
+    for (const SweepPoint& p : r.points) EXPECT_GT(p.estimate.coherence, 0.9) << p.plan.hz;
+}
+
 TEST(SweepRun, StopEndsTheSineAtAZeroCrossingAndSaysSo)
 {
     KnownLoop loop;
