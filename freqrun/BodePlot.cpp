@@ -1,5 +1,7 @@
 #include "freqrun/BodePlot.h"
 
+#include "workbench/MapText.h"
+
 #include "freqrun/SweepRunColumns.h"
 #include "freqrun/SweepRunSet.h"
 #include "workbench/LegendBelow.h"
@@ -20,8 +22,6 @@ constexpr int LegendColumns = 3;
 constexpr double FrequencyMargin = 1.25;
 
 QVector<double> vec(const std::vector<double>& v) { return QVector<double>(v.begin(), v.end()); }
-
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // The points of `curve` where `marked` holds, as their own scatter, in `pen`.
 QCPGraph* markGraph(QCPAxisRect* rect, const std::vector<double>& hz, const std::vector<double>& value,
@@ -100,8 +100,8 @@ void BodePlot::setQuantities(const std::vector<LoopQuantity>& quantities)
 
 BodePlot::Column BodePlot::addColumn(QCPLayoutGrid& grid, int column, LoopQuantity q)
 {
-    const QString name = text(quantityName(q));
-    auto* title = new QCPTextElement(this, text(quantityMeaning(q)), QFont(font().family(), 10, QFont::Bold));
+    const QString name = mapText(quantityName(q));
+    auto* title = new QCPTextElement(this, mapText(quantityMeaning(q)), QFont(font().family(), 10, QFont::Bold));
     grid.addElement(0, column, title);
     Column c{new QCPAxisRect(this), new QCPAxisRect(this)};
     grid.addElement(1, column, c.magnitude);

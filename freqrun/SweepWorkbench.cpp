@@ -1,5 +1,7 @@
 #include "freqrun/SweepWorkbench.h"
 
+#include "workbench/MapText.h"
+
 #include "freqresp/SweepCsv.h"
 #include "freqrun/BodePlot.h"
 #include "freqrun/SweepRunColumns.h"
@@ -25,8 +27,6 @@ namespace {
 const QString RunsFilter = QStringLiteral("Frequency response runs (*.csv)");
 const QString CsvFilter = QStringLiteral("CSV (*.csv)");
 
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
 } // namespace
 
 SweepWorkbench::SweepWorkbench(QWidget* parent) : QWidget(parent)
@@ -38,7 +38,7 @@ SweepWorkbench::SweepWorkbench(QWidget* parent) : QWidget(parent)
     table_ = new QTableWidget(0, int(sweepRunColumns().size()), this);
     table_->setObjectName(QStringLiteral("SweepRuns"));
     QStringList titles;
-    for (const SweepRunColumn& c : sweepRunColumns()) titles << text(c.title);
+    for (const SweepRunColumn& c : sweepRunColumns()) titles << mapText(c.title);
     table_->setHorizontalHeaderLabels(titles);
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -66,9 +66,9 @@ QWidget* SweepWorkbench::buildButtons()
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(new QLabel(QStringLiteral("Show"), bar));
     for (const LoopQuantity q : LoopQuantities) {
-        auto* box = new QCheckBox(text(quantityName(q)), bar);
-        box->setObjectName(QStringLiteral("CheckShow") + text(quantityName(q)));
-        box->setToolTip(text(quantityMeaning(q)));
+        auto* box = new QCheckBox(mapText(quantityName(q)), bar);
+        box->setObjectName(QStringLiteral("CheckShow") + mapText(quantityName(q)));
+        box->setToolTip(mapText(quantityMeaning(q)));
         const auto& shown = plot_->quantities();
         box->setChecked(std::ranges::find(shown, q) != shown.end());
         connect(box, &QCheckBox::toggled, this, [this, q](bool on) { showQuantity(q, on); });

@@ -1,6 +1,6 @@
 #include "panel/EepromRegistersFrame.h"
 
-#include "panel/MapText.h"
+#include "workbench/MapText.h"
 
 #include "drive/DriveRegisterMap.h"
 #include "link/SpiLink.h"

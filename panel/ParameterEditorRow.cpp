@@ -1,6 +1,6 @@
 #include "panel/ParameterEditorRow.h"
 
-#include "panel/MapText.h"
+#include "workbench/MapText.h"
 
 #include <QKeyEvent>
 #include <QLabel>

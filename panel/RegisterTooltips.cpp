@@ -1,6 +1,6 @@
 #include "panel/RegisterTooltips.h"
 
-#include "panel/MapText.h"
+#include "workbench/MapText.h"
 
 #include <bit>
 

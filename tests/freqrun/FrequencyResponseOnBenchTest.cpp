@@ -4,6 +4,7 @@
 // point's amplitude, the loop's figures against its linear model. One sweep
 // per effective loop serves all the checks on it (one test, as CTest runs
 // each test in a process of its own).
+#include "BenchAxis.h"
 #include "drive/DriveRegisterMap.h"
 #include "drivesim/LoopResponse.h"
 #include "freqresp/LoopFigures.h"
@@ -23,7 +24,6 @@ namespace {
 using freqresp::decibels;
 using freqresp::LoopPoint;
 
-constexpr int32_t Axis = 4;         // a 6301 on the default bench
 constexpr int32_t FactoryMode = 26; // 1 ms servo loop, 4 points: 4 ms moves
 
 struct BenchSweep {
@@ -41,7 +41,7 @@ BenchSweep sweepOnBench(std::optional<double> loopMs, const QString& benchOption
     BenchSweep out;
     Session session(bench.link);
     session.open(Session::Poll::Off);
-    session.setAxis(Axis);
+    session.setAxis(SweptAxis);
     FrequencyResponseRun run(session);
     std::atomic<int> announced{0};
     QObject::connect(&run, &FrequencyResponseRun::pointMeasured, [&] { ++announced; });
@@ -51,12 +51,12 @@ BenchSweep sweepOnBench(std::optional<double> loopMs, const QString& benchOption
     out.announced = announced.load();
     {
         Lease lease = session.acquire(QStringLiteral("test"), LeaseKind::Handler);
-        out.modeAfter = lease.link().read(Axis, RegMode);
+        out.modeAfter = lease.link().read(SweptAxis, RegMode);
     }
     session.close();
     out.trace = bench.trace();
     for (const TraceEntry& t : out.trace) {
-        if (t.axis != Axis) continue;
+        if (t.axis != SweptAxis) continue;
         if (t.kind == 'H') out.underruns = healthCounter(t, "underruns");
         out.modeWrites += t.kind == 'W' && t.reg == RegMode;
     }

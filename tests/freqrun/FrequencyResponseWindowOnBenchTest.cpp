@@ -3,6 +3,7 @@
 // and fills the read-outs; Cancel runs the stop steps and puts the loop
 // back; a start that is refused says why and writes nothing. Few sweeps:
 // each streams for seconds.
+#include "BenchAxis.h"
 #include "drive/DriveRegisterMap.h"
 #include "freqrun/FrequencyResponseWindow.h"
 #include "freqrun/SweepRunColumns.h"
@@ -27,7 +28,6 @@ using zephan::test::TraceEntry;
 
 namespace {
 
-constexpr int32_t Axis = 4;         // a 6301 on the default bench
 constexpr int32_t FactoryMode = 26; // 1 ms servo loop, 4 points: 4 ms moves
 
 QString cell(QTableWidget* table, int row, std::string_view title)
@@ -44,12 +44,12 @@ struct BenchWindow {
     explicit BenchWindow(const QString& benchOptions = {}) : bench(benchOptions)
     {
         session.open(Session::Poll::Off);
-        session.setAxis(Axis);
+        session.setAxis(SweptAxis);
         Lease lease = session.acquire(QStringLiteral("test"), LeaseKind::Handler);
         EXPECT_TRUE(lease);
-        const int32_t mode = lease.link().read(Axis, RegMode);
+        const int32_t mode = lease.link().read(SweptAxis, RegMode);
         TuningContext& drive = session.context();
-        drive.DriveModel = lease.link().read(Axis, RegModel);
+        drive.DriveModel = lease.link().read(SweptAxis, RegModel);
         drive.LoopPeriodTicks = LoopPeriodTicks(loopCode(mode));
         drive.InterpolPoints = InterpolPoints(interpolCode(mode));
     }
@@ -58,7 +58,7 @@ struct BenchWindow {
     int32_t modeNow()
     {
         Lease lease = session.acquire(QStringLiteral("test"), LeaseKind::Handler);
-        return lease.link().read(Axis, RegMode);
+        return lease.link().read(SweptAxis, RegMode);
     }
     size_t writesInTrace(size_t from = 0) const
     {
@@ -83,7 +83,7 @@ class WindowOnBench : public ::testing::Test, protected BenchWindow {};
 
 TEST_F(WindowOnBench, ASweepShowsItsProgressByPointAndFillsTheReadOuts)
 {
-    EXPECT_EQ(namedChild<QLabel>(&window, "lblSweepAxis")->text(), QStringLiteral("Axis 4, drive 6301"));
+    EXPECT_EQ(namedChild<QLabel>(&window, "lblSweepAxis")->text(), QStringLiteral("SweptAxis 4, drive 6301"));
     EXPECT_TRUE(
         namedChild<QLabel>(&window, "lblSweepEstimate")->text().startsWith(QStringLiteral("Estimated time: about 1")));
     // What the window shows as each point arrives, read right after it took it in.

@@ -1,6 +1,7 @@
 // The gains proposed from a sweep measured on the bench, through the real
 // link library: they keep the limits they claim when assessed on their own,
 // and they reach the drive through the gain application and read back.
+#include "BenchAxis.h"
 #include "drive/DriveRegisterMap.h"
 #include "freqresp/GainAssessment.h"
 #include "freqrun/FrequencyResponseRun.h"
@@ -13,8 +14,6 @@
 
 namespace zephan::test {
 namespace {
-
-constexpr int32_t Axis = 4; // a 6301 at factory gains, 1 ms x 4 points
 
 void expectWithinLimits(const GainForecast& f, const freqresp::SuggestionLimits& limits)
 {
@@ -37,7 +36,7 @@ TEST(GainProposalOnBench, TheSuggestionKeepsItsLimitsAndIsWrittenAndReadBack)
     RealLinkOnBench bench;
     Session session(bench.link);
     session.open(Session::Poll::Off);
-    session.setAxis(Axis);
+    session.setAxis(SweptAxis);
     FrequencyResponseRun run(session);
     ASSERT_TRUE(run.start({}));
     ASSERT_TRUE(run.waitFor(120000));
@@ -49,7 +48,7 @@ TEST(GainProposalOnBench, TheSuggestionKeepsItsLimitsAndIsWrittenAndReadBack)
     const GainProposal p = proposeGains(response, limits);
     ASSERT_TRUE(p.best && p.suggested);
     EXPECT_TRUE(p.untrusted.empty()) << p.untrusted;
-    EXPECT_EQ(p.axis, Axis);
+    EXPECT_EQ(p.axis, SweptAxis);
     EXPECT_EQ(p.measuredGains, response.gains);
     EXPECT_EQ(p.suggested->gains, p.best->gains);
     // Assessed on its own against the same loop and limits, it meets them.
@@ -67,7 +66,7 @@ TEST(GainProposalOnBench, TheSuggestionKeepsItsLimitsAndIsWrittenAndReadBack)
     // The step is predicted at the drive's own interpolation.
     EXPECT_EQ(p.loop.timing.interpolPoints, 4);
 
-    GainApplication application(session, Axis, p.measuredGains);
+    GainApplication application(session, SweptAxis, p.measuredGains);
     const GainWriteOutcome out = application.apply(p.best->gains);
     EXPECT_TRUE(out.written) << out.failure.toStdString();
     EXPECT_EQ(out.held, std::optional(p.best->gains));

@@ -1,5 +1,6 @@
 #pragma once
-// The register map's texts, which are plain C++ strings, for the widgets.
+// Texts kept as plain C++ strings (the register map, the run tables' columns)
+// for the widgets.
 #include <QString>
 
 #include <string_view>
