@@ -25,6 +25,7 @@
 using namespace zephan;
 using zephan::test::namedChild;
 using zephan::test::TraceEntry;
+using zephan::test::SweptAxis;
 
 namespace {
 
