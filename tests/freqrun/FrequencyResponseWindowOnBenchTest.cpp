@@ -84,7 +84,7 @@ class WindowOnBench : public ::testing::Test, protected BenchWindow {};
 
 TEST_F(WindowOnBench, ASweepShowsItsProgressByPointAndFillsTheReadOuts)
 {
-    EXPECT_EQ(namedChild<QLabel>(&window, "lblSweepAxis")->text(), QStringLiteral("SweptAxis 4, drive 6301"));
+    EXPECT_EQ(namedChild<QLabel>(&window, "lblSweepAxis")->text(), QStringLiteral("Axis 4, drive 6301"));
     EXPECT_TRUE(
         namedChild<QLabel>(&window, "lblSweepEstimate")->text().startsWith(QStringLiteral("Estimated time: about 1")));
     // What the window shows as each point arrives, read right after it took it in.
