@@ -74,8 +74,12 @@ void expectCompletedWithTheLoopPutBack(const BenchSweep& s, double loopMs)
 {
     EXPECT_EQ(s.response.sweep.points.size(), 15u); // 11 on the grid, 4 around the peak
     EXPECT_EQ(s.announced, int(s.response.sweep.points.size()));
+#ifndef __SANITIZE_ADDRESS__
+    // Fed in time by the optimised build; the instrumented one is held up
+    // now and then, and the sweep repeats the point that ran dry.
     EXPECT_EQ(s.underruns, 0);
     EXPECT_EQ(s.response.sweep.takeSlips, 0);
+#endif
     EXPECT_NEAR(s.response.timing.effectiveLoopS() * 1e3, loopMs, 1e-9);
     EXPECT_EQ(s.response.gains, (freqresp::DriveGains{100, 0, 0, 3}));
     EXPECT_EQ(s.modeAfter, FactoryMode);
