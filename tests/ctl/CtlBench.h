@@ -2,6 +2,7 @@
 // A fixture for zephanctl on the bench: each run traces to its own file, and
 // the writes that reached the drives are read back from the trace.
 #include "CtlProcess.h"
+#include "drive/DriveRegisterMap.h"
 #include "support/BenchTrace.h"
 
 #include <QTemporaryDir>
@@ -20,6 +21,17 @@ struct Write {
 };
 
 inline void PrintTo(const Write& w, std::ostream* os) { *os << "W " << w.reg << " " << w.value; }
+
+// What reset-errors writes, in order, as the drive expects it.
+inline const std::vector<Write> ErrorResetWrites = {{RegComnd, ComndErrorResetBit},
+                                                    {RegFaults, 31},
+                                                    {RegStatus, 128 | 9},
+                                                    {RegPeakErrorCCW, 0},
+                                                    {RegPeakErrorCW, 0},
+                                                    {RegPeakVoltage, 0},
+                                                    {RegPeakCurrent, 0},
+                                                    {RegComnd, 0},
+                                                    {RegFaults, 31}};
 
 class Zephanctl : public testing::Test {
 protected:

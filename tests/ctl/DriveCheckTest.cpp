@@ -57,15 +57,6 @@ TEST_F(DriveCheck, ACommandOnALostOrGarbledDriveFailsAndWritesNothing)
 // garbled for a moment): its writes go on, and the check after it tells.
 TEST_F(DriveCheck, ADriveLostAroundTheWriteIsAFailureNotAValue)
 {
-    const std::vector<Write> errorReset = {{RegComnd, ComndErrorResetBit},
-                                           {RegFaults, 31},
-                                           {RegStatus, 128 | 9},
-                                           {RegPeakErrorCCW, 0},
-                                           {RegPeakErrorCW, 0},
-                                           {RegPeakVoltage, 0},
-                                           {RegPeakCurrent, 0},
-                                           {RegComnd, 0},
-                                           {RegFaults, 31}};
     const struct {
         const char* bench;
         QStringList args;
@@ -90,7 +81,7 @@ TEST_F(DriveCheck, ADriveLostAroundTheWriteIsAFailureNotAValue)
         {"unplug4=7f",
          {"reset-errors", "4"},
          "no drive on axis 4: it stopped answering; the order may not have been carried out",
-         errorReset,
+         ErrorResetWrites,
          7},
         // model, revision, the check, the save
         {"unplug4=4f",

@@ -20,15 +20,6 @@ QString joined(const QStringList& args) { return args.join(' '); }
 TEST_F(Zephanctl, CommandsTheirOutputWritesAndExitStatus)
 {
     const std::vector<Write> none;
-    const std::vector<Write> errorReset = {{RegComnd, ComndErrorResetBit},
-                                           {RegFaults, 31},
-                                           {RegStatus, 128 | 9},
-                                           {RegPeakErrorCCW, 0},
-                                           {RegPeakErrorCW, 0},
-                                           {RegPeakVoltage, 0},
-                                           {RegPeakCurrent, 0},
-                                           {RegComnd, 0},
-                                           {RegFaults, 31}};
     const struct {
         QString bench;
         QStringList args;
@@ -82,7 +73,7 @@ TEST_F(Zephanctl, CommandsTheirOutputWritesAndExitStatus)
         {{}, {"save-eeprom", "4", "--yes"}, 0, {"axis 4 saved to EEPROM"}, {}, {{RegEepromSave, SaveGuardWord}}},
         {{}, {"save-eeprom", "3", "--yes"}, 1, {}, "no drive on axis 3", none},
         {{}, {"reset", "4"}, 0, {}, {}, {{RegComnd, ComndDriveResetBit}}},
-        {{}, {"reset-errors", "4"}, 0, {"axis 4 faults and peaks cleared"}, {}, errorReset},
+        {{}, {"reset-errors", "4"}, 0, {"axis 4 faults and peaks cleared"}, {}, ErrorResetWrites},
         {{},
          {"status", "4"},
          0,
