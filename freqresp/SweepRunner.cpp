@@ -56,17 +56,10 @@ class DriveFailure : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string hzText(double hz)
+std::string twoDecimals(double value)
 {
     std::ostringstream s;
-    s << std::fixed << std::setprecision(2) << hz << " Hz";
-    return s.str();
-}
-
-std::string coherenceText(double coherence)
-{
-    std::ostringstream s;
-    s << std::fixed << std::setprecision(2) << coherence;
+    s << std::fixed << std::setprecision(2) << value;
     return s.str();
 }
 
@@ -341,9 +334,9 @@ private:
                         queue_.push_front({p.what.hz, p.what.aroundPeak, p.what.attempt + 1});
                         return;
                     }
-                    throw DriveFailure("at " + hzText(p.what.hz) + " the following error does not follow the sine " +
-                                       "(coherence " + coherenceText(point.estimate.coherence) + " on " +
-                                       std::to_string(MostAttempts) +
+                    throw DriveFailure("at " + twoDecimals(p.what.hz) +
+                                       " Hz the following error does not follow the sine " + "(coherence " +
+                                       twoDecimals(point.estimate.coherence) + " on " + std::to_string(MostAttempts) +
                                        " tries): the axis may be oscillating on its own; the sweep was stopped");
                 }
                 // Over the ceiling the loop may not have been linear: once
