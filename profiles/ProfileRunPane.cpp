@@ -4,6 +4,7 @@
 #include "profiles/ProfileRunFiles.h"
 #include "profiles/ProfileWarnings.h"
 #include "workbench/LegendBelow.h"
+#include "workbench/MapText.h"
 #include "workbench/RunStyle.h"
 
 #include <QCheckBox>
@@ -47,7 +48,7 @@ template <typename Columns>
 QStringList titlesOf(const Columns& columns)
 {
     QStringList titles;
-    for (const auto& c : columns) titles << QString::fromUtf8(c.title.data(), qsizetype(c.title.size()));
+    for (const auto& c : columns) titles << mapText(c.title);
     return titles;
 }
 

@@ -3,6 +3,7 @@
 #include "steptest/StepPlot.h"
 #include "steptest/StepRunColumns.h"
 #include "steptest/StepRunFiles.h"
+#include "workbench/MapText.h"
 #include "workbench/RunStyle.h"
 
 #include <QDoubleSpinBox>
@@ -38,8 +39,7 @@ StepWorkbench::StepWorkbench(QWidget* parent) : QWidget(parent)
     table_ = new QTableWidget(0, int(stepRunColumns().size()), this);
     table_->setObjectName("StepWorkbenchRuns");
     QStringList titles;
-    for (const StepRunColumn& c : stepRunColumns())
-        titles << QString::fromUtf8(c.title.data(), qsizetype(c.title.size()));
+    for (const StepRunColumn& c : stepRunColumns()) titles << mapText(c.title);
     table_->setHorizontalHeaderLabels(titles);
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
