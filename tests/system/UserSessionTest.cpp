@@ -14,6 +14,7 @@
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -74,6 +75,7 @@ protected:
     {
         SCOPED_TRACE(name);
         action();
+        SCOPED_TRACE("the run said: " + runStatus);
         check(newWrites());
         ++actions;
     }
@@ -94,6 +96,8 @@ protected:
     {
         click("btRunStep");
         waitFor([&] { return !bench.session.leased(); }, "the step run");
+        // What the window said of the run: it tells why a step was not reversed.
+        runStatus = child<QLabel>("lblRunStatus")->text().toStdString();
     }
 
     std::vector<Write> newWrites()
@@ -129,6 +133,7 @@ protected:
     PanelOnBench bench;
     size_t seen = 0;
     int actions = 0;
+    std::string runStatus;
 };
 
 TEST_F(UserSession, EveryWriteComesFromTheActionThatAskedForIt)

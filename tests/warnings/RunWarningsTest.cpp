@@ -41,6 +41,12 @@ TEST(IdleReads, OnlyStretchesNoSignalMakesCountAsALostDrive)
     std::fill(creptIntoMinusOne.begin() + 50, creptIntoMinusOne.end(), -1);
     for (size_t i = 40; i < 50; ++i) creptIntoMinusOne[i] = 1 - int32_t(i - 40) / 5;
 
+    // A fast signal read every 1 ms: it passes through -1 in 3 reads, moving
+    // 12 counts from read to read on either side.
+    std::vector<int32_t> fastThroughMinusOne(200, 0);
+    for (size_t i = 0; i < fastThroughMinusOne.size(); ++i)
+        fastThroughMinusOne[i] = i < 50 ? -1 - 12 * int32_t(50 - i) : i < 53 ? -1 : -1 + 12 * int32_t(i - 52);
+
     // Settled at -1 after a pause of 40 ms in the reads: the move there was the signal's.
     std::vector<int32_t> settledAfterAStall(200, 300);
     std::fill(settledAfterAStall.begin() + 50, settledAfterAStall.end(), -1);
@@ -66,6 +72,8 @@ TEST(IdleReads, OnlyStretchesNoSignalMakesCountAsALostDrive)
     EXPECT_EQ(kinds(idleReadWarnings(stalled, settledAfterAStall, true)),
               (std::vector<WarningKind>{WarningKind::DriveLost}))
         << "but gone at the end";
+    EXPECT_TRUE(idleReadWarnings(evenTimes(200, 1.0), fastThroughMinusOne, false).all().empty())
+        << "a fast signal read sparsely is no restart";
     for (const Case& c : cases) {
         const RunWarnings w = idleReadWarnings(evenTimes(c.values.size()), c.values, c.goneAtEnd);
         EXPECT_EQ(kinds(w), c.expected) << c.name;
