@@ -31,7 +31,6 @@ fuzz_one() {
 # take one bound instead of three.
 pids=()
 for target in "${targets[@]}"; do
-    echo "fuzz_$target: ${seconds} s"
     fuzz_one "$target" &
     pids+=($!)
 done
@@ -40,6 +39,7 @@ for i in "${!targets[@]}"; do
     target=${targets[$i]}
     status=0
     wait "${pids[$i]}" || status=$?
+    echo "fuzz_$target: ${seconds} s"
     grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|Done)' "$build/fuzz_$target.log" || true
     if ((status != 0)); then
         tail -n 40 "$build/fuzz_$target.log"
