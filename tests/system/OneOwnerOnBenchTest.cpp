@@ -19,18 +19,18 @@
 namespace zephan::test {
 namespace {
 
-constexpr int32_t Axis = 4;
+constexpr int32_t OwnedAxis = 4;
 constexpr int StepSize = 700;
 
 TEST(OneOwnerOnBench, AStepClickedThroughAProfileRunWaitsForItsLastFrame)
 {
     RealLinkOnBench bench;
     Session session(bench.link); // the bench opened the link; the test runs no poll
-    session.context().CurrentAxis = Axis;
-    ASSERT_TRUE(bench.openOnKnownDrive(Axis, session.context()));
+    session.context().CurrentAxis = OwnedAxis;
+    ASSERT_TRUE(bench.openOnKnownDrive(OwnedAxis, session.context()));
     {
         const Lease lease = session.acquire("test", LeaseKind::Handler);
-        const int32_t reg21 = lease.link().read(Axis, RegMode);
+        const int32_t reg21 = lease.link().read(OwnedAxis, RegMode);
         session.context().LoopPeriodTicks = LoopPeriodTicks(loopCode(reg21));
         session.context().InterpolPoints = InterpolPoints(interpolCode(reg21));
     }

@@ -22,7 +22,7 @@
 namespace zephan::test {
 namespace {
 
-using Write = std::pair<int32_t, int64_t>;
+using WrittenValue = std::pair<int32_t, int64_t>;
 
 class ParameterSetsOnBench : public ::testing::Test {
 protected:
@@ -52,9 +52,9 @@ protected:
     }
 
     // The writes on `axis` in the trace from line `from` on.
-    std::vector<Write> writesSince(size_t from, int axis = 4) const
+    std::vector<WrittenValue> writesSince(size_t from, int axis = 4) const
     {
-        std::vector<Write> writes;
+        std::vector<WrittenValue> writes;
         const std::vector<TraceEntry> trace = bench.trace();
         for (size_t i = from; i < trace.size(); ++i)
             if (trace[i].kind == 'W' && trace[i].axis == axis) writes.push_back({trace[i].reg, trace[i].value});
@@ -95,7 +95,8 @@ TEST_F(ParameterSetsOnBench, LoadingWritesExactlyTheChangedRegistersAndThePanelS
     ASSERT_EQ(dialogs.previews.size(), 2u);
     EXPECT_TRUE(dialogs.previews[1].writes);
     EXPECT_EQ(dialogs.previews[1].changes, expected);
-    EXPECT_EQ(writesSince(mark), (std::vector<Write>{{RegKp, 100}, {RegKi, 0}, {RegKd, 0}, {RegMode, savedMode}}));
+    EXPECT_EQ(writesSince(mark),
+              (std::vector<WrittenValue>{{RegKp, 100}, {RegKi, 0}, {RegKd, 0}, {RegMode, savedMode}}));
     EXPECT_FALSE(dialogs.last().problem) << dialogs.last().text.toStdString();
     EXPECT_TRUE(dialogs.last().text.contains("Nothing was stored in EEPROM"));
     EXPECT_EQ(dialogs.saveOffers, (std::vector<int32_t>{4})) << "declined: nothing saved";
@@ -129,7 +130,7 @@ TEST_F(ParameterSetsOnBench, TheCommandRegisterKeepsItsOtherBitsAndNeverResets)
     dialogs.agreeToWrite = true;
     const size_t mark = bench.trace().size();
     commands.loadParameters();
-    EXPECT_EQ(writesSince(mark), (std::vector<Write>{{RegComnd, 128 | 32 | OtherBits}}));
+    EXPECT_EQ(writesSince(mark), (std::vector<WrittenValue>{{RegComnd, 128 | 32 | OtherBits}}));
 }
 
 TEST_F(ParameterSetsOnBench, AFileOfAnotherModelWritesNothingWhenTheAnswerIsNo)
@@ -230,7 +231,7 @@ TEST_F(ParameterSetsOnBench, CopyingReadsOneAxisAndWritesTheDifferencesToTheOthe
     commands.copyToAxis();
     ASSERT_EQ(dialogs.previews.size(), 1u);
     EXPECT_EQ(dialogs.previews[0].changes, (std::vector<ParameterChange>{{RegKp, 100, 321}, {RegKdi, 3, 5}}));
-    EXPECT_EQ(writesSince(mark, 1), (std::vector<Write>{{RegKp, 321}, {RegKdi, 5}}));
+    EXPECT_EQ(writesSince(mark, 1), (std::vector<WrittenValue>{{RegKp, 321}, {RegKdi, 5}}));
     EXPECT_TRUE(writesSince(mark, 4).empty());
     EXPECT_FALSE(bench.context.ReloadPending) << "the panel shows axis 4, which did not change";
     EXPECT_EQ(bench.linkOnBench.link.read(1, RegKp), 321);
@@ -285,10 +286,10 @@ TEST(ParameterTransferOnBench, ADriveUnpluggedMidTransferStopsItAndTheReportName
     EXPECT_TRUE(summary.contains("Written: Kp, Ki")) << summary.toStdString();
     EXPECT_TRUE(summary.contains("Not written: Kd, KdIndex")) << summary.toStdString();
 
-    std::vector<Write> writes;
+    std::vector<WrittenValue> writes;
     for (const TraceEntry& t : bench.trace())
         if (t.kind == 'W') writes.push_back({t.reg, t.value});
-    EXPECT_EQ(writes, (std::vector<Write>{{RegKp, 200}, {RegKi, 3}}));
+    EXPECT_EQ(writes, (std::vector<WrittenValue>{{RegKp, 200}, {RegKi, 3}}));
 }
 
 // A transfer run holds the link from its start to its last frame, and a stop

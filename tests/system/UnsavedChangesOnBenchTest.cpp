@@ -23,7 +23,7 @@ namespace {
 
 const std::string Question = "Unsaved changes: Discard the unsaved changes of axis 4?";
 
-size_t writesIn(const std::vector<TraceEntry>& trace)
+size_t writeCount(const std::vector<TraceEntry>& trace)
 {
     return static_cast<size_t>(
         std::count_if(trace.begin(), trace.end(), [](const TraceEntry& e) { return e.kind == 'W'; }));
@@ -87,7 +87,7 @@ TEST_P(DiscardQuestion, NoWritesNothingAndYesGoesOn)
 {
     const auto& [act, yes] = GetParam();
     editKp();
-    const size_t writesBefore = writesIn(bench.trace());
+    const size_t writesBefore = writeCount(bench.trace());
     bench.prompt.refuse = !yes;
 
     act.run(bench);
@@ -96,7 +96,7 @@ TEST_P(DiscardQuestion, NoWritesNothingAndYesGoesOn)
     EXPECT_EQ(bench.prompt.seen.front(), act.question);
     if (!yes) {
         EXPECT_EQ(bench.prompt.seen.size(), 1u) << "a No asks nothing further";
-        EXPECT_EQ(writesIn(bench.trace()), writesBefore) << "a No writes nothing";
+        EXPECT_EQ(writeCount(bench.trace()), writesBefore) << "a No writes nothing";
         EXPECT_TRUE(markerShown());
         EXPECT_TRUE(bench.session.isOpen());
         EXPECT_EQ(bench.session.axis(), 4);
@@ -110,7 +110,7 @@ TEST_P(DiscardQuestion, NoWritesNothingAndYesGoesOn)
         EXPECT_EQ(bench.prompt.seen.size(), 1u);
         return;
     }
-    EXPECT_GT(writesIn(bench.trace()), writesBefore) << "the act went on";
+    EXPECT_GT(writeCount(bench.trace()), writesBefore) << "the act went on";
     EXPECT_FALSE(bench.session.unsaved().anyAxis());
     EXPECT_FALSE(markerShown());
 }
