@@ -14,17 +14,19 @@ phase() {
     echo "== $name: $((SECONDS - start)) s"
 }
 
-phase "build" ./scripts/setup.sh build -DZEPHAN_WERROR=ON
+# Line tables (-g1) are all a backtrace needs; full debug information makes
+# every object larger and the build a fifth slower.
+phase "build" ./scripts/setup.sh build -DZEPHAN_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 phase "tests" bash -c 'cd build && ctest --output-on-failure -j2'
 
-# Line tables are all the sanitizers' reports need; full debug information
-# only makes the objects larger and the links slower.
+# Line tables again: all the sanitizers' reports need.
 phase "sanitizer build" ./scripts/setup.sh build-sanitize -DZEPHAN_SANITIZE=ON -DZEPHAN_BUILD_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DZEPHAN_WERROR=ON
 # Two tests preload the virtual ppdev port ahead of the sanitizer runtime.
 phase "sanitizer tests" bash -c 'cd build-sanitize && ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 \
     UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2'
 
-# Fuzz targets, a bounded time each.
+# Fuzz targets, side by side for a bounded time.
 phase "fuzz" ./scripts/fuzz.sh
 echo "== all: $SECONDS s"
