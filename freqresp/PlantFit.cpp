@@ -94,8 +94,8 @@ std::string applyProblem(const PlantFit& fit, int pointsPerDecade)
     if (!(fit.rmsLogError > MostTrustedFitError) || pointsPerDecade >= DenseSweepPointsPerDecade) return {};
     return "the model does not hold the measured plant (misfit " +
            std::to_string(int(std::lround(100 * fit.rmsLogError))) +
-           " %): a resonance between the points would go unseen; measure with --points-per-decade " +
-           std::to_string(DenseSweepPointsPerDecade) + " before applying";
+           " %): a resonance between the points would go unseen; measure with " +
+           std::to_string(DenseSweepPointsPerDecade) + " points per decade before applying";
 }
 
 } // namespace zephan::freqresp

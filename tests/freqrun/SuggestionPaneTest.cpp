@@ -62,6 +62,10 @@ TEST_F(SuggestionPaneTest, AnUntrustedFitRefusesApplyAndSaysWhy)
     EXPECT_FALSE(reason->isHidden());
     EXPECT_TRUE(reason->text().contains(QStringLiteral("does not hold the measured plant")))
         << reason->text().toStdString();
+    // What to do next, in the window's own terms: no command-line option.
+    EXPECT_TRUE(reason->text().contains(QStringLiteral("measure with 20 points per decade")))
+        << reason->text().toStdString();
+    EXPECT_FALSE(reason->text().contains(QStringLiteral("--"))) << reason->text().toStdString();
     EXPECT_FALSE(button("btApply")->isEnabled());
     pane.apply(); // asked anyway: refused, and nothing asked or written
     EXPECT_TRUE(asked.empty());
