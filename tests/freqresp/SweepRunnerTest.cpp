@@ -28,6 +28,15 @@ SweepSetup setupFor(const KnownLoop& loop)
     return setup;
 }
 
+// A sweep on `drive`'s virtual clock, run to its end without a stop.
+SweepResult sweepToTheEnd(FakeLoopDrive& drive, const SweepSetup& setup)
+{
+    std::atomic<bool> stop{false};
+    return SweepRunner(
+               drive, [&] { return drive.nowMs(); }, setup)
+        .run({}, stop);
+}
+
 struct RunCase {
     const char* name;
     int points;
@@ -95,10 +104,7 @@ TEST(SweepRun, RepeatsAPointWhoseTakesSlipped)
     KnownLoop loop;
     FakeLoopDrive drive(loop, 0.5, 3);
     drive.stallAt(7000.0, 120.0); // the PC held up for longer than the buffer lasts
-    std::atomic<bool> stop{false};
-    const SweepResult r = SweepRunner(
-                              drive, [&] { return drive.nowMs(); }, setupFor(loop))
-                              .run({}, stop);
+    const SweepResult r = sweepToTheEnd(drive, setupFor(loop));
     ASSERT_EQ(r.outcome, SweepOutcome::Completed) << r.message;
     EXPECT_GE(drive.underruns(), 1);
     EXPECT_GE(r.takeSlips, 1);
@@ -117,10 +123,7 @@ TEST(SweepRun, AFaultFailsTheRunWithTheReason)
     KnownLoop loop;
     FakeLoopDrive drive(loop, 0.2, 5);
     drive.faultAt(5000.0);
-    std::atomic<bool> stop{false};
-    const SweepResult r = SweepRunner(
-                              drive, [&] { return drive.nowMs(); }, setupFor(loop))
-                              .run({}, stop);
+    const SweepResult r = sweepToTheEnd(drive, setupFor(loop));
     EXPECT_EQ(r.outcome, SweepOutcome::Failed);
     EXPECT_NE(r.message.find("fault"), std::string::npos) << r.message;
     EXPECT_LT(r.points.size(), 11u);
@@ -134,10 +137,7 @@ TEST(SweepRun, AnAxisOscillatingOnItsOwnEndsTheSweep)
     KnownLoop loop;
     FakeLoopDrive drive(loop, 0.3, 7);
     drive.oscillateFrom(4000.0, 3000.0, 13.7);
-    std::atomic<bool> stop{false};
-    const SweepResult r = SweepRunner(
-                              drive, [&] { return drive.nowMs(); }, setupFor(loop))
-                              .run({}, stop);
+    const SweepResult r = sweepToTheEnd(drive, setupFor(loop));
     EXPECT_EQ(r.outcome, SweepOutcome::Failed);
     EXPECT_NE(r.message.find("oscillating on its own"), std::string::npos) << r.message;
     EXPECT_NE(r.message.find("3 tries"), std::string::npos) << r.message;
@@ -172,14 +172,11 @@ TEST(SweepRun, StopEndsTheSineAtAZeroCrossingAndSaysSo)
 TEST(SweepRun, HoldsThePeakCurrentUnderItsCeilingAndMarksPointsOverIt)
 {
     KnownLoop loop;
-    std::atomic<bool> stop{false};
     SweepSetup setup = setupFor(loop);
     setup.settings.refinementPoints = 0;
     setup.peakCurrentCeilingCounts = 1e9; // read, never binding
     FakeLoopDrive free(loop, 0.3, 21);
-    const SweepResult unbounded = SweepRunner(
-                                      free, [&] { return free.nowMs(); }, setup)
-                                      .run({}, stop);
+    const SweepResult unbounded = sweepToTheEnd(free, setup);
     ASSERT_EQ(unbounded.outcome, SweepOutcome::Completed) << unbounded.message;
     int32_t largest = 0;
     for (const SweepPoint& p : unbounded.points) {
@@ -190,9 +187,7 @@ TEST(SweepRun, HoldsThePeakCurrentUnderItsCeilingAndMarksPointsOverIt)
 
     setup.peakCurrentCeilingCounts = 0.4 * largest;
     FakeLoopDrive held(loop, 0.3, 21);
-    const SweepResult r = SweepRunner(
-                              held, [&] { return held.nowMs(); }, setup)
-                              .run({}, stop);
+    const SweepResult r = sweepToTheEnd(held, setup);
     ASSERT_EQ(r.outcome, SweepOutcome::Completed) << r.message;
     ASSERT_EQ(r.points.size(), unbounded.points.size());
     int heldPoints = 0, over = 0;
@@ -275,10 +270,7 @@ TEST(SweepRun, RefusesWhatItCannotRunBeforeWritingAMove)
          {Refused{"short loop", shortLoop, "no time to read"}, Refused{"too high", tooHigh, "half the move rate"},
           Refused{"backwards", backwards, "higher one"}, Refused{"no travel", noTravel, "travel limit"}}) {
         FakeLoopDrive drive(loop, 0.2, 1);
-        std::atomic<bool> stop{false};
-        const SweepResult r = SweepRunner(
-                                  drive, [&] { return drive.nowMs(); }, c.setup)
-                                  .run({}, stop);
+        const SweepResult r = sweepToTheEnd(drive, c.setup);
         EXPECT_EQ(r.outcome, SweepOutcome::Failed) << c.why;
         EXPECT_NE(r.message.find(c.expect), std::string::npos) << c.why << ": " << r.message;
         EXPECT_EQ(drive.writes(), 0) << c.why;
@@ -286,10 +278,7 @@ TEST(SweepRun, RefusesWhatItCannotRunBeforeWritingAMove)
     // A buffer already full: another stream is running.
     FakeLoopDrive busy(loop, 0.2, 1);
     busy.fillBuffer();
-    std::atomic<bool> stop{false};
-    const SweepResult r = SweepRunner(
-                              busy, [&] { return busy.nowMs(); }, setupFor(loop))
-                              .run({}, stop);
+    const SweepResult r = sweepToTheEnd(busy, setupFor(loop));
     EXPECT_EQ(r.outcome, SweepOutcome::Failed);
     EXPECT_NE(r.message.find("another stream"), std::string::npos) << r.message;
 }
