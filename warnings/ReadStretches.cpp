@@ -1,5 +1,6 @@
 #include "warnings/ReadStretches.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -13,16 +14,22 @@ constexpr int32_t IdleValue = -1;
 // any signal may have moved that far: no jump is proven there.
 constexpr double JumpWithinMs = 2.0;
 
-int64_t moveBetween(int32_t from, int32_t to) { return std::abs(int64_t(from) - int64_t(to)); }
-
-// A jump from `from` to `to` that no signal makes: larger than `limit`, and
-// more than twice the signal's own move over the neighbouring pair of reads
-// (`before`, where there is one): read sparsely, a fast signal passing
-// through -1 moves that much from read to read anyway.
-bool jumps(double fromMs, int32_t from, double toMs, int32_t to, int32_t limit, std::optional<int64_t> before)
+// The signal's move from read `i` to read `i + 1`: none where either lies
+// outside the run, or across a longer pause.
+std::optional<int64_t> moveAfter(std::span<const double> timesMs, std::span<const int32_t> values, std::ptrdiff_t i)
 {
-    const int64_t move = moveBetween(from, to);
-    return toMs - fromMs <= JumpWithinMs && move > limit && (!before || move > 2 * *before);
+    if (i < 0 || i + 1 >= std::ptrdiff_t(values.size()) || timesMs[i + 1] - timesMs[i] > JumpWithinMs)
+        return std::nullopt;
+    return std::abs(int64_t(values[i + 1]) - int64_t(values[i]));
+}
+
+// A move into or out of a stretch that no signal makes: larger than `limit`,
+// and more than twice the signal's own move over the neighbouring pair of
+// reads (where there is one): read sparsely, a fast signal passing through
+// -1 moves that much from read to read anyway.
+bool isJump(std::optional<int64_t> move, std::optional<int64_t> neighbour, int32_t limit)
+{
+    return move && *move > limit && (!neighbour || *move > 2 * *neighbour);
 }
 
 } // namespace
@@ -32,6 +39,8 @@ RunWarnings idleReadWarnings(std::span<const double> timesMs, std::span<const in
 {
     RunWarnings warnings;
     const size_t n = std::min(timesMs.size(), values.size());
+    timesMs = timesMs.first(n);
+    values = values.first(n);
     for (size_t first = 0; first < n;) {
         if (values[first] != IdleValue) {
             ++first;
@@ -40,19 +49,11 @@ RunWarnings idleReadWarnings(std::span<const double> timesMs, std::span<const in
         size_t end = first;
         while (end < n && values[end] == IdleValue) ++end;
         const bool toEnd = end == n;
-        // The signal's move over the pair of reads before the stretch and after it.
-        const auto movedBefore = [&]() -> std::optional<int64_t> {
-            if (first < 2 || timesMs[first - 1] - timesMs[first - 2] > JumpWithinMs) return std::nullopt;
-            return moveBetween(values[first - 2], values[first - 1]);
-        };
-        const auto movedAfter = [&]() -> std::optional<int64_t> {
-            if (end + 1 >= n || timesMs[end + 1] - timesMs[end] > JumpWithinMs) return std::nullopt;
-            return moveBetween(values[end], values[end + 1]);
-        };
-        const bool enteredByJump = first > 0 && jumps(timesMs[first - 1], values[first - 1], timesMs[first], IdleValue,
-                                                      rules.jumpCounts, movedBefore());
+        const auto in = std::ptrdiff_t(first), out = std::ptrdiff_t(end);
+        const bool enteredByJump =
+            isJump(moveAfter(timesMs, values, in - 1), moveAfter(timesMs, values, in - 2), rules.jumpCounts);
         const bool leftByJump =
-            !toEnd && jumps(timesMs[end - 1], IdleValue, timesMs[end], values[end], rules.jumpCounts, movedAfter());
+            isJump(moveAfter(timesMs, values, out - 1), moveAfter(timesMs, values, out), rules.jumpCounts);
         const double lastedMs = (toEnd ? timesMs[end - 1] : timesMs[end]) - timesMs[first];
         const bool longEnough = int(end - first) >= rules.minReads || lastedMs >= rules.minMs;
         const bool noSignal = longEnough && (enteredByJump || leftByJump || (toEnd && goneAtEnd));
