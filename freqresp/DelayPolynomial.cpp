@@ -1,7 +1,5 @@
 #include "freqresp/DelayPolynomial.h"
 
-#include <Eigen/Eigenvalues>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -42,20 +40,27 @@ DelayPolynomial DelayPolynomial::scaled(double factor) const
     return out;
 }
 
-// The roots in z of sum c_k z^-k are those of sum c_k z^(N-k): the
-// eigenvalues of its companion matrix.
+// The roots in z of sum c_k z^-k are those of sum c_k z^(N-k). The step-down
+// (Schur-Cohn) recursion peels one reflection coefficient off per degree;
+// every root lies inside the unit circle exactly when each has a magnitude
+// below 1. Quadratic in the degree, where an eigen solver of the companion
+// matrix is cubic and dominated the gain search.
 bool DelayPolynomial::rootsInsideUnitCircle() const
 {
     size_t order = coefficients.size();
     while (order > 1 && coefficients[order - 1] == 0.0) --order;
     if (order == 0 || coefficients[0] == 0.0) throw std::invalid_argument("polynomial without a z^0 term");
-    const int n = int(order) - 1;
-    if (n == 0) return true;
-    Eigen::MatrixXd companion = Eigen::MatrixXd::Zero(n, n);
-    for (int k = 0; k < n; ++k) companion(0, k) = -coefficients[size_t(k) + 1] / coefficients[0];
-    for (int k = 1; k < n; ++k) companion(k, k - 1) = 1.0;
-    const Eigen::VectorXcd roots = companion.eigenvalues();
-    return (roots.array().abs() < 1.0).all();
+    std::vector<double> a(coefficients.begin(), coefficients.begin() + std::ptrdiff_t(order));
+    for (double& c : a) c /= coefficients[0];
+    for (size_t n = order - 1; n > 0; --n) {
+        const double k = a[n];
+        if (!(std::abs(k) < 1.0)) return false;
+        std::vector<double> lower(n);
+        lower[0] = 1.0;
+        for (size_t i = 1; i < n; ++i) lower[i] = (a[i] - k * a[n - i]) / (1.0 - k * k);
+        a = std::move(lower);
+    }
+    return true;
 }
 
 std::vector<double> DelayFraction::filter(const std::vector<double>& input) const

@@ -39,6 +39,7 @@ double between(const std::vector<double>& y, const Crossing& c)
 std::vector<double> unwrappedDegrees(const std::vector<Complex>& values)
 {
     std::vector<double> phase;
+    phase.reserve(values.size());
     for (const Complex& v : values) {
         double p = degrees(v);
         if (!phase.empty()) p += 360.0 * std::round((phase.back() - p) / 360.0);
@@ -70,14 +71,17 @@ LoopFigures loopFigures(const std::vector<LoopPoint>& points)
 {
     LoopFigures figures;
     if (points.empty()) return figures;
+    // The gain search calls this thousands of times: one allocation per curve.
     std::vector<double> hz, loopDb, tDb, sDb;
     std::vector<Complex> loop;
+    for (auto* curve : {&hz, &loopDb, &tDb, &sDb}) curve->reserve(points.size());
+    loop.reserve(points.size());
     for (const LoopPoint& p : points) {
         hz.push_back(p.hz);
         loop.push_back(p.openLoop());
-        loopDb.push_back(decibels(std::abs(loop.back())));
         tDb.push_back(decibels(std::abs(p.complementary())));
         sDb.push_back(decibels(std::abs(p.sensitivity)));
+        loopDb.push_back(tDb.back() - sDb.back()); // |L| = |T| / |S|
     }
     const std::vector<double> phase = unwrappedDegrees(loop);
 

@@ -15,6 +15,7 @@ std::vector<double> logSpacedHz(double fromHz, double toHz, int count)
     if (count < 1) return hz;
     if (count == 1) return {fromHz};
     const double step = std::log(toHz / fromHz) / (count - 1);
+    hz.reserve(size_t(count));
     for (int i = 0; i < count; ++i) hz.push_back(fromHz * std::exp(step * i));
     return hz;
 }

@@ -36,6 +36,7 @@ LoopPoint LoopPrediction::at(double hz) const { return LoopPoint::fromOpenLoop(h
 std::vector<LoopPoint> LoopPrediction::response(const std::vector<double>& hz) const
 {
     std::vector<LoopPoint> points;
+    points.reserve(hz.size());
     for (double f : hz) points.push_back(at(f));
     return points;
 }

@@ -8,6 +8,7 @@ std::vector<LoopPoint> LoopUnderDesign::onMeasured(const DriveGains& gains) cons
 {
     const ControlLaw c = law(gains);
     std::vector<LoopPoint> points;
+    points.reserve(measured.size());
     for (const MeasuredPlantPoint& p : measured) points.push_back(LoopPoint::fromOpenLoop(p.hz, c.at(p.hz) * p.plant));
     std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.hz < b.hz; });
     return points;

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
 namespace zephan::freqresp {
 namespace {
 
@@ -38,6 +41,49 @@ KnownLoop knownLoop(const ModelCase& c)
 LoopPrediction predictionOf(const KnownLoop& loop, const DriveGains& gains)
 {
     return {ControlLaw(gains, loop.servoS, loop.supply), PlantModel{loop.plantGain, loop.pole, 0, loop.servoS}};
+}
+
+// The polynomial in z^-1 whose roots in z are `roots` (a complex root
+// stands for its conjugate pair), scaled by `lead`.
+DelayPolynomial withRoots(const std::vector<Complex>& roots, double lead)
+{
+    DelayPolynomial p{{lead}};
+    for (const Complex& r : roots)
+        p = r.imag() == 0.0 ? p * DelayPolynomial{{1.0, -r.real()}}
+                            : p * DelayPolynomial{{1.0, -2.0 * r.real(), std::norm(r)}};
+    return p;
+}
+
+TEST(DelayPolynomialRoots, InsideTheUnitCircleOnlyWhenEveryRootIs)
+{
+    const Complex nearOne = std::polar(0.999, 0.3), pastOne = std::polar(1.001, 0.3);
+    const struct {
+        const char* name;
+        std::vector<Complex> roots;
+        double lead;
+        bool inside;
+    } cases[] = {
+        {"a constant", {}, 2.0, true},
+        {"one real root", {0.5}, 1.0, true},
+        {"a negative root just inside", {-0.999}, 3.0, true},
+        {"a root on the circle", {1.0}, 1.0, false},
+        {"a root just outside", {-1.001}, 1.0, false},
+        {"a pair just inside", {nearOne}, -0.5, true},
+        {"a pair just outside", {pastOne}, 1.0, false},
+        {"many inside, as a loop with a wide derivative",
+         {0.9, 0.95, -0.3, std::polar(0.97, 0.05), std::polar(0.8, 1.0), std::polar(0.6, 2.5), std::polar(0.99, 0.2),
+          std::polar(0.5, 1.7), std::polar(0.3, 0.7), 0.2, -0.7, std::polar(0.9, 2.9)},
+         1e-3,
+         true},
+        {"many inside and one outside",
+         {0.9, 0.95, -0.3, std::polar(0.97, 0.05), std::polar(0.8, 1.0), 1.02, std::polar(0.99, 0.2)},
+         1.0,
+         false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(withRoots(c.roots, c.lead).rootsInsideUnitCircle(), c.inside) << c.name;
+    // Trailing zeros add no roots; a missing z^0 term is refused.
+    EXPECT_TRUE((DelayPolynomial{{1.0, -0.5, 0.0, 0.0}}.rootsInsideUnitCircle()));
+    EXPECT_THROW((DelayPolynomial{{0.0, 1.0}}.rootsInsideUnitCircle()), std::invalid_argument);
 }
 
 class LoopModel : public ::testing::TestWithParam<ModelCase> {};
