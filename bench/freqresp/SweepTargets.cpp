@@ -4,7 +4,8 @@
 // its linear model, the streaming time and the underruns; then the gain
 // suggestion per axis and plant, its margins on the model, on the measured
 // plant and measured again after applying it, and the step overshoot the
-// program measures at 50 and 200 steps. Prints one line per case.
+// program measures at 50 and 200 steps. Prints one line per case; with
+// --points each point under it, with --only TEXT the cases named with TEXT.
 #include "drive/DriveRegisterMap.h"
 #include "drivesim/BenchOptions.h"
 #include "drivesim/LoopResponse.h"
@@ -141,6 +142,20 @@ std::string figure(const std::optional<double>& v)
     return text;
 }
 
+bool listPoints = false; // --points: each point against the bench, for finding where a case misses
+QString onlyCases;       // --only TEXT: the cases whose name holds TEXT ("axis 1", "Ki10", "leadscrew")
+
+std::string caseName(const Case& c)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "axis %d %-10s %-20s %.0f ms", c.axis,
+                  c.plant.empty() ? "motor" : c.plant.substr(c.plant.find('=') + 1).c_str(), gainsName(c.gains).c_str(),
+                  c.loopMs);
+    return text;
+}
+
+bool wanted(const Case& c) { return onlyCases.isEmpty() || QString::fromStdString(caseName(c)).contains(onlyCases); }
+
 // S and T against the bench tick by tick, figures against its linear model.
 freqresp::LoopFigures printMeasurement(const Case& c, const Outcome& o)
 {
@@ -155,6 +170,14 @@ freqresp::LoopFigures printMeasurement(const Case& c, const Outcome& o)
             own = drivesim::measuredSensitivity(setup, p.plan.hz, amplitude /= 2.0);
         const auto bench = own.s;
         const auto s = p.estimate.sensitivity;
+        if (listPoints)
+            std::printf(
+                "    %6.2f Hz %6.1f counts%s%s | S %6.2f dB %6.1f deg, bench %6.2f dB %6.1f deg (at %.1f counts) | "
+                "residual %.1f, coherence %.4f, tries %d\n",
+                p.plan.hz, p.amplitudeSteps * r.countsPerStep, p.atTravelLimit ? " travel" : "",
+                p.currentHeld ? " held" : "", freqresp::decibels(std::abs(s)), std::arg(s) * 180 / std::numbers::pi,
+                freqresp::decibels(std::abs(bench)), std::arg(bench) * 180 / std::numbers::pi, amplitude,
+                p.estimate.residualCounts, p.estimate.coherence, p.attempts);
         sDb = std::max(sDb, std::abs(freqresp::decibels(std::abs(s / bench))));
         sDeg = std::max(sDeg, std::abs(std::arg(s / bench)) * 180 / std::numbers::pi);
         if (freqresp::decibels(std::abs(1.0 - bench)) < -20.0) continue;
@@ -173,20 +196,18 @@ freqresp::LoopFigures printMeasurement(const Case& c, const Outcome& o)
     const std::optional<double> bwRatio = m.bandwidthHz && b.bandwidthHz
                                               ? std::optional<double>(100.0 * (*m.bandwidthHz / *b.bandwidthHz - 1.0))
                                               : std::nullopt;
-    std::printf(
-        "axis %d %-10s %-20s %.0f ms | %2zu pts %5.1f s underruns %ld slips %d | S %.2f dB %.1f deg | T %.2f dB "
-        "%.1f deg | bw %s Hz (%s %%) pm %s (%s) gm %s (%s) |S| %s (%s) %s\n",
-        c.axis, c.plant.empty() ? "motor" : c.plant.substr(c.plant.find('=') + 1).c_str(), gainsName(c.gains).c_str(),
-        c.loopMs, r.sweep.points.size(), r.sweep.streamingMs / 1000.0, o.underruns, r.sweep.takeSlips, sDb, sDeg, tDb,
-        tDeg, figure(m.bandwidthHz).c_str(), figure(bwRatio).c_str(), figure(m.phaseMarginDeg).c_str(),
-        figure(diff(m.phaseMarginDeg, b.phaseMarginDeg)).c_str(), figure(m.gainMarginDb).c_str(),
-        figure(diff(m.gainMarginDb, b.gainMarginDb)).c_str(),
-        figure(m.peakSensitivity ? std::optional<double>(m.peakSensitivity->db) : std::nullopt).c_str(),
-        figure(m.peakSensitivity && b.peakSensitivity
-                   ? std::optional<double>(m.peakSensitivity->db - b.peakSensitivity->db)
-                   : std::nullopt)
-            .c_str(),
-        r.completed() ? "" : r.whyNotCompleted().c_str());
+    std::printf("%s | %2zu pts %5.1f s underruns %ld slips %d | S %.2f dB %.1f deg | T %.2f dB "
+                "%.1f deg | bw %s Hz (%s %%) pm %s (%s) gm %s (%s) |S| %s (%s) %s\n",
+                caseName(c).c_str(), r.sweep.points.size(), r.sweep.streamingMs / 1000.0, o.underruns,
+                r.sweep.takeSlips, sDb, sDeg, tDb, tDeg, figure(m.bandwidthHz).c_str(), figure(bwRatio).c_str(),
+                figure(m.phaseMarginDeg).c_str(), figure(diff(m.phaseMarginDeg, b.phaseMarginDeg)).c_str(),
+                figure(m.gainMarginDb).c_str(), figure(diff(m.gainMarginDb, b.gainMarginDb)).c_str(),
+                figure(m.peakSensitivity ? std::optional<double>(m.peakSensitivity->db) : std::nullopt).c_str(),
+                figure(m.peakSensitivity && b.peakSensitivity
+                           ? std::optional<double>(m.peakSensitivity->db - b.peakSensitivity->db)
+                           : std::nullopt)
+                    .c_str(),
+                r.completed() ? "" : r.whyNotCompleted().c_str());
     std::fflush(stdout);
     return m;
 }
@@ -227,6 +248,10 @@ void printSuggestion(const Case& factory, const Outcome& o, const freqresp::Loop
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    listPoints = args.contains(QStringLiteral("--points"));
+    if (const qsizetype at = args.indexOf(QStringLiteral("--only")); at >= 0 && at + 1 < args.size())
+        onlyCases = args[at + 1];
     QTemporaryDir dir;
     const DriveGains factory{100, 0, 0, 3}, kd{100, 0, 100, 3}, kiKd{100, 10, 100, 3};
     const freqresp::SweepSettings defaults;
@@ -235,13 +260,15 @@ int main(int argc, char** argv)
     for (int perDecade : {5, 10}) {
         freqresp::SweepSettings s = defaults;
         s.pointsPerDecade = perDecade, s.refinementPoints = 0;
-        printMeasurement({4, factory, 4.0, ""}, run({4, factory, 4.0, ""}, s, dir.path(), false));
+        if (wanted({4, factory, 4.0, ""}))
+            printMeasurement({4, factory, 4.0, ""}, run({4, factory, 4.0, ""}, s, dir.path(), false));
     }
     std::printf("\nMeasurement against the bench (default sweep: 11 points and 4 around the peak):\n");
     for (int axis : {4, 1})
         for (const DriveGains& g : {factory, kd, kiKd})
             for (double loopMs : {2.0, 4.0}) {
                 const Case c{axis, g, loopMs, ""};
+                if (!wanted(c)) continue;
                 const Outcome o = run(c, defaults, dir.path(), g == factory && loopMs == 4.0);
                 const freqresp::LoopFigures m = printMeasurement(c, o);
                 if (g == factory && loopMs == 4.0) {
@@ -253,6 +280,7 @@ int main(int argc, char** argv)
     std::printf("\nPlants (axis 4, factory gains, 4 ms):\n");
     for (const char* plant : {"axis4.plant=table", "axis4.plant=leadscrew"}) {
         const Case c{4, factory, 4.0, plant};
+        if (!wanted(c)) continue;
         const Outcome o = run(c, defaults, dir.path(), true);
         const freqresp::LoopFigures m = printMeasurement(c, o);
         std::printf("  factory step overshoot %.1f %% (50), %.1f %% (200)\n", o.overshoot50.value_or(NAN),
