@@ -16,18 +16,25 @@ std::optional<double> peakCurrentCeilingCounts(double limitAmps, double ampsPerC
 
 std::optional<double> currentCapSteps(double hz, const std::vector<CurrentReading>& readings, double ceiling)
 {
+    // Of several readings at one frequency (a point tried again) the one that
+    // drew the most per step: a try that met the current limit reads low.
+    auto perStep = [](const CurrentReading& r) { return r.peakCounts / r.amplitudeSteps; };
+    auto nearer = [&](const CurrentReading& r, const CurrentReading* best, bool fromBelow) {
+        if (!best) return true;
+        if (r.hz != best->hz) return fromBelow ? r.hz > best->hz : r.hz < best->hz;
+        return perStep(r) > perStep(*best);
+    };
     const CurrentReading* below = nullptr;
     const CurrentReading* above = nullptr;
     for (const CurrentReading& r : readings) {
         if (!(r.amplitudeSteps > 0) || !(r.peakCounts > 0)) continue;
-        if (r.hz <= hz && (!below || r.hz > below->hz)) below = &r;
-        if (r.hz > hz && (!above || r.hz < above->hz)) above = &r;
+        if (r.hz <= hz && nearer(r, below, true)) below = &r;
+        if (r.hz > hz && nearer(r, above, false)) above = &r;
     }
     const CurrentReading* nearest = below ? below : above;
     if (!nearest) return std::nullopt;
     const double growth = below ? hz / below->hz : 1.0;
-    const double countsPerStep = nearest->peakCounts / nearest->amplitudeSteps * growth;
-    return ceiling / countsPerStep;
+    return ceiling / (perStep(*nearest) * growth);
 }
 
 } // namespace zephan::freqresp

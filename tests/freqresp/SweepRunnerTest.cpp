@@ -220,6 +220,15 @@ TEST(CurrentCeiling, CapsTheAmplitudeByTheCurrentPerStepBelow)
     EXPECT_DOUBLE_EQ(*currentCapSteps(5.0, readings, 30.0), 150.0); // only one above: no growth
     EXPECT_DOUBLE_EQ(*currentCapSteps(20.0, readings, 30.0), 75.0); // 0.2 per step x 2
     EXPECT_DOUBLE_EQ(*currentCapSteps(40.0, readings, 30.0), 37.5); // 0.8 per step
+    // A point tried again: its first try met the current limit and read low
+    // per step; the cap for the next try follows the try that drew the most,
+    // whichever came first.
+    std::vector<CurrentReading> tried = readings;
+    tried.push_back({40.0, 30.0, 36.0}); // 1.2 per step
+    EXPECT_DOUBLE_EQ(*currentCapSteps(40.0, tried, 30.0), 25.0);
+    std::swap(tried[1], tried[2]);
+    EXPECT_DOUBLE_EQ(*currentCapSteps(40.0, tried, 30.0), 25.0);
+    EXPECT_DOUBLE_EQ(*currentCapSteps(30.0, {{40.0, 50.0, 40.0}, {40.0, 30.0, 36.0}}, 30.0), 25.0); // from above
 }
 
 TEST(SweepLoop, PicksAnInterpolationForATwoToFourMillisecondLoop)
