@@ -14,27 +14,37 @@ std::optional<double> peakCurrentCeilingCounts(double limitAmps, double ampsPerC
     return std::round(PeakCurrentShareOfLimit * limitAmps / ampsPerCount * 1e6) / 1e6;
 }
 
-std::optional<double> currentCapSteps(double hz, const std::vector<CurrentReading>& readings, double ceiling)
+namespace {
+
+// How much more current per step of amplitude `hz` may ask than the
+// reading's point did (see the header).
+double growthTo(double hz, double expectedSensitivity, const CurrentReading& r)
 {
-    // Of several readings at one frequency (a point tried again) the one that
-    // drew the most per step: a try that met the current limit reads low.
-    auto perStep = [](const CurrentReading& r) { return r.peakCounts / r.amplitudeSteps; };
-    auto nearer = [&](const CurrentReading& r, const CurrentReading* best, bool fromBelow) {
-        if (!best) return true;
-        if (r.hz != best->hz) return fromBelow ? r.hz > best->hz : r.hz < best->hz;
-        return perStep(r) > perStep(*best);
-    };
-    const CurrentReading* below = nullptr;
-    const CurrentReading* above = nullptr;
+    if (r.hz >= hz) return 1.0;
+    const double ratio = hz / r.hz;
+    if (!(expectedSensitivity > 0) || !(r.sensitivity > 0) || !(r.complementary > 0)) return ratio;
+    return std::min(ratio * std::max(1.0, expectedSensitivity / r.sensitivity),
+                    ratio * ratio * (1.0 + expectedSensitivity) / r.complementary);
+}
+
+} // namespace
+
+std::optional<double> currentCapSteps(double hz, double expectedSensitivity,
+                                      const std::vector<CurrentReading>& readings, double ceiling)
+{
+    std::optional<double> upper; // per step: the least of what the readings under the ceiling bound
+    double lower = 0.0;          // per step: at least what a try over it drew, clipped as it may have been
     for (const CurrentReading& r : readings) {
-        if (!(r.amplitudeSteps > 0) || !(r.peakCounts > 0)) continue;
-        if (r.hz <= hz && nearer(r, below, true)) below = &r;
-        if (r.hz > hz && nearer(r, above, false)) above = &r;
+        if (!(r.amplitudeSteps > 0) || !(r.peakCounts >= 0)) continue;
+        if (r.peakCounts > ceiling) {
+            if (r.hz <= hz) lower = std::max(lower, r.peakCounts / r.amplitudeSteps);
+            continue;
+        }
+        const double bound = (r.peakCounts + 0.5) / r.amplitudeSteps * growthTo(hz, expectedSensitivity, r);
+        upper = std::min(upper.value_or(bound), bound);
     }
-    const CurrentReading* nearest = below ? below : above;
-    if (!nearest) return std::nullopt;
-    const double growth = below ? hz / below->hz : 1.0;
-    return ceiling / (perStep(*nearest) * growth);
+    if (!upper && lower == 0.0) return std::nullopt;
+    return ceiling / std::max(upper.value_or(0.0), lower);
 }
 
 } // namespace zephan::freqresp

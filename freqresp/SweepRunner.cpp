@@ -172,7 +172,8 @@ private:
         if (known_.empty() && !played_.empty())
             holdAmplitude(p, played_.front().amplitude.steps * std::pow(played_.front().what.hz / q.hz, 2.0));
         if (setup_.peakCurrentCeilingCounts)
-            if (const auto cap = currentCapSteps(q.hz, currents_, *setup_.peakCurrentCeilingCounts))
+            if (const auto cap = currentCapSteps(q.hz, expectedSensitivity(q.hz, known_), currents_,
+                                                 *setup_.peakCurrentCeilingCounts))
                 holdAmplitude(p, *cap);
         excitation_.append({q.hz, p.amplitude.steps, p.plan.settleCycles + p.plan.measureCycles});
         p.startS = excitation_.pointStartS(played_.size());
@@ -368,7 +369,8 @@ private:
         if (p.peakCurrent < 0) return;
         point.peakCurrentCounts = p.peakCurrent;
         point.overCurrent = double(p.peakCurrent) > *setup_.peakCurrentCeilingCounts;
-        currents_.push_back({p.what.hz, p.amplitude.steps, double(p.peakCurrent)});
+        currents_.push_back({p.what.hz, p.amplitude.steps, double(p.peakCurrent), std::abs(point.estimate.sensitivity),
+                             std::abs(1.0 - point.estimate.sensitivity)});
     }
 
     void report(double hz)

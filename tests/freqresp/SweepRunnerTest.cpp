@@ -215,20 +215,46 @@ TEST(CurrentCeiling, CapsTheAmplitudeByTheCurrentPerStepBelow)
     // reading of 3 at a 1 A limit is at 60 %, not over it.
     EXPECT_EQ(*peakCurrentCeilingCounts(5 * AmpsPerLimitCount, 0.2), 3.0);
     EXPECT_EQ(*peakCurrentCeilingCounts(7 * AmpsPerLimitCount, 0.2), 4.2);
-    const std::vector<CurrentReading> readings = {{10.0, 100.0, 20.0}, {40.0, 50.0, 40.0}};
-    EXPECT_FALSE(currentCapSteps(10.0, {}, 30.0));
-    EXPECT_DOUBLE_EQ(*currentCapSteps(5.0, readings, 30.0), 150.0); // only one above: no growth
-    EXPECT_DOUBLE_EQ(*currentCapSteps(20.0, readings, 30.0), 75.0); // 0.2 per step x 2
-    EXPECT_DOUBLE_EQ(*currentCapSteps(40.0, readings, 30.0), 37.5); // 0.8 per step
-    // A point tried again: its first try met the current limit and read low
-    // per step; the cap for the next try follows the try that drew the most,
-    // whichever came first.
+    // Per step: the reading and half a count (the register rounds), over the
+    // amplitude; with |S| unknown, grown as the frequency above a reading.
+    const std::vector<CurrentReading> readings = {{10.0, 100.0, 19.0}, {40.0, 50.0, 29.0}}; // 0.195, 0.59
+    EXPECT_FALSE(currentCapSteps(10.0, 0.0, {}, 30.0));
+    EXPECT_DOUBLE_EQ(*currentCapSteps(5.0, 0.0, readings, 30.0), 30.0 / 0.195);        // not shrunk below a reading
+    EXPECT_DOUBLE_EQ(*currentCapSteps(20.0, 0.0, readings, 30.0), 30.0 / (0.195 * 2)); // the least bound
+    EXPECT_DOUBLE_EQ(*currentCapSteps(40.0, 0.0, readings, 30.0), 30.0 / 0.59);
+    EXPECT_DOUBLE_EQ(*currentCapSteps(10.0, 0.0, {{10.0, 50.0, 0.0}}, 3.0), 300.0); // a 0 is under half a count
+    // A point tried again after passing the ceiling: that try was clipped
+    // and reads low, so it only sets the least the current per step can be;
+    // the next try follows the try that drew the most, whichever came first.
     std::vector<CurrentReading> tried = readings;
-    tried.push_back({40.0, 30.0, 36.0}); // 1.2 per step
-    EXPECT_DOUBLE_EQ(*currentCapSteps(40.0, tried, 30.0), 25.0);
-    std::swap(tried[1], tried[2]);
-    EXPECT_DOUBLE_EQ(*currentCapSteps(40.0, tried, 30.0), 25.0);
-    EXPECT_DOUBLE_EQ(*currentCapSteps(30.0, {{40.0, 50.0, 40.0}, {40.0, 30.0, 36.0}}, 30.0), 25.0); // from above
+    tried.push_back({40.0, 50.0, 31.0}); // over: at least 0.62 per step
+    tried.push_back({40.0, 30.0, 35.0}); // over: at least 1.17 per step
+    EXPECT_DOUBLE_EQ(*currentCapSteps(40.0, 0.0, tried, 30.0), 30.0 / (35.0 / 30.0));
+    std::swap(tried[2], tried[3]);
+    EXPECT_DOUBLE_EQ(*currentCapSteps(40.0, 0.0, tried, 30.0), 30.0 / (35.0 / 30.0));
+    EXPECT_FALSE(currentCapSteps(30.0, 0.0, {tried[2], tried[3]}, 30.0)); // tries over it above say nothing below
+
+    // With |S| and |T| known below, the lesser of the two bounds on the rise.
+    const struct {
+        const char* what;
+        CurrentReading below;
+        double hz, expectedS, growth;
+    } rises[] = {
+        // |C||S|: 2 x 5 = 10; |T|/|P|: 4 x 3 / 1.3 = 9.2
+        {"towards the |S| peak", {10.0, 100.0, 1.0, 0.4, 1.3}, 20.0, 2.0, 4.0 * 3.0 / 1.3},
+        // |C||S|: 2 x 1 (|S| falls); |T|/|P|: 4 x 1.2 / 1.3
+        {"past the peak, as the frequency", {10.0, 100.0, 1.0, 0.4, 1.3}, 20.0, 0.2, 2.0},
+        // An integral's |S| rose 400 times in a decade; an inertia's current
+        // at most 100 times, with |T| near 1: 100 x 1.56
+        {"far below the peak, with an integral", {1.0, 1000.0, 1.0, 0.0014, 1.0}, 10.0, 0.56, 156.0},
+    };
+    for (const auto& r : rises) {
+        const double perStep = (r.below.peakCounts + 0.5) / r.below.amplitudeSteps;
+        EXPECT_NEAR(*currentCapSteps(r.hz, r.expectedS, {r.below}, 3.0), 3.0 / (perStep * r.growth), 1e-9) << r.what;
+    }
+    // A far reading bounds loosely: the nearer one's tighter bound holds.
+    const std::vector<CurrentReading> twoBelow = {{1.0, 1000.0, 1.0, 0.0014, 1.0}, {8.0, 50.0, 1.0, 0.3, 1.05}};
+    EXPECT_NEAR(*currentCapSteps(10.0, 0.56, twoBelow, 3.0), 3.0 / (1.5 / 50.0 * 1.25 * 1.25 * 1.56 / 1.05), 1e-9);
 }
 
 TEST(SweepLoop, PicksAnInterpolationForATwoToFourMillisecondLoop)
