@@ -80,6 +80,7 @@ FrequencyResponseWindow::FrequencyResponseWindow(Session& session, QWidget* pare
 
     sidePanes_ = new QVBoxLayout;
     auto* window = new QHBoxLayout(this);
+    window->setContentsMargins(4, 4, 4, 4); // three columns side by side: every pixel of width counts
     window->addLayout(left);
     window->addWidget(workbench_, 1);
     window->addLayout(sidePanes_);

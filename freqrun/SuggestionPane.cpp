@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -64,9 +66,20 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
 
 SuggestionPane::SuggestionPane(Session& session, QWidget* parent) : QWidget(parent), session_(session)
 {
-    auto* layout = new QVBoxLayout(this);
+    // What the suggestion is scrolls when the screen is too short for its
+    // plots; what to do with it (the buttons and their outcome) stays in sight.
+    auto* pane = new QVBoxLayout(this);
+    pane->setContentsMargins(0, 0, 0, 0); // the window's layout spaces it
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrollSuggestion"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
     // Wide enough for the two columns of gains and the plots' axes.
-    setMinimumWidth(460);
+    content->setMinimumWidth(440);
 
     auto* limits = new QGroupBox(QStringLiteral("Limits"), this);
     auto* limitsLayout = new QVBoxLayout(limits);
@@ -107,6 +120,7 @@ SuggestionPane::SuggestionPane(Session& session, QWidget* parent) : QWidget(pare
     // Every row in sight: the figures are read side by side, not scrolled.
     tableGains->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     tableGains->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tableGains->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum); // the pane scrolls instead
     layout->addWidget(tableGains);
 
     chkWithIntegral = new QCheckBox(QStringLiteral("With integral"), this);
@@ -122,6 +136,9 @@ SuggestionPane::SuggestionPane(Session& session, QWidget* parent) : QWidget(pare
     plotStep->setObjectName(QStringLiteral("plotStep"));
     plotStep->setMinimumHeight(160);
     layout->addWidget(plotStep, 1);
+    scroll->setWidget(content);
+    scroll->setMinimumWidth(content->minimumWidth() + scroll->verticalScrollBar()->sizeHint().width());
+    pane->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout;
     btApply = button(QStringLiteral("btApply"), QStringLiteral("Apply"), this);
@@ -130,14 +147,14 @@ SuggestionPane::SuggestionPane(Session& session, QWidget* parent) : QWidget(pare
     btMeasureAgain = button(QStringLiteral("btMeasureAgain"), QStringLiteral("Measure again"), this);
     for (QPushButton* b : {btApply, btUndo, btRunStep, btMeasureAgain}) buttons->addWidget(b);
     buttons->addStretch();
-    layout->addLayout(buttons);
+    pane->addLayout(buttons);
     btRunStep->hide();
     btMeasureAgain->hide();
     lblResult = new QLabel(this);
     lblResult->setObjectName(QStringLiteral("lblResult"));
     lblResult->setWordWrap(true);
     lblResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(lblResult);
+    pane->addWidget(lblResult);
 
     connect(spinPhaseMargin, &QDoubleSpinBox::editingFinished, this, [this] {
         if (response_ && !(proposal_ && proposal_->limits.minPhaseMarginDeg == spinPhaseMargin->value())) propose();

@@ -34,7 +34,7 @@ SweepWorkbench::SweepWorkbench(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("SweepWorkbench"));
     plot_ = new BodePlot(this);
     plot_->setObjectName(QStringLiteral("BodePlot"));
-    plot_->setMinimumSize(640, 460);
+    plot_->setMinimumSize(580, 460);
     table_ = new QTableWidget(0, int(sweepRunColumns().size()), this);
     table_->setObjectName(QStringLiteral("SweepRuns"));
     QStringList titles;

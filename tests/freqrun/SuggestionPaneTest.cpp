@@ -9,10 +9,13 @@
 #include "support/NamedChild.h"
 #include "support/RecordingLink.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 
@@ -186,6 +189,32 @@ TEST_F(SuggestionPaneTest, APhaseMarginSetSearchesAgain)
     EXPECT_GE(*pane.proposal()->suggested->modelFigures.phaseMarginDeg, 70.0);
     auto* table = namedChild<QTableWidget>(&pane, QStringLiteral("tableGains"));
     EXPECT_EQ(table->item(0, 1)->text(), QString::number(pane.chosenGains()->kp));
+}
+
+// Shorter than its figures and plots (a window on a small screen): they
+// scroll, none is drawn over another, and the buttons stay in sight.
+TEST_F(SuggestionPaneTest, OnAShortScreenTheFiguresScrollAndTheButtonsStayInSight)
+{
+    pane.showResponse(knownResponse());
+    ASSERT_TRUE(pane.proposal() && pane.proposal()->best) << pane.message().toStdString();
+    pane.resize(pane.minimumSizeHint().width(), 600);
+    pane.show();
+    QApplication::processEvents();
+    auto* scroll = namedChild<QScrollArea>(&pane, QStringLiteral("scrollSuggestion"));
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the figures and plots fit in 600 px?";
+    const QRect inSight = pane.rect();
+    for (const char* name : {"btApply", "btUndo"})
+        EXPECT_TRUE(inSight.contains(QRect(button(name)->mapTo(&pane, QPoint(0, 0)), button(name)->size()))) << name;
+    // The scrolled part: each piece keeps its own height, one below the other.
+    QWidget* previous = nullptr;
+    for (const char* name : {"tableGains", "plotBode", "plotStep"}) {
+        auto* w = namedChild<QWidget>(&pane, QLatin1String(name));
+        EXPECT_GE(w->height(), w->minimumSizeHint().height()) << name;
+        if (previous) {
+            EXPECT_GE(w->y(), previous->y() + previous->height()) << name << " overlaps what is above it";
+        }
+        previous = w;
+    }
 }
 
 TEST_F(SuggestionPaneTest, ASweepThatDidNotCompleteGivesNoSuggestion)
