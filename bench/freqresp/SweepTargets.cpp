@@ -4,7 +4,9 @@
 // its linear model, the streaming time and the underruns; then the gain
 // suggestion per axis and plant, its margins on the model, on the measured
 // plant and measured again after applying it, and the step overshoot the
-// program measures at 50 and 200 steps. Prints one line per case; with
+// program measures at 50 and 200 steps (where the program would not apply a
+// suggestion, the axis is first measured with 20 points per decade, as it
+// advises). Prints one line per case; with
 // --points each point under it, with --only TEXT the cases named with TEXT.
 #include "drive/DriveRegisterMap.h"
 #include "drivesim/BenchOptions.h"
@@ -215,14 +217,24 @@ freqresp::LoopFigures printMeasurement(const Case& c, const Outcome& o)
 
 void printSuggestion(const Case& factory, const Outcome& o, const freqresp::LoopFigures& measured, const QString& dir)
 {
-    const FrequencyResponse& r = o.response;
-    if (!r.completed()) return;
-    const GainProposal proposal = proposeGains(r, freqresp::SuggestionLimits{});
+    if (!o.response.completed()) return;
+    GainProposal proposal = proposeGains(o.response, freqresp::SuggestionLimits{});
+    if (proposal.best && !proposal.untrusted.empty()) {
+        // As the program advises: measure densely, and suggest from that.
+        std::printf("  not to be applied: %s\n  measured again with 20 points per decade:\n",
+                    proposal.untrusted.c_str());
+        freqresp::SweepSettings dense;
+        dense.pointsPerDecade = 20;
+        const Outcome densely = run(factory, dense, dir, false);
+        printMeasurement(factory, densely);
+        if (!densely.response.completed()) return;
+        proposal = proposeGains(densely.response, freqresp::SuggestionLimits{});
+        if (!proposal.untrusted.empty()) std::printf("  still not to be applied: %s\n", proposal.untrusted.c_str());
+    }
     if (!proposal.best) {
         std::printf("  suggestion: none meets the limits\n");
         return;
     }
-    if (!proposal.untrusted.empty()) std::printf("  not to be applied: %s\n", proposal.untrusted.c_str());
     const freqresp::GainSuggestion& s = *proposal.best;
     Case applied = factory;
     applied.gains = s.gains;
