@@ -16,6 +16,10 @@ std::optional<double> peakCurrentCeilingCounts(double limitAmps, double ampsPerC
 
 namespace {
 
+// The register reads whole counts, rounded: the peak lies at most this far
+// above a reading.
+constexpr double ReadingRoundingCounts = 0.5;
+
 // How much more current per step of amplitude `hz` may ask than the
 // reading's point did (see the header).
 double growthTo(double hz, double expectedSensitivity, const CurrentReading& r)
@@ -40,7 +44,8 @@ std::optional<double> currentCapSteps(double hz, double expectedSensitivity,
             if (r.hz <= hz) lower = std::max(lower, r.peakCounts / r.amplitudeSteps);
             continue;
         }
-        const double bound = (r.peakCounts + 0.5) / r.amplitudeSteps * growthTo(hz, expectedSensitivity, r);
+        const double bound =
+            (r.peakCounts + ReadingRoundingCounts) / r.amplitudeSteps * growthTo(hz, expectedSensitivity, r);
         upper = std::min(upper.value_or(bound), bound);
     }
     if (!upper && lower == 0.0) return std::nullopt;

@@ -50,15 +50,16 @@ bool DelayPolynomial::rootsInsideUnitCircle() const
     size_t order = coefficients.size();
     while (order > 1 && coefficients[order - 1] == 0.0) --order;
     if (order == 0 || coefficients[0] == 0.0) throw std::invalid_argument("polynomial without a z^0 term");
-    std::vector<double> a(coefficients.begin(), coefficients.begin() + std::ptrdiff_t(order));
+    // `a` holds the polynomial of degree n in its first n + 1 entries; each
+    // step writes the one of degree n - 1 into `lower`, and the two swap.
+    std::vector<double> a(coefficients.begin(), coefficients.begin() + std::ptrdiff_t(order)), lower(order);
     for (double& c : a) c /= coefficients[0];
     for (size_t n = order - 1; n > 0; --n) {
         const double k = a[n];
         if (!(std::abs(k) < 1.0)) return false;
-        std::vector<double> lower(n);
         lower[0] = 1.0;
         for (size_t i = 1; i < n; ++i) lower[i] = (a[i] - k * a[n - i]) / (1.0 - k * k);
-        a = std::move(lower);
+        a.swap(lower);
     }
     return true;
 }

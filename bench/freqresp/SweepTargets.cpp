@@ -12,6 +12,7 @@
 #include "drivesim/BenchOptions.h"
 #include "drivesim/LoopResponse.h"
 #include "freqresp/LoopFigures.h"
+#include "freqresp/PlantFit.h"
 #include "freqrun/FrequencyResponseRun.h"
 #include "freqrun/GainProposal.h"
 #include "link/KelvaSpiLibrary.h"
@@ -221,10 +222,10 @@ void printSuggestion(const Case& factory, const Outcome& o, const freqresp::Loop
     GainProposal proposal = proposeGains(o.response, freqresp::SuggestionLimits{});
     if (proposal.best && !proposal.untrusted.empty()) {
         // As the program advises: measure densely, and suggest from that.
-        std::printf("  not to be applied: %s\n  measured again with 20 points per decade:\n",
-                    proposal.untrusted.c_str());
+        std::printf("  not to be applied: %s\n  measured again with %d points per decade:\n",
+                    proposal.untrusted.c_str(), freqresp::DenseSweepPointsPerDecade);
         freqresp::SweepSettings dense;
-        dense.pointsPerDecade = 20;
+        dense.pointsPerDecade = freqresp::DenseSweepPointsPerDecade;
         const Outcome densely = run(factory, dense, dir, false);
         printMeasurement(factory, densely);
         if (!densely.response.completed()) return;
