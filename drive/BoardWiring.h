@@ -39,6 +39,10 @@ inline constexpr std::array<AxisLines, AxisCount> AxisLineTable = {
 inline constexpr uint8_t StatusCommand = 0x00;
 inline constexpr uint8_t WriteFlag = 0x80;
 inline constexpr uint8_t RegisterNumberMask = 0x7F;
+// The command byte's length; a drive loads a read's answer once it is in,
+// so the value read is the one the drive held at that bit, not at the
+// frame's end.
+inline constexpr int CommandBits = 8;
 
 // ---- timing --------------------------------------------------------------------
 // The drive's shortest clock half period: a shorter one garbles the bit.

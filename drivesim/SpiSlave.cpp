@@ -53,7 +53,8 @@ std::optional<SpiFrame> SpiSlave::chipSelect(bool on, int64_t nowNs)
     frame.axis = axis_;
     frame.bits = bits_;
     frame.endNs = nowNs;
-    if (bits_ < 8 || bits_ != 8 + width_) return frame; // cut short (or overlong): nothing happens
+    if (bits_ < zephan::CommandBits || bits_ != zephan::CommandBits + width_)
+        return frame; // cut short (or overlong): nothing happens
 
     frame.status = uint8_t(sent_);
     const int32_t reg = command_ & zephan::RegisterNumberMask;
@@ -62,7 +63,7 @@ std::optional<SpiFrame> SpiSlave::chipSelect(bool on, int64_t nowNs)
         frame.reg = zephan::RegStatus;
         frame.value = frame.status;
     } else if (command_ & zephan::WriteFlag) {
-        const auto value = uint32_t(received_ >> 8);
+        const auto value = uint32_t(received_ >> zephan::CommandBits);
         frame.kind = SpiFrame::Kind::Write;
         frame.reg = reg;
         frame.value = asWidthReads(value, width_);
@@ -70,7 +71,7 @@ std::optional<SpiFrame> SpiSlave::chipSelect(bool on, int64_t nowNs)
     } else {
         frame.kind = SpiFrame::Kind::Read;
         frame.reg = reg;
-        frame.value = asWidthReads(uint32_t(sent_ >> 8), width_);
+        frame.value = asWidthReads(uint32_t(sent_ >> zephan::CommandBits), width_);
     }
     return frame;
 }
@@ -97,14 +98,14 @@ void SpiSlave::clockEdge(bool rising, bool dataOut, int64_t nowNs)
         sent_ |= uint64_t(out_) << bits_;
     }
     ++bits_;
-    if (bits_ == 8) decodeCommand();
+    if (bits_ == zephan::CommandBits) decodeCommand();
 }
 
 bool SpiSlave::nextBit() const
 {
-    if (bits_ < 8) return (status_ >> bits_) & 1;
+    if (bits_ < zephan::CommandBits) return (status_ >> bits_) & 1;
     const bool isRead = (command_ & zephan::WriteFlag) == 0;
-    const int index = bits_ - 8;
+    const int index = bits_ - zephan::CommandBits;
     return isRead && index < width_ && ((readValue_ >> index) & 1);
 }
 

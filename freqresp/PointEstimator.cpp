@@ -24,7 +24,7 @@ std::vector<double> fitFrequencies(double hz, double windowS, double effectiveLo
     const double moveRate = 1.0 / effectiveLoopS;
     const double resolution = 0.5 / windowS;
     std::vector<double> kept = {hz};
-    for (double f : {2 * hz, 3 * hz, moveRate - hz, moveRate + hz}) {
+    for (double f : {2 * hz, 3 * hz, moveRate - hz, moveRate + hz, 2 * moveRate - hz, 2 * moveRate + hz}) {
         const bool apart = f > resolution && std::all_of(kept.begin(), kept.end(),
                                                          [&](double k) { return std::abs(f - k) > resolution; });
         if (apart) kept.push_back(f);

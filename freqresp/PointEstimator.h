@@ -5,6 +5,8 @@
 // a constant and sine/cosine pairs at f, 2f, 3f and at the move rate's
 // images of f (1/Teff - f, 1/Teff + f), so harmonics and the interpolation's
 // images do not leak into f. S is the ratio of the two fits' phasors at f.
+#include "drive/BoardWiring.h"
+#include "drive/DriveRegisterMap.h"
 #include "freqresp/CommandedPosition.h"
 #include "freqresp/LoopPoint.h"
 
@@ -13,12 +15,21 @@
 
 namespace zephan::freqresp {
 
+// A read is timed by its frame's middle, as the status frames that time the
+// takes are (freqresp/SweepRunner.cpp). A drive loads the status byte as a
+// frame begins and a read's answer once the command byte is in: in the
+// 8-bit status frame and in the 24-bit read of the following error alike,
+// that lies half a command byte before the middle. So the error and the
+// commanded position rebuilt from the takes stand on one clock, whatever
+// the calls cost on either side of their frames.
 struct ErrorRead {
     double startMs = 0.0;
     double endMs = 0.0;
     int32_t counts = 0;
     double midMs() const { return 0.5 * (startMs + endMs); }
 };
+static_assert((CommandBits + int(registerWidth(RegFollowingError))) / 2 - CommandBits == CommandBits / 2,
+              "a read's answer and a status byte must lie equally far before their frames' middles");
 
 // A read slower than this many times the median was held up (by the
 // machine, not the link) and its time is unsure: it is left out.

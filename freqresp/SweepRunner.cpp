@@ -12,6 +12,7 @@
 #include <cmath>
 #include <deque>
 #include <iomanip>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -21,8 +22,6 @@ namespace {
 
 // Top the buffer up once half of it has been taken.
 constexpr int RefillBelow = MoveBufferEntries / 2;
-// Sync on every this many feeds that fill the buffer.
-constexpr int FeedsPerSync = 4;
 constexpr int MostAttempts = 3;
 // Below this coherence the error does not follow the sine: the axis moves on
 // its own (a limit cycle once the current saturates, a load). A sound point
@@ -198,9 +197,7 @@ private:
 
     void feed()
     {
-        const bool newStream = waitingMoves() <= 0;
         int32_t status = drive_.readStatus();
-        double fullFrom = now(), fullAt = fullFrom;
         checkHealthy(status);
         while (hasMoveRoom(status)) {
             if (excitation_.needsPoint()) appendNext();
@@ -208,27 +205,27 @@ private:
             const int64_t steps = excitation_.nextMove();
             const double before = now();
             status = drive_.writeMove(steps);
-            fullFrom = before;
-            fullAt = now();
             if (moves_.empty()) takes_.guessFirstTake(before);
             moves_.push_back(steps * setup_.countsPerStep);
             checkHealthy(status);
         }
-        if (newStream || syncDue_ || ++fullFeeds_ % FeedsPerSync == 0) {
-            syncDue_ = false;
-            sync(fullFrom, fullAt);
-        }
+        // Every feed that fills the buffer times an edge: the takes' line is
+        // only as steady as the number of edges through it.
+        sync();
     }
 
     // The buffer is full: moves last - 15 .. last wait, so the room bit
     // returns when the first of them is taken. The edge lies between the
-    // last read that found the buffer full (from `fullFromMs`, the start of
-    // that read) and the first that found room; when the PC held us up in
-    // between, it is unsure and is left for the next sync.
-    void sync(double fullFromMs, double lastFullMs)
+    // last status frame that found the buffer full and the first that found
+    // room, timed by their middles as the error reads are (ErrorRead). When
+    // the first already finds room (the move's own status frame is not
+    // timed), or the PC held us up in between, the edge is unsure and is
+    // left to the next feed.
+    void sync()
     {
         const int64_t move = int64_t(moves_.size()) - MoveBufferEntries;
         const double deadline = now() + 2.0 * loopMs_ + 5.0;
+        double fullFromMs = -std::numeric_limits<double>::infinity(), lastFullMs = fullFromMs;
         int lateReads = 0;
         for (;;) {
             const double before = now();
@@ -236,10 +233,7 @@ private:
             const double after = now();
             checkHealthy(status);
             if (hasMoveRoom(status)) {
-                if (after - fullFromMs > SureEdgeLoops * loopMs_) {
-                    syncDue_ = true; // at the next feed that fills the buffer
-                    return;
-                }
+                if (after - fullFromMs > SureEdgeLoops * loopMs_) return;
                 const int64_t previousEdge = takes_.lastEdgeMove();
                 if (!takes_.addEdge(move, 0.5 * (lastFullMs + 0.5 * (before + after)))) {
                     ++result_.takeSlips;
@@ -396,10 +390,8 @@ private:
     const SweepRunner::Progress* progress_ = nullptr;
     double origin_ = 0;
     int planned_ = 0;
-    int fullFeeds_ = 0;
     bool refined_ = false;
     bool stopping_ = false;
-    bool syncDue_ = false;
 };
 
 } // namespace

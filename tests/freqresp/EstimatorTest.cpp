@@ -1,5 +1,6 @@
 // The estimator against a known closed loop: S from the reads of a stepped
-// sine within 0.3 dB and 3 degrees of the loop's own response.
+// sine within 0.3 dB and 3 degrees of the loop's own response, and T = 1 - S
+// within 0.5 dB and 3 degrees wherever |T| is above -20 dB.
 #include "SyntheticSweep.h"
 #include "freqresp/CommandedPosition.h"
 #include "freqresp/PointEstimator.h"
@@ -46,6 +47,14 @@ TEST_P(EstimatorOnKnownLoop, RecoversSensitivityFrom1To100Hz)
         EXPECT_LE(std::abs(e.sensitivity / truth - 1.0), 4.0 * e.relativeError + 0.005);
         EXPECT_NEAR(decibels(std::abs(e.sensitivity)), decibels(std::abs(truth)), 0.3);
         EXPECT_NEAR(std::arg(e.sensitivity / truth) * 180 / std::numbers::pi, 0.0, 3.0);
+        // T = 1 - S is only as good as S is near 1: where |T| is still above
+        // -20 dB it holds within 0.5 dB and 3 degrees too (at a 4 ms loop
+        // this needs the interpolation's second images in the fit).
+        const Complex t = 1.0 - e.sensitivity, trueT = 1.0 - truth;
+        if (decibels(std::abs(trueT)) >= -20.0) {
+            EXPECT_NEAR(decibels(std::abs(t / trueT)), 0.0, 0.5);
+            EXPECT_NEAR(std::arg(t / trueT) * 180 / std::numbers::pi, 0.0, 3.0);
+        }
         // Where the error stands well above the read's count, the fit holds
         // nearly all of it.
         if (std::abs(e.errorPhasor) > 10.0) {

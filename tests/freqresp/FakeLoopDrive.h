@@ -2,13 +2,17 @@
 // A drive for the sweep's feed/measure loop: the known loop behind a
 // 16-move buffer on a virtual clock that each call moves on by what the
 // link would take, its servo loops at a phase the sweep does not know.
-// Values are latched at about 0.4 of each call; a few calls are held up
-// three times as long, latched anywhere. A stall (the PC held up) and a
+// Each call is a frame as on the wire: a few microseconds of the call on
+// either side, and its bits at the link's pace; the status byte is latched as the
+// bits begin, a read's answer once the command byte is in, a write at the
+// end. A few calls are held up three times as long, latched anywhere. A stall (the PC held up) and a
 // fault can be planted. Its peak current is the largest winding voltage
 // since the last clear, in counts of PeakCountsPerVolt.
 #include "KnownLoop.h"
+#include "drive/BoardWiring.h"
 #include "drive/DriveRegisterMap.h"
 #include "freqresp/SweepDrive.h"
+#include "spilink/HalfBitTimer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,11 +44,11 @@ public:
 
     int32_t readStatus() override
     {
-        return call(0.12, [this] { return status(); });
+        return call(CommandBits, 0, [this] { return status(); });
     }
     int32_t writeMove(int64_t steps) override
     {
-        call(0.25, [&] {
+        call(CommandBits + 16, CommandBits + 16, [&] {
             ++writes_;
             if (buffer_.size() >= size_t(MoveBufferEntries)) return ++dropped_, 0;
             if (ranDry_) ++underruns_, ranDry_ = false;
@@ -55,7 +59,7 @@ public:
     }
     int32_t readFollowingError() override
     {
-        return call(0.2, [this] {
+        return call(CommandBits + 16, CommandBits, [this] {
             const double swing =
                 oscillateAtMs_ >= 0 && now_ >= oscillateAtMs_
                     ? oscillationCounts_ * std::sin(2 * std::numbers::pi * oscillationHz_ * now_ * 1e-3)
@@ -65,13 +69,15 @@ public:
     }
     int32_t readPeakCurrent() override
     {
-        return call(0.12, [this] { return int32_t(std::lround(peakVolts_ * PeakCountsPerVolt)); });
+        return call(CommandBits + 8, CommandBits,
+                    [this] { return int32_t(std::lround(peakVolts_ * PeakCountsPerVolt)); });
     }
     void clearPeakCurrent() override
     {
-        call(0.12, [this] { return int32_t(peakVolts_ = 0); });
+        call(CommandBits + 8, CommandBits + 8, [this] { return int32_t(peakVolts_ = 0); });
     }
     static constexpr double PeakCountsPerVolt = 10.0;
+    static constexpr double BitMs = 2e3 * kelvaspi::HalfBitSeconds;
     double largestVolts() const { return largestVolts_; }
 
     int underruns() const { return underruns_; }
@@ -82,13 +88,15 @@ public:
 
 private:
     template <typename Latch>
-    int32_t call(double costMs, Latch latch)
+    int32_t call(int bits, int latchBit, Latch latch)
     {
         if (stallAtMs_ >= 0 && now_ >= stallAtMs_) now_ += stallForMs_, stallAtMs_ = -1;
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         const bool slow = unit(random_) < 0.03;
-        const double duration = costMs * (slow ? 3.0 : 0.9 + 0.2 * unit(random_));
-        const double at = now_ + duration * (slow ? unit(random_) : 0.4);
+        const double lead = 0.005 + 0.015 * unit(random_), trail = 0.005 + 0.015 * unit(random_);
+        const double frame = lead + bits * BitMs + trail;
+        const double duration = slow ? 3.0 * frame : frame;
+        const double at = now_ + (slow ? duration * unit(random_) : lead + latchBit * BitMs);
         runUntil(at);
         const int32_t value = latch();
         now_ += duration;

@@ -76,6 +76,13 @@ TEST_P(SweepOnFakeDrive, MeasuresTheLoopWithinItsTargets)
         const auto truth = loop.sensitivity(p.plan.hz);
         EXPECT_NEAR(decibels(std::abs(p.estimate.sensitivity)), decibels(std::abs(truth)), 0.3);
         EXPECT_NEAR(std::arg(p.estimate.sensitivity / truth) * 180 / std::numbers::pi, 0.0, 3.0);
+        // Near |T| = -20 dB, T = 1 - S magnifies S's error tenfold: the
+        // takes timed to a few microseconds keep it within 4 degrees there.
+        const Complex t = 1.0 - p.estimate.sensitivity, trueT = 1.0 - truth;
+        if (decibels(std::abs(trueT)) >= -20.0) {
+            EXPECT_NEAR(decibels(std::abs(t / trueT)), 0.0, 0.5);
+            EXPECT_NEAR(std::arg(t / trueT) * 180 / std::numbers::pi, 0.0, 4.0);
+        }
         EXPECT_EQ(p.attempts, 1);
         // The amplitude aims at 100 counts of error unless travel caps it;
         // above the peak, where |S| is guessed from below it, less.

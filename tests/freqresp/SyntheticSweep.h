@@ -1,14 +1,17 @@
 #pragma once
 // A sweep played through the known loop with the reads a link would make:
-// uneven read times, gaps where moves are fed, the value latched at about
-// the same place in each read (not its middle), some reads held up three
-// times as long (their value latched anywhere within them), and the
-// drive's servo loops at a phase the reader does not know.
+// frames of 24 bits at the link's pace with a few microseconds of the call
+// on either side, the answer loaded once the command byte is in, gaps where
+// moves are fed, some reads held up three times as long (their value
+// latched anywhere within them), and the drive's servo loops at a phase the
+// reader does not know. The takes are given as the sweep times them, by the
+// middles of status frames: half a command byte after the drive's own.
 #include "KnownLoop.h"
 #include "freqresp/CommandedPosition.h"
 #include "freqresp/PointEstimator.h"
 #include "freqresp/SineExcitation.h"
 #include "freqresp/SweepPlan.h"
+#include "spilink/HalfBitTimer.h"
 
 #include <cmath>
 #include <random>
@@ -32,6 +35,7 @@ inline SyntheticSweep playSweep(const KnownLoop& loop, const std::vector<double>
     SyntheticSweep out;
     const double servoMs = loop.servoS * 1e3;
     const double firstTakeMs = 0.37; // the drive's loop phase
+    const double bitMs = 2e3 * kelvaspi::HalfBitSeconds;
     SineExcitation excitation(loop.effectiveLoopS());
     for (double f : hz) {
         const PlannedPoint p = PlannedPoint::at(f);
@@ -48,7 +52,7 @@ inline SyntheticSweep playSweep(const KnownLoop& loop, const std::vector<double>
         while (firstTakeMs + double(loopIndex) * servoMs <= ms) {
             if (loopIndex % loop.points == 0 && !excitation.needsPoint()) {
                 const int64_t move = excitation.nextMove();
-                out.moves.push_back({firstTakeMs + double(loopIndex) * servoMs, move});
+                out.moves.push_back({firstTakeMs + double(loopIndex) * servoMs + 0.5 * CommandBits * bitMs, move});
                 sim.take(move);
             }
             sim.runLoop();
@@ -65,8 +69,10 @@ inline SyntheticSweep playSweep(const KnownLoop& loop, const std::vector<double>
             continue;
         }
         const bool slow = unit(random) < slowShare;
-        const double duration = slow ? 0.6 : 0.15 + 0.1 * unit(random);
-        const double latch = slow ? t + unit(random) * duration : t + 0.4 * duration + 0.01 * (unit(random) - 0.5);
+        const double lead = 0.005 + 0.015 * unit(random), trail = 0.005 + 0.015 * unit(random);
+        const double frame = lead + (CommandBits + 16) * bitMs + trail;
+        const double duration = slow ? 3.0 * frame : frame;
+        const double latch = slow ? t + unit(random) * duration : t + lead + CommandBits * bitMs;
         runUntil(latch);
         const ErrorRead read{t, t + duration, int32_t(std::lround(sim.error()))};
         out.reads.push_back(read);
