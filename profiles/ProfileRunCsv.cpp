@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::string_view FirstLine = "# Zephan profile runs, format 1";
 constexpr std::string_view RunPrefix = "# run=";
+// Between a run's header and its column line, one line per warning (recordCsv).
+constexpr std::string_view WarningPrefix = "# warning ";
 constexpr std::string_view ColumnLine = "time_ms,move_steps,following_error,position";
 
 struct KindWord {
@@ -141,6 +143,15 @@ ParsedProfileRuns parseProfileRuns(std::string_view text)
             parsed.runs.push_back(std::move(record));
             parsed.numbers.push_back(number);
             expectColumns = true;
+            continue;
+        }
+        if (line.starts_with(WarningPrefix)) {
+            if (!expectColumns) return fail("a warning belongs between its run's header and its column line");
+            RunWarning warning;
+            if (const std::string problem = readWarningWords(line.substr(WarningPrefix.size()), warning);
+                !problem.empty())
+                return fail(problem);
+            parsed.runs.back().warnings.add(std::move(warning));
             continue;
         }
         if (line.starts_with("# ") && !line.starts_with(RunPrefix)) continue; // a later version's header line

@@ -5,6 +5,7 @@
 //
 //   # Zephan profile runs, format 1
 //   # run=3 started=2026-12-16T02:40:11.123Z axis=4 model=6301 kind=trapezoid cycles=250 steps=20 ...
+//   # warning kind=sampling_gaps at_ms=412.5000 until_ms=440.1000 detail=1 over 30.00 ms ...
 //   time_ms,move_steps,following_error,position
 //   0.090,0,,
 //

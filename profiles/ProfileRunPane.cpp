@@ -6,6 +6,7 @@
 #include "workbench/LegendBelow.h"
 #include "workbench/MapText.h"
 #include "workbench/RunStyle.h"
+#include "workbench/RunWarningsShown.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -30,7 +31,6 @@ constexpr double MinLabelledShare = 0.08; // of the time axis
 const QString RunsFilter = "Profile runs (*.csv)";
 
 const QColor PhaseShades[] = {QColor(255, 224, 160, 90), QColor(160, 220, 255, 90)};
-const QColor WarningColour(176, 0, 0);
 
 QTableWidget* makeTable(QWidget* parent, const char* name, const QStringList& titles)
 {
@@ -302,16 +302,16 @@ void ProfileRunPane::plot()
         velocity->setLineStyle(QCPGraph::lsStepLeft);
         velocity->setData(keys, values, true);
         velocity->removeFromLegend();
-        keys.clear();
-        values.clear();
-        for (const TimedValue& e : record.errors) {
-            keys << e.ms;
-            values << e.value;
-        }
+        // Where the reads came late the line breaks and the gap is shaded.
+        const std::vector<SampleGap> gaps = profileSampleGaps(record);
+        const std::vector<TimedValue>& errors = record.errors;
+        const GraphPoints points = brokenAtGaps(
+            errors.size(), [&](size_t i) { return errors[i].ms; }, [&](size_t i) { return errors[i].value; }, gaps);
         QCPGraph* error = plotRun->addGraph(plotRun->xAxis, plotRun->yAxis);
         error->setName(text(profileLegendName(run)));
         error->setPen(runPen(run.colourSlot));
-        error->setData(keys, values, true);
+        error->setData(points.keys, points.values, true);
+        shadeGaps(*plotRun, gaps);
     }
 
     const ShownProfileRun* run = picked();
@@ -378,6 +378,7 @@ void ProfileRunPane::tabulateRuns()
         for (size_t c = 0; c < columns.size(); ++c)
             tableRuns->setItem(int(k), int(c), new QTableWidgetItem(text(columns[c].cell(run, baseline))));
         tableRuns->item(int(k), 0)->setForeground(runColour(run.colourSlot));
+        showWarningsOn(*tableRuns->item(int(k), int(profileWarningsColumn())), run.record.warnings);
         if (&run == current) tableRuns->selectRow(int(k));
     }
     tableRuns->resizeColumnsToContents();
@@ -404,8 +405,7 @@ void ProfileRunPane::tabulatePhases()
         cells << text(mark.empty() ? "" : mark + " " + warningsCell(within));
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
-            if (within.figuresUntrusted()) item->setForeground(WarningColour);
-            if (within.any()) item->setToolTip(text(warningsLine(within)));
+            showWarningsOn(*item, within);
             tablePhases->setItem(row, c, item);
         }
         if (s.samples > 0 && (!largest || std::abs(s.largest) > std::abs(largest->largest))) largest = &s;

@@ -50,7 +50,7 @@ std::string plannedDistance(const ProfileRecord& r)
 }
 
 const std::vector<ProfileRunColumn> RunColumns = {
-    {"Run", [](Run r, Base b) { return "#" + std::to_string(r.number) + (b == &r ? " baseline" : ""); }},
+    {"Run", [](Run r, Base b) { return runCell(r.number, b == &r, r.record.warnings); }},
     {"Profile", [](Run r, Base) { return kindName(r.record.kind); }},
     {"Steps/loop", [](Run r, Base) { return signedText(r.record.planned.StepsPerLoop); }},
     {"Gains", [](Run r, Base) { return gainsLabel(r.record.tuning); }},
@@ -65,6 +65,7 @@ const std::vector<ProfileRunColumn> RunColumns = {
     {"Peak steps/s", [](Run r, Base) { return fixed(profileAchieved(r.record).peakVelocity, 0); }},
     {"Accel steps/s^2", [](Run r, Base) { return fixed(profileAchieved(r.record).acceleration, 0); }},
     {"End", [](Run r, Base) { return r.record.stopped ? stoppedText(r.record) : std::string("ended"); }},
+    {WarningsTitle, [](Run r, Base) { return warningsCell(r.record.warnings); }},
     {"Source", [](Run r, Base) { return r.record.source; }},
 };
 
@@ -94,6 +95,7 @@ std::vector<int> ProfileRunSet::add(ProfileRecord record)
 }
 
 const std::vector<ProfileRunColumn>& profileRunColumns() { return RunColumns; }
+size_t profileWarningsColumn() { return columnTitled(RunColumns, WarningsTitle); }
 const std::vector<PhaseColumn>& phaseColumns() { return PhaseColumns; }
 
 const PhaseStatistics* phaseNamed(const ShownProfileRun& run, const std::string& name)

@@ -4,6 +4,7 @@
 // columns and the phases table's columns (one line each), the legend's names.
 #include "profiles/ProfilePhases.h"
 #include "profiles/ProfileRecord.h"
+#include "workbench/RunLabels.h"
 #include "workbench/RunSet.h"
 
 #include <functional>
@@ -31,9 +32,12 @@ struct ProfileRunColumn {
     // `baseline` is the set's baseline (the run itself, maybe) or null.
     std::function<std::string(const ShownProfileRun& run, const ShownProfileRun* baseline)> cell;
 };
-// Run, profile, steps per loop, gains, loop, planned and measured distance,
-// duration, peak velocity, acceleration, end, source.
+// Run (with the warnings' mark), profile, steps per loop, gains, loop,
+// planned and measured distance, duration, peak velocity, acceleration, end,
+// warnings, source.
 const std::vector<ProfileRunColumn>& profileRunColumns();
+// Where the warnings column (WarningsTitle) stands among profileRunColumns().
+size_t profileWarningsColumn();
 
 struct PhaseColumn {
     std::string_view title;

@@ -1,5 +1,6 @@
 #include "profiles/ProfileWarnings.h"
 
+#include "profiles/FeedCadence.h"
 #include "warnings/ReadStretches.h"
 #include "warnings/SampleGaps.h"
 
@@ -39,6 +40,14 @@ RunWarnings underrunWarnings(const ProfileRecord& record)
 RunWarnings feedGapWarnings(const ProfileRecord& record, double feedPeriodMs)
 {
     return gapWarnings(samplingGaps(record.feeds, feedPeriodMs), feedPeriodMs);
+}
+
+std::vector<SampleGap> profileSampleGaps(const ProfileRecord& record)
+{
+    std::vector<double> times;
+    times.reserve(record.errors.size());
+    for (const TimedValue& e : record.errors) times.push_back(e.ms);
+    return samplingGaps(times, feedPeriodMs(record.effectiveLoopMs));
 }
 
 RunWarnings profileRunWarnings(const ProfileRecord& record, const StatusWatch& statuses, const ProfileRunChecks& checks)

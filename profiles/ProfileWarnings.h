@@ -5,6 +5,7 @@
 #include "profiles/ProfilePhases.h"
 #include "profiles/ProfileRecord.h"
 #include "warnings/DriveChecks.h"
+#include "warnings/SampleGaps.h"
 #include "warnings/StatusWatch.h"
 
 namespace zephan {
@@ -25,6 +26,11 @@ RunWarnings feedGapWarnings(const ProfileRecord& record, double feedPeriodMs);
 
 RunWarnings profileRunWarnings(const ProfileRecord& record, const StatusWatch& statuses,
                                const ProfileRunChecks& checks);
+
+// The gaps between the record's following error reads (a plot must not join
+// them). The reads come in bursts between the feeds, so a gap is what the
+// feeds' sampling gaps are: longer than 3 x the feed period at the run's loop.
+std::vector<SampleGap> profileSampleGaps(const ProfileRecord& record);
 
 // The warnings that fall within a phase.
 RunWarnings phaseWarnings(const RunWarnings& warnings, const ProfilePhase& phase);

@@ -5,13 +5,16 @@
 #include "workbench/LegendBelow.h"
 #include "workbench/PlotFile.h"
 #include "workbench/RunStyle.h"
+#include "workbench/RunWarningsShown.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace zephan {
 
 namespace {
 
 const QColor CursorColours[2] = {QColor(60, 60, 60), QColor(150, 150, 150)};
-const QColor GapShade(120, 120, 120, 50);
 constexpr int ClickSlackPixels = 3;
 
 } // namespace
@@ -44,31 +47,10 @@ void StepPlot::showRuns(const StepRunSet& runs)
         graph->setPen(runPen(run.colourSlot));
         const StepRecord& r = run.record;
         const std::vector<SampleGap> gaps = stepSampleGaps(r);
-        QVector<double> t, e;
-        t.reserve(qsizetype(r.timeMs.size() + gaps.size()));
-        e.reserve(t.capacity());
-        auto gap = gaps.begin();
-        for (size_t i = 0; i < r.timeMs.size(); ++i) {
-            t << r.timeMs[i];
-            e << r.error[i];
-            if (gap != gaps.end() && gap->fromMs == r.timeMs[i]) { // a break in the line: no reads there
-                t << (gap->fromMs + gap->toMs) / 2;
-                e << qQNaN();
-                ++gap;
-            }
-        }
-        graph->setData(t, e, true);
-        for (const SampleGap& g : gaps) {
-            auto* shade = new QCPItemRect(this);
-            shade->setLayer("background");
-            shade->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
-            shade->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
-            shade->topLeft->setCoords(g.fromMs, 0);
-            shade->bottomRight->setCoords(g.toMs, 1);
-            shade->setPen(Qt::NoPen);
-            shade->setBrush(GapShade);
-            gapShades_.push_back(shade);
-        }
+        const GraphPoints points = brokenAtGaps(
+            r.timeMs.size(), [&](size_t i) { return r.timeMs[i]; }, [&](size_t i) { return r.error[i]; }, gaps);
+        graph->setData(points.keys, points.values, true);
+        std::ranges::copy(shadeGaps(*this, gaps), std::back_inserter(gapShades_));
     }
     legend->setVisible(graphCount() > 0);
     replot(rpQueuedReplot);

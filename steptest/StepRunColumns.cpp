@@ -1,9 +1,6 @@
 #include "steptest/StepRunColumns.h"
 
 #include "warnings/RunWarnings.h"
-#include "workbench/RunLabels.h"
-
-#include <algorithm>
 
 namespace zephan {
 
@@ -19,11 +16,7 @@ std::vector<StepRunColumn> makeColumns()
 {
     using B = const ShownRun*;
     std::vector<StepRunColumn> columns = {
-        {"Run",
-         [](const ShownRun& r, B b) {
-             const std::string mark = warningsMark(r.record.warnings);
-             return "#" + std::to_string(r.number) + (b == &r ? " baseline" : "") + (mark.empty() ? "" : " " + mark);
-         }},
+        {"Run", [](const ShownRun& r, B b) { return runCell(r.number, b == &r, r.record.warnings); }},
         {"Step", [](const ShownRun& r, B) { return signedText(r.record.stepSize); }},
         {"Gains", [](const ShownRun& r, B) { return gainsLabel(r.record.tuning); }},
         {"Loop", [](const ShownRun& r, B) { return effectiveLoopLabel(r.record.tuning); }},
@@ -39,13 +32,7 @@ std::vector<StepRunColumn> makeColumns()
 
 } // namespace
 
-size_t warningsColumn()
-{
-    const auto& columns = stepRunColumns();
-    return size_t(
-        std::find_if(columns.begin(), columns.end(), [](const StepRunColumn& c) { return c.title == WarningsTitle; }) -
-        columns.begin());
-}
+size_t warningsColumn() { return columnTitled(stepRunColumns(), WarningsTitle); }
 
 const std::vector<StepRunColumn>& stepRunColumns()
 {

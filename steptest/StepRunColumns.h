@@ -2,6 +2,7 @@
 // What the step workbench shows of each run, in one place: the table's
 // columns (one line each in StepRunColumns) and the legend's names.
 #include "steptest/StepRunSet.h"
+#include "workbench/RunLabels.h"
 
 #include <functional>
 #include <string>
@@ -19,8 +20,7 @@ struct StepRunColumn {
 // Run (with the warnings' mark), step, gains, effective loop, trip, the
 // metrics, warnings, source.
 const std::vector<StepRunColumn>& stepRunColumns();
-inline constexpr std::string_view WarningsTitle = "Warnings";
-// Where the warnings column stands among stepRunColumns().
+// Where the warnings column (WarningsTitle) stands among stepRunColumns().
 size_t warningsColumn();
 
 // Whether the shown runs step both ways, so their names must say which way.

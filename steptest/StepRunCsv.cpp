@@ -16,7 +16,6 @@ constexpr std::string_view RunPrefix = "# run=";
 // After a run's line, one line per warning; readers skip other comment lines
 // before the column line, so later headers leave older readers working.
 constexpr std::string_view WarningPrefix = "# warning run=";
-constexpr std::string_view DetailKey = " detail=";
 constexpr std::string_view ColumnLine = "run,time_ms,error";
 
 std::string fixedMs(double ms)
@@ -48,30 +47,12 @@ std::string warningLines(int id, const StepRecord& r)
 std::string readWarning(std::string_view line, int& id, RunWarning& warning)
 {
     line.remove_prefix(WarningPrefix.size());
-    const size_t detail = line.find(DetailKey);
-    if (detail == std::string_view::npos) return "a warning line has no detail";
-    warning.detail = std::string(line.substr(detail + DetailKey.size()));
-    line = line.substr(0, detail);
-    const auto word = [&](std::string_view key) -> std::optional<std::string_view> {
-        const std::string prefix = " " + std::string(key) + "=";
-        const size_t at = line.find(prefix);
-        if (at == std::string_view::npos) return std::nullopt;
-        const std::string_view rest = line.substr(at + prefix.size());
-        return rest.substr(0, rest.find(' '));
-    };
-    const auto run = parseNumber<int>(line.substr(0, line.find(' ')));
-    const auto kind = word("kind");
-    const auto at = word("at_ms");
-    const auto until = word("until_ms");
+    const size_t space = line.find(' ');
+    const auto run = parseNumber<int>(line.substr(0, space));
+    const std::string_view words = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
+    if (std::string problem = readWarningWords(words, warning); !problem.empty()) return problem;
     if (!run) return "a warning names no run";
-    if (!kind || !warningKindFromKey(*kind)) return "a warning of no known kind";
-    const auto atMs = at ? parseNumber<double>(*at) : std::nullopt;
-    const auto untilMs = until ? parseNumber<double>(*until) : std::nullopt;
-    if (!atMs || !untilMs) return "a warning's time is not a number";
     id = *run;
-    warning.kind = *warningKindFromKey(*kind);
-    warning.atMs = *atMs;
-    warning.untilMs = *untilMs;
     return {};
 }
 

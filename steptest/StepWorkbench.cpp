@@ -5,6 +5,7 @@
 #include "steptest/StepRunFiles.h"
 #include "workbench/MapText.h"
 #include "workbench/RunStyle.h"
+#include "workbench/RunWarningsShown.h"
 
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -176,10 +177,8 @@ void StepWorkbench::refresh()
             table_->setItem(int(k), int(c),
                             new QTableWidgetItem(QString::fromStdString(columns[c].cell(run, baseline))));
         table_->item(int(k), 0)->setForeground(runColour(run.colourSlot));
-        if (QTableWidgetItem* warnings = table_->item(int(k), int(warningsColumn()))) {
-            warnings->setToolTip(QString::fromStdString(warningsLine(run.record.warnings)));
-            if (run.record.warnings.figuresUntrusted()) warnings->setForeground(QColor(176, 0, 0));
-        }
+        if (QTableWidgetItem* warnings = table_->item(int(k), int(warningsColumn())))
+            showWarningsOn(*warnings, run.record.warnings);
     }
     table_->resizeColumnsToContents();
     showCursorReadout();

@@ -48,4 +48,10 @@ std::string tripLabel(const std::optional<TuningSnapshot>& tuning)
 
 std::string signedText(long long value) { return (value > 0 ? "+" : "") + std::to_string(value); }
 
+std::string runCell(int number, bool baseline, const RunWarnings& warnings)
+{
+    const std::string mark = warningsMark(warnings);
+    return "#" + std::to_string(number) + (baseline ? " baseline" : "") + (mark.empty() ? "" : " " + mark);
+}
+
 } // namespace zephan

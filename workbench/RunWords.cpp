@@ -139,4 +139,32 @@ std::string tuningWords(const std::optional<TuningSnapshot>& tuning)
     return words;
 }
 
+std::string readWarningWords(std::string_view words, RunWarning& warning)
+{
+    constexpr std::string_view DetailKey = " detail=";
+    const std::string line = " " + std::string(words);
+    const size_t detail = line.find(DetailKey);
+    if (detail == std::string::npos) return "a warning line has no detail";
+    const std::string_view keys = std::string_view(line).substr(0, detail);
+    const auto word = [&](std::string_view key) -> std::optional<std::string_view> {
+        const std::string prefix = " " + std::string(key) + "=";
+        const size_t at = keys.find(prefix);
+        if (at == std::string_view::npos) return std::nullopt;
+        const std::string_view rest = keys.substr(at + prefix.size());
+        return rest.substr(0, rest.find(' '));
+    };
+    const auto kind = word("kind");
+    if (!kind || !warningKindFromKey(*kind)) return "a warning of no known kind";
+    const auto at = word("at_ms");
+    const auto until = word("until_ms");
+    const auto atMs = at ? parseNumber<double>(*at) : std::nullopt;
+    const auto untilMs = until ? parseNumber<double>(*until) : std::nullopt;
+    if (!atMs || !untilMs) return "a warning's time is not a number";
+    warning.kind = *warningKindFromKey(*kind);
+    warning.atMs = *atMs;
+    warning.untilMs = *untilMs;
+    warning.detail = line.substr(detail + DetailKey.size());
+    return {};
+}
+
 } // namespace zephan

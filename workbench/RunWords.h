@@ -1,8 +1,10 @@
 #pragma once
 // The words of a run's header line in the workbenches' files,
 // "# run=1 started=2026-12-16T02:40:11.123Z axis=4 ...": times, numbers, and
-// the gains and settings a run had in force, written and read in one place.
+// the gains and settings a run had in force, written and read in one place;
+// and a warning's words as warningFileWords writes them.
 #include "drive/TuningSnapshot.h"
+#include "warnings/RunWarnings.h"
 
 #include <charconv>
 #include <chrono>
@@ -67,5 +69,9 @@ private:
 // " revision=2 kp=100 ... interpolation=4 trip=on trip_threshold=1000", or
 // nothing without gains.
 std::string tuningWords(const std::optional<TuningSnapshot>& tuning);
+
+// "kind=drive_lost at_ms=13.2000 until_ms=20.1000 detail=412 reads of -1"
+// (warningFileWords) into `warning`; empty when it was read, else what is wrong.
+std::string readWarningWords(std::string_view words, RunWarning& warning);
 
 } // namespace zephan

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <qcustomplot.h>
 #include <set>
 
@@ -172,6 +173,104 @@ TEST(ProfileRunPane, OverlaysRunsAgainstABaselineAndKeepsThemInFiles)
     EXPECT_FALSE(other.openRunSet(dir.filePath("absent.csv")));
     EXPECT_TRUE(other.message().startsWith("Could not open"));
     EXPECT_EQ(other.runs().runs().size(), 2u);
+}
+
+// Reads every 2 ms from 0 to 100 ms at a 4 ms loop, none strictly between
+// `holeFrom` and `holeTo`: the feeds come every 10 ms, so a hole of more than
+// 30 ms is a feed held up.
+ProfileRecord readsEvery2Ms(int holeFrom, int holeTo)
+{
+    ProfileRecord r = knownRecord();
+    r.errors.clear();
+    for (int ms = 0; ms <= 100; ms += 2)
+        if (ms <= holeFrom || ms >= holeTo) r.errors.push_back({double(ms), ms % 4 ? 1 : -1});
+    return r;
+}
+
+// The keys either side of each point of the graph without a value.
+std::vector<std::pair<double, double>> breaksIn(const QCPGraph* graph)
+{
+    std::vector<std::pair<double, double>> around;
+    const auto data = graph->data();
+    for (auto it = data->constBegin(); it != data->constEnd(); ++it)
+        if (std::isnan(it->value) && it != data->constBegin() && it + 1 != data->constEnd())
+            around.emplace_back((it - 1)->key, (it + 1)->key);
+    return around;
+}
+
+// A run's warnings: its row's mark and warnings column (the whole text as the
+// tooltip, red where the figures cannot be trusted); where its reads came
+// late the plot is shaded and the error's line broken.
+TEST(ProfileRunPane, ARunsWarningsShowInItsRowAndItsGapsOnThePlot)
+{
+    ProfileRunPane pane;
+    ProfileRecord late = readsEvery2Ms(40, 80);
+    late.warnings.add(WarningKind::SamplingGaps, 40, "1 over 30.00 ms (3 x 10.000 ms), the largest 40.00 ms", 80);
+    pane.addRun(late);
+    ProfileRecord lost = readsEvery2Ms(0, 0);
+    lost.warnings.add(WarningKind::DriveLost, 50, "9 reads of -1", 66);
+    pane.addRun(lost);
+
+    auto* runs = namedChild<QTableWidget>(&pane, "tableRuns");
+    const int warnings = int(profileWarningsColumn());
+    ASSERT_LT(warnings, runs->columnCount());
+    EXPECT_EQ(runs->horizontalHeaderItem(warnings)->text(), "Warnings");
+    EXPECT_EQ(runs->item(0, 0)->text(), "#2 !!");
+    EXPECT_EQ(runs->item(0, warnings)->text(), "drive lost");
+    EXPECT_EQ(runs->item(0, warnings)->foreground().color(), QColor(176, 0, 0));
+    EXPECT_EQ(runs->item(1, 0)->text(), "#1 !");
+    EXPECT_EQ(runs->item(1, warnings)->text(), "sampling gaps");
+    EXPECT_EQ(runs->item(1, warnings)->toolTip(),
+              "Warnings: sampling gaps at 40.0 ms: 1 over 30.00 ms (3 x 10.000 ms), the largest 40.00 ms");
+    EXPECT_NE(runs->item(1, warnings)->foreground().color(), QColor(176, 0, 0));
+
+    auto* plot = namedChild<QCustomPlot>(&pane, "plotRun");
+    ASSERT_EQ(plot->graphCount(), 4) << "velocity and error of each run";
+    EXPECT_EQ(breaksIn(plot->graph(1)), (std::vector<std::pair<double, double>>{{40, 80}})) << "no line across the gap";
+    EXPECT_TRUE(breaksIn(plot->graph(3)).empty()) << "reads every 2 ms: no gap";
+    int shades = 0, overGap = 0;
+    for (int i = 0; i < plot->itemCount(); ++i)
+        if (auto* rect = qobject_cast<QCPItemRect*>(plot->item(i))) {
+            ++shades;
+            overGap += rect->topLeft->coords().x() == 40 && rect->bottomRight->coords().x() == 80;
+        }
+    EXPECT_EQ(overGap, 1);
+    EXPECT_EQ(shades, 1 + int(pane.runs().runs().back().phases.size())) << "the gap and the picked run's phases";
+
+    pane.pickRun(1);
+    EXPECT_EQ(breaksIn(plot->graph(1)).size(), 1u) << "the gap stays whichever run is picked";
+}
+
+// A saved set opened again: each run's warnings and its row's mark, and its
+// phase figures without the reads the drive did not answer truly.
+TEST(ProfileRunPane, ARunsWarningsAndItsPhaseFiguresComeBackFromItsFile)
+{
+    ProfileRecord lost = readsEvery2Ms(0, 0);
+    for (TimedValue& e : lost.errors)
+        if (e.ms >= 50 && e.ms <= 66) e.value = e.ms == 60 ? 30000 : -1; // the idle line, one read garbled
+    lost.warnings.add(WarningKind::DriveLost, 50, "9 reads of -1", 66);
+    ProfileRunPane pane;
+    pane.addRun(lost);
+    QTemporaryDir dir;
+    ASSERT_TRUE(pane.saveRunSet(dir.filePath("lost.csv")));
+    ProfileRunPane other;
+    ASSERT_TRUE(other.openRunSet(dir.filePath("lost.csv")));
+
+    const auto rows = [](ProfileRunPane& p, const char* name) {
+        auto* table = namedChild<QTableWidget>(&p, name);
+        std::vector<QStringList> all;
+        for (int r = 0; r < table->rowCount(); ++r) all.push_back(row(table, r));
+        return all;
+    };
+    const std::vector<QStringList> phases = rows(pane, "tablePhases");
+    ASSERT_EQ(phases.size(), 4u);
+    EXPECT_EQ(phases[3], (QStringList{"settle", "28", "100", "-1", "28.0", "1.0", "!! drive lost"}));
+    EXPECT_EQ(rows(other, "tablePhases"), phases);
+    EXPECT_EQ(namedChild<QLabel>(&other, "lblRunWarnings")->text(), "Warnings: drive lost at 50.0 ms: 9 reads of -1");
+    auto* runs = namedChild<QTableWidget>(&other, "tableRuns");
+    ASSERT_LT(int(profileWarningsColumn()), runs->columnCount());
+    EXPECT_EQ(runs->item(0, 0)->text(), "#1 !!");
+    EXPECT_EQ(runs->item(0, int(profileWarningsColumn()))->text(), "drive lost");
 }
 
 class RunPaneInWindow : public ::testing::Test {

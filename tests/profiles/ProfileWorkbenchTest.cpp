@@ -4,6 +4,7 @@
 #include "profiles/ProfileAchieved.h"
 #include "profiles/ProfileRunCsv.h"
 #include "profiles/ProfileRunSet.h"
+#include "profiles/ProfileWarnings.h"
 #include "support/FaultyRunTexts.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,85 @@ TEST(ProfileRunSet, ComparesEachPhaseWithTheBaselinesByMagnitude)
     EXPECT_EQ(phaseNamed(back, "cycle 1"), nullptr);
 }
 
+// A run's warnings mark its row, "!!" where its figures cannot be trusted
+// and "!" for the others, and their titles stand in a column of their own.
+TEST(ProfileRunSet, ARunsWarningsMarkItsRowAndFillTheirColumn)
+{
+    struct Case {
+        const char* what;
+        std::vector<RunWarning> warnings;
+        bool baseline;
+        std::string run, column;
+    };
+    const Case cases[] = {
+        {"none", {}, false, "#1", ""},
+        {"late feeds", {{WarningKind::SamplingGaps, 12, 40, "1 over 30.00 ms"}}, false, "#2 !", "sampling gaps"},
+        {"lost, and dry",
+         {{WarningKind::DriveLost, 20, 30, "9 reads of -1"}, {WarningKind::Underrun, 25, 25, "1 time(s)"}},
+         false,
+         "#3 !!",
+         "drive lost, buffer underrun"},
+        {"tripped, the baseline",
+         {{WarningKind::Tripped, 50, 50, "Following Error Trip"}},
+         true,
+         "#4 baseline !!",
+         "tripped"},
+    };
+    ProfileRunSet set;
+    for (const Case& c : cases) {
+        ProfileRecord record = trapezoid(+1, 3);
+        for (const RunWarning& w : c.warnings) record.warnings.add(w);
+        set.add(record);
+        const ShownProfileRun& run = set.runs().back();
+        if (c.baseline) set.setBaseline(run.number);
+        EXPECT_EQ(cell(run, set.baseline(), "Run"), c.run) << c.what;
+        EXPECT_EQ(cell(run, set.baseline(), "Warnings"), c.column) << c.what;
+    }
+    ASSERT_LT(profileWarningsColumn(), profileRunColumns().size());
+    EXPECT_EQ(profileRunColumns()[profileWarningsColumn()].title, "Warnings");
+}
+
+// The error reads come in bursts between the feeds: the pause while the
+// buffer is fed is no gap, a feed held up for more than 3 x its period is.
+TEST(ProfileWarnings, TheReadsGapsAreTheFeedsHeldUp)
+{
+    // Three reads 0.3 ms apart after each feed, the feeds `periodMs` apart
+    // and the one after `heldMs` later still.
+    const auto bursts = [](double loopMs, double periodMs, double heldAt, double heldMs) {
+        ProfileRecord r;
+        r.effectiveLoopMs = loopMs;
+        double feed = 0;
+        for (int k = 0; k < 20; ++k, feed += periodMs) {
+            if (feed >= heldAt && feed < heldAt + periodMs) feed += heldMs;
+            for (int i = 0; i < 3; ++i) r.errors.push_back({feed + 0.3 * i, k});
+        }
+        return r;
+    };
+    struct Case {
+        const char* what;
+        ProfileRecord record;
+        std::vector<std::pair<double, double>> gaps;
+    };
+    const Case cases[] = {
+        {"1 ms loop, a feed every 4 ms", bursts(1, 4, 1e9, 0), {}},
+        {"1 ms loop, a feed 9 ms late", bursts(1, 4, 40, 9), {{36.6, 49}}},
+        {"1 ms loop, a feed 7 ms late", bursts(1, 4, 40, 7), {}},
+        {"4 ms loop, a feed every 10 ms", bursts(4, 10, 1e9, 0), {}},
+        {"4 ms loop, a feed 25 ms late", bursts(4, 10, 100, 25), {{90.6, 125}}},
+        {"4 ms loop, a feed 15 ms late", bursts(4, 10, 100, 15), {}},
+        {"unknown loop, feeds every 10 ms, one 30 ms late", bursts(0, 10, 50, 30), {{40.6, 80}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<double, double>> gaps;
+        for (const SampleGap& g : profileSampleGaps(c.record)) gaps.emplace_back(g.fromMs, g.toMs);
+        ASSERT_EQ(gaps.size(), c.gaps.size()) << c.what;
+        for (size_t i = 0; i < gaps.size(); ++i) {
+            EXPECT_NEAR(gaps[i].first, c.gaps[i].first, 1e-9) << c.what;
+            EXPECT_NEAR(gaps[i].second, c.gaps[i].second, 1e-9) << c.what;
+        }
+    }
+}
+
 TEST(ProfileRunCsv, RunsGoOutAndComeBackWithEverythingTheyHad)
 {
     ProfileRecord stopped = trapezoid(-1, 2);
@@ -175,6 +255,45 @@ TEST(ProfileRunCsv, RunsGoOutAndComeBackWithEverythingTheyHad)
     EXPECT_EQ(parseProfileRuns(later).runs.size(), 2u);
 }
 
+// A run's warnings come back from its file, and with them the phase figures
+// that leave out the reads the drive did not answer truly.
+TEST(ProfileRunCsv, WarningsComeBackAndKeepThePhaseFiguresAsRecorded)
+{
+    ProfileRecord lost = trapezoid(+1, 3);
+    for (TimedValue& e : lost.errors)
+        if (e.ms >= 21 && e.ms <= 25) e.value = -1; // the idle line, in the cruise
+    lost.errors[12].value = 30000;                  // at 25 ms: a garbled read
+    lost.warnings.add(WarningKind::DriveLost, 20.5, "3 reads of -1", 25.5);
+    lost.warnings.add(WarningKind::SamplingGaps, 33, "1 over 30.00 ms (3 x 10.000 ms), the largest 31.00 ms", 64);
+    const ProfileRecord clean = trapezoid(-1, 2);
+    const std::string text = formatProfileRuns({{1, &lost}, {2, &clean}});
+    EXPECT_NE(text.find("trip_threshold=1000\n# warning kind=drive_lost at_ms=20.5000 until_ms=25.5000 detail=3 "
+                        "reads of -1\n# warning kind=sampling_gaps at_ms=33.0000"),
+              std::string::npos)
+        << text;
+
+    const ParsedProfileRuns back = parseProfileRuns(text);
+    ASSERT_EQ(back.error, "");
+    ASSERT_EQ(back.runs.size(), 2u);
+    EXPECT_EQ(back.runs[0].warnings, lost.warnings);
+    EXPECT_EQ(back.runs[0], lost);
+    EXPECT_EQ(back.runs[1], clean) << "a run without warnings takes none of the run before";
+
+    ProfileRunSet recorded, reopened;
+    recorded.add(lost);
+    reopened.add(back.runs[0]);
+    const auto& phases = recorded.runs()[0].phases;
+    ASSERT_EQ(reopened.runs()[0].phases.size(), phases.size());
+    for (size_t i = 0; i < phases.size(); ++i) {
+        EXPECT_EQ(reopened.runs()[0].phases[i].samples, phases[i].samples) << phases[i].phase.name;
+        EXPECT_EQ(phaseRow(reopened.runs()[0].phases[i], nullptr), phaseRow(phases[i], nullptr))
+            << phases[i].phase.name;
+    }
+    const PhaseStatistics* cruise = phaseNamed(reopened.runs()[0], "cruise");
+    ASSERT_NE(cruise, nullptr);
+    EXPECT_EQ(cruise->largest, 6) << "the garbled read within the lost span is left out";
+}
+
 TEST(ProfileRunCsv, AFaultyTextYieldsNoRunsAndSaysWhereAndWhat)
 {
     const ProfileRecord run = trapezoid(+1, 3);
@@ -201,6 +320,23 @@ TEST(ProfileRunCsv, AFaultyTextYieldsNoRunsAndSaysWhereAndWhat)
         {"# Zephan profile runs, format 1\n", "line 1: the file holds no run"},
     };
     test::expectEachRefused(parseProfileRuns, cases);
+
+    ProfileRecord warned = run;
+    warned.warnings.add(WarningKind::Tripped, 30, "Following Error Trip", 30);
+    const std::string withWarning = formatProfileRuns({{1, &warned}});
+    const auto inWarning = [&](const std::string& from, const std::string& to) {
+        return test::replacedIn(withWarning, from, to);
+    };
+    const std::string warningLine =
+        "# warning kind=tripped at_ms=30.0000 until_ms=30.0000 detail=Following Error Trip\n";
+    const std::vector<test::FaultyText> warningCases = {
+        {inWarning("kind=tripped", "kind=frobbed"), "line 3: a warning of no known kind"},
+        {inWarning("at_ms=30.0000", "at_ms=soon"), "line 3: a warning's time is not a number"},
+        {inWarning(" detail=Following", " note=Following"), "line 3: a warning line has no detail"},
+        {inWarning(warningLine, "") + warningLine,
+         "line 47: a warning belongs between its run's header and its column line"},
+    };
+    test::expectEachRefused(parseProfileRuns, warningCases);
 }
 
 } // namespace
