@@ -103,7 +103,7 @@ void ProfileRun::feed(double feedMs)
         applyEdits();
         const size_t movesBefore = moves_->moves().size();
         const TickOutcome outcome = settings_.tick(state_, *moves_);
-        checkModel();
+        if (settings_.record) checkModel();
         if (moves_->moves().size() != movesBefore) lastMoveAt = Clock::now();
         if (outcome != TickOutcome::EndedBeforeMoves && realTimeRead_.load() &&
             session_.refreshOnRun() == Session::LiveRead::FiguresDue)
@@ -143,8 +143,9 @@ void ProfileRun::recordSettle()
     settleLeftMs_.store(-1);
 }
 
-// Once a feed (and a settle slice): the status bytes and error reads of a link
-// that garbles may still look like a drive's; the model register does not.
+// With the recording, once a feed and a settle slice: the status bytes and
+// error reads of a link that garbles may still look like a drive's; the
+// model register does not. Without it the run reads nothing but its stream.
 void ProfileRun::checkModel()
 {
     const double before = recorder_->elapsedMs();
