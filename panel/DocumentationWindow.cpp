@@ -1,9 +1,9 @@
 #include "panel/DocumentationWindow.h"
 
-#include <QCoreApplication>
+#include "panel/UserPrompt.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -19,17 +19,16 @@ QString documentationIndex(const QString& programDir)
     return QFileInfo(index).isFile() ? index : QString();
 }
 
-void showDocumentation(QWidget* parent)
+void showDocumentation(QWidget* parent, UserPrompt& prompt, const QString& programDir)
 {
     auto* browser = parent->findChild<QTextBrowser*>(WindowName);
     if (!browser) {
-        const QString index = documentationIndex(QCoreApplication::applicationDirPath());
+        const QString index = documentationIndex(programDir);
         if (index.isEmpty()) {
-            QMessageBox::warning(
-                parent, QStringLiteral("Documentation"),
-                QStringLiteral("The documentation was not found beside the program, in %1. It is the "
-                               "README and the docs folder of the source tree.")
-                    .arg(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("doc"))));
+            prompt.notify(QStringLiteral("The documentation was not found beside the program, in %1. It is the "
+                                         "README and the docs folder of the source tree.")
+                              .arg(QDir(programDir).filePath(QStringLiteral("doc"))),
+                          QStringLiteral("Documentation"));
             return;
         }
         browser = new QTextBrowser(parent);

@@ -8,12 +8,15 @@ class QWidget;
 
 namespace zephan {
 
+class UserPrompt;
+
 // The README in `programDir`/doc, where the build puts it; empty when it is
 // not there.
 QString documentationIndex(const QString& programDir);
 
-// Opens the documentation beside the running program over `parent` (one
-// window, raised again on the next call), or says where it was looked for.
-void showDocumentation(QWidget* parent);
+// Opens the documentation of the program in `programDir` over `parent` (one
+// window, raised again on the next call), or tells through `prompt` where it
+// was looked for.
+void showDocumentation(QWidget* parent, UserPrompt& prompt, const QString& programDir);
 
 } // namespace zephan

@@ -186,7 +186,9 @@ QMenuBar* fmMain::buildMenuBar()
         frame2_->setWriteEachKeystroke(on);
         saveWriteEachKeystroke(on);
     });
-    menu(Menu::Help)->addAction(QStringLiteral("&Documentation"), this, [this] { showDocumentation(this); });
+    menu(Menu::Help)->addAction(QStringLiteral("&Documentation"), this, [this] {
+        showDocumentation(this, prompt_, QCoreApplication::applicationDirPath());
+    });
     menu(Menu::Help)->addAction(QStringLiteral("&About Zephan"), this, [this] {
         QMessageBox::about(this, QStringLiteral("About Zephan"),
                            QStringLiteral("Zephan " ZEPHAN_VERSION "\nTuning and test tool for servo drives on "

@@ -58,6 +58,7 @@ bool ProfileRun::start(const Settings& settings)
     checks_.model = context.DriveModel;
     checks_.stepsPerLoop = state_.StepsPerLoop;
     checks_.feedPeriodMs = feedPeriodMs(loopMs);
+    checks_.models = ModelWatch(context.DriveModel);
     drive_ = std::make_unique<SpiProfileDrive>(axis_, lease_.link());
     recorder_ = std::make_unique<ProfileRecorder>(*drive_, *drive_, clock_);
     moves_ = std::make_unique<ProfileMoveLog>(*recorder_);
@@ -102,6 +103,7 @@ void ProfileRun::feed(double feedMs)
         applyEdits();
         const size_t movesBefore = moves_->moves().size();
         const TickOutcome outcome = settings_.tick(state_, *moves_);
+        if (settings_.record) checkModel();
         if (moves_->moves().size() != movesBefore) lastMoveAt = Clock::now();
         if (outcome != TickOutcome::EndedBeforeMoves && realTimeRead_.load() &&
             session_.refreshOnRun() == Session::LiveRead::FiguresDue)
@@ -136,8 +138,19 @@ void ProfileRun::recordSettle()
         }
         settleLeftMs_.store(recorder_->record().movesEndMs() + SettleMs - recorder_->elapsedMs());
         recorder_->sampleFor(SettleSliceMs);
+        checkModel();
     }
     settleLeftMs_.store(-1);
+}
+
+// With the recording, once a feed and a settle slice: the status bytes and
+// error reads of a link that garbles may still look like a drive's; the
+// model register does not. Without it the run reads nothing but its stream.
+void ProfileRun::checkModel()
+{
+    const double before = recorder_->elapsedMs();
+    const int32_t model = lease_.link().read(axis_, RegModel);
+    checks_.models.see((before + recorder_->elapsedMs()) / 2, model);
 }
 
 bool ProfileRun::waitUntil(Clock::time_point due)

@@ -101,6 +101,7 @@ private:
     void work(double feedMs);
     void feed(double feedMs);
     void recordSettle();
+    void checkModel();
     bool waitUntil(std::chrono::steady_clock::time_point due);
     void applyEdits();
     double movesLeftMs() const;

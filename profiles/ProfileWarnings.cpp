@@ -54,6 +54,7 @@ RunWarnings profileRunWarnings(const ProfileRecord& record, const StatusWatch& s
 {
     RunWarnings warnings = startWarnings(checks.start, checks.stepsPerLoop);
     warnings.append(statuses.warnings());
+    warnings.append(checks.models.warnings(record.endMs));
     std::vector<double> times;
     std::vector<int32_t> values;
     for (const TimedValue& e : record.errors) {

@@ -5,6 +5,7 @@
 #include "profiles/ProfilePhases.h"
 #include "profiles/ProfileRecord.h"
 #include "warnings/DriveChecks.h"
+#include "warnings/ModelWatch.h"
 #include "warnings/SampleGaps.h"
 #include "warnings/StatusWatch.h"
 
@@ -16,6 +17,7 @@ struct ProfileRunChecks {
     int32_t model = 0;        // found before the run
     int32_t stepsPerLoop = 0; // the move the rest of the axis is judged against
     double feedPeriodMs = 0;  // the feeds' nominal period
+    ModelWatch models;        // the model register, read by a recording at each feed and settle slice
 };
 
 // The buffer run dry between two moves: each move written after the drive

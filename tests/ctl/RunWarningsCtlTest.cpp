@@ -42,9 +42,12 @@ TEST_F(RunWarningsCtl, StepAndProfileReportTheFaultsAndFailOnUntrustedFigures)
         {"step, sound", "", false, step, nullptr, 0, {{RegMove, 1000}}},
         {"step, unplugged", "unplug4=200f", false, step, "drive_lost", 1, {{RegMove, 1000}}},
         {"step, garbled", "garble4=200f:5000f", false, step, "garbled", 1, {{RegMove, 1000}}},
+        {"step, reset itself", "reset4=50f", false, step, "drive_reset", 1, {{RegMove, 1000}}},
         {"step, tripped", "", true, step, "tripped", 1, {{RegMove, 1000}}},
         {"profile, sound", "", false, profile, nullptr, 0, profileWrites},
         {"profile, unplugged", "unplug4=100f:300ms", false, profile, "drive_lost", 1, profileWrites},
+        {"profile, reset itself", "reset4=100f", false, profile, "drive_reset", 1, profileWrites},
+        {"profile, garbled for a while", "garble4=100f:60ms", false, profile, "garbled", 1, profileWrites},
         {"profile, tripped", "", true, profile, "tripped", 1, profileWrites},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // Faults injected on the virtual bench while the program works: the drive
 // unplugged in the middle of a poll, of a step run and of a profile run,
-// garbled answers for a while, the drive resetting itself while moves stream,
-// and a port that does not open. Each time the program goes on, writes only
+// garbled answers for a while, the drive resetting itself while a step is
+// read and while moves stream, and a port that does not open. Each time the program goes on, writes only
 // what the user's action asked for, and the panel finds the drive again by
 // itself once it answers. Faults are placed by frame counts, so where they
 // land does not depend on the machine's speed.
@@ -86,20 +86,28 @@ TEST(FaultsOnBench, DriveUnpluggedInTheMiddleOfAPollIsFoundAgain)
     EXPECT_TRUE(writesIn(trace).empty()) << "the poll and the reload only read";
 }
 
-TEST(FaultsOnBench, DriveUnpluggedDuringAStepRun)
+// A step of 1000 counts read 1000 times, from the step window after one
+// poll (23 frames; the run's checks are frames 24 and 25, its move frame 26).
+// Returns what the window said when the run ended, its poll stopped.
+QString runStepInWindow(PanelOnBench& bench)
 {
-    PanelOnBench bench("unplug4=100f:1000f");
-    bench.window->poll(); // 23 frames; the run's checks are frames 24 and 25, its move frame 26
+    bench.window->poll();
     bench.child<QPushButton>("btStepResp")->click();
     bench.child<QLineEdit>("EditFiledtNumberOfSamples")->setText("1000");
     bench.child<QLineEdit>("EditFieldStepSize")->setText("1000");
     bench.child<QPushButton>("btRunStep")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bench.session.leased(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bench.session.leased(); }, 60000)) << "the run did not end";
     EXPECT_TRUE(bench.session.polling()) << "the run gave the poll back";
     bench.session.pollTimer().stop();
-    // The window says so, and plans no return move from a run that did not happen.
     const QWidget* stepWindow = bench.child<QLineEdit>("EditFieldStepSize")->window();
-    const QString said = namedChild<QLabel>(stepWindow, "lblRunStatus")->text();
+    return namedChild<QLabel>(stepWindow, "lblRunStatus")->text();
+}
+
+TEST(FaultsOnBench, DriveUnpluggedDuringAStepRun)
+{
+    PanelOnBench bench("unplug4=100f:1000f");
+    const QString said = runStepInWindow(bench);
+    // The window says so, and plans no return move from a run that did not happen.
     EXPECT_TRUE(said.contains("drive lost at")) << said.toStdString();
     EXPECT_EQ(bench.child<QLineEdit>("EditFieldStepSize")->text(), "1000") << "auto reverse held";
 
@@ -119,6 +127,25 @@ TEST(FaultsOnBench, DriveUnpluggedDuringAStepRun)
         }
     EXPECT_EQ(writesIn(trace), (std::vector<std::pair<int32_t, int64_t>>{{RegMove, 1000}}));
     expectReloadAfter(trace, findInTrace(trace, [](const TraceEntry& t) { return isFault(t, "plugged-in"); }));
+}
+
+// A drive that restarts while the step is read answers again at once, but
+// from its EEPROM and with the position counter cleared: the run's figures
+// are void, so the window keeps the step as it was.
+TEST(FaultsOnBench, DriveResetDuringAStepRunIsNotReversed)
+{
+    PanelOnBench bench("reset4=100f");
+    const QString said = runStepInWindow(bench);
+    EXPECT_TRUE(said.contains("drive reset itself at")) << said.toStdString();
+    EXPECT_TRUE(said.contains("The step was not reversed")) << said.toStdString();
+    EXPECT_EQ(bench.child<QLineEdit>("EditFieldStepSize")->text(), "1000") << "auto reverse held";
+
+    const auto trace = bench.finish();
+    const size_t move = findInTrace(trace, [](const TraceEntry& t) { return t.kind == 'W'; });
+    const size_t reset = findInTrace(trace, [](const TraceEntry& t) { return isFault(t, "reset"); });
+    ASSERT_LT(move, reset);
+    EXPECT_LT(reset, move + 1000) << "reset while the run read the error";
+    EXPECT_EQ(writesIn(trace), (std::vector<std::pair<int32_t, int64_t>>{{RegMove, 1000}}));
 }
 
 // Runs a rectangular profile of 300 effective loops of 10 steps on axis 4
@@ -221,6 +248,11 @@ TEST(FaultsOnBench, DriveResetWhileMovesStreamIsReloadedAsItThenIs)
     QTest::keyClick(kp, Qt::Key_Enter);
     runProfileToItsEnd(bench);
     expectPanelShowsTheDrive(bench);
+    const QWidget* profileWindow = bench.child<QLineEdit>("EditFieldFractionPerLoop")->window();
+    const QString said = namedChild<QLabel>(profileWindow, "lblRunStatus")->text();
+    EXPECT_TRUE(said.contains("drive reset itself at")) << said.toStdString();
+    EXPECT_TRUE(said.contains("The steps were not reversed")) << said.toStdString();
+    EXPECT_EQ(bench.child<QLineEdit>("EditFieldFractionPerLoop")->text(), "10") << "auto reverse held";
 
     const auto trace = bench.finish();
     const size_t reset = findInTrace(trace, [](const TraceEntry& t) { return isFault(t, "reset"); });

@@ -1,9 +1,12 @@
-// The bench's faults during a step run, through the run object both
-// programs use: the record says what went wrong and when, its figures are
-// void where the drive was lost, garbled or tripped, and no write reaches
-// the drive beyond the run's move. Faults are placed by frames on the axis:
-// the test's model read is frame 1, then the run's checks.
+// The bench's faults during a step run and a profile run, through the run
+// objects both programs use: the record says what went wrong and when, its
+// figures are void (a profile's phases leave the reads out) where the drive
+// was lost, garbled, restarted or tripped, and no write reaches the drive
+// beyond the run's own. Faults are placed by frames on the axis: the test's
+// model read is frame 1, then the run's checks.
 #include "drive/DriveRegisterMap.h"
+#include "profiles/ProfileRun.h"
+#include "profiles/RectangularProfile.h"
 #include "session/Session.h"
 #include "steptest/StepMetrics.h"
 #include "steptest/StepRun.h"
@@ -62,6 +65,7 @@ TEST(RunWarningsOnBench, AStepRunSaysWhatWentWrong)
         {"sound", "", false, {}, false},
         {"unplugged for good", "unplug4=200f", false, {WarningKind::DriveLost}, true},
         {"garbled to the end", "garble4=200f:5000f", false, {WarningKind::Garbled}, true},
+        {"reset itself", "reset4=50f", false, {WarningKind::DriveReset}, true},
         {"tripped", "", true, {WarningKind::Tripped}, true},
     };
     for (const Fault& f : faults) {
@@ -87,6 +91,88 @@ TEST(RunWarningsOnBench, AStepRunSaysWhatWentWrong)
                 << f.name << ": " << column.title;
         EXPECT_EQ(runWrites(bench.trace(), own), (std::vector<std::pair<int32_t, int64_t>>{{RegMove, 1000}}))
             << f.name << ": the move alone";
+    }
+}
+
+// The error reads of a profile run between the bench's `from` and `to`
+// faults (to the end without `to`), as indices into the record's reads: the
+// trace's first error read is the run's check before its first feed.
+std::vector<size_t> errorReadsWithin(const std::vector<TraceEntry>& trace, const char* from, const char* to)
+{
+    std::vector<size_t> within;
+    bool in = false;
+    size_t read = 0;
+    for (const TraceEntry& t : trace) {
+        if (t.kind == 'F') in = t.what == from ? true : t.what == to ? false : in;
+        if (t.kind == 'R' && t.reg == RegFollowingError) {
+            if (in && read > 0) within.push_back(read - 1);
+            ++read;
+        }
+    }
+    return within;
+}
+
+size_t errorReadsIn(const std::vector<TraceEntry>& trace)
+{
+    return size_t(std::count_if(trace.begin(), trace.end(),
+                                [](const TraceEntry& t) { return t.kind == 'R' && t.reg == RegFollowingError; }));
+}
+
+// A recorded rectangular profile of 200 moves of 10 steps, as zephanctl runs
+// it. A garble that begins and ends within the run leaves status bytes and
+// error reads that look like a drive's: the run still tells, and its phases
+// leave every garbled read out.
+TEST(RunWarningsOnBench, AProfileRunSaysWhatWentWrong)
+{
+    const Fault faults[] = {
+        {"sound", "", false, {}, false},
+        {"unplugged for a while", "unplug4=100f:300ms", false, {WarningKind::DriveLost}, true},
+        {"reset itself", "reset4=100f", false, {WarningKind::DriveReset}, true},
+        {"garbled for a while", "garble4=100f:60ms", false, {WarningKind::Garbled}, true},
+        {"tripped", "", true, {WarningKind::Tripped}, true},
+    };
+    for (const Fault& f : faults) {
+        RealLinkOnBench bench(f.bench);
+        Session session(bench.link);
+        ASSERT_TRUE(bench.openOnKnownDrive(Axis, session.context())) << f.name;
+        const int32_t mode = bench.link.read(Axis, RegMode);
+        const size_t own = f.trip ? armTrip(bench.link, 5) : 0;
+        TuningContext& context = session.context();
+        context.DriveModel = 6301;
+        context.LoopPeriodTicks = LoopPeriodTicks(loopCode(mode));
+        context.InterpolPoints = InterpolPoints(interpolCode(mode));
+        ProfileRun run(session);
+        ProfileRun::Settings settings;
+        settings.tick = rectangularTick;
+        settings.kind = ProfileKind::Rectangular;
+        settings.state.ProfileCycles = 200;
+        settings.state.StepsPerLoop = 10;
+        settings.stallLimitMs = 2000;
+        ASSERT_TRUE(run.start(settings)) << f.name;
+        ASSERT_TRUE(run.waitFor(60000)) << f.name;
+        const ProfileRecord& record = run.record();
+        bench.link.close();
+        const std::set<WarningKind> kinds = kindsOf(record.warnings);
+        for (WarningKind k : f.expected)
+            EXPECT_TRUE(kinds.count(k)) << f.name << ": " << warningTitle(k) << " missing in "
+                                        << describe(record.warnings);
+        EXPECT_EQ(record.warnings.figuresUntrusted(), f.untrusted) << f.name << ": " << describe(record.warnings);
+        EXPECT_TRUE(run.endedByItself()) << f.name;
+
+        const auto trace = bench.trace();
+        std::vector<std::pair<int32_t, int64_t>> profileWrites{{RegPeakErrorCW, 0}, {RegPeakErrorCCW, 0}};
+        profileWrites.insert(profileWrites.end(), 200, {RegMove, 10});
+        EXPECT_EQ(runWrites(trace, own), profileWrites) << f.name << ": the profile's writes alone";
+        ASSERT_EQ(errorReadsIn(trace), record.errors.size() + 1) << f.name << ": every error read recorded";
+        const std::vector<size_t> garbled = errorReadsWithin(trace, "garbling", "clean");
+        if (f.expected.count(WarningKind::Garbled)) {
+            ASSERT_FALSE(garbled.empty()) << f.name << ": the recording read through the garble";
+            ASSERT_LT(garbled.back() + 1, record.errors.size()) << f.name << ": the garble ended within the run";
+        }
+        for (size_t i : garbled)
+            EXPECT_TRUE(record.warnings.readInvalidAt(record.errors[i].ms))
+                << f.name << ": the garbled read at " << record.errors[i].ms << " ms (" << record.errors[i].value
+                << ") is left out of the phases";
     }
 }
 

@@ -1,6 +1,7 @@
 #include "warnings/RunWarnings.h"
 #include "drive/DriveRegisterMap.h"
 #include "warnings/DriveChecks.h"
+#include "warnings/ModelWatch.h"
 #include "warnings/ReadStretches.h"
 #include "warnings/SampleGaps.h"
 #include "warnings/StatusWatch.h"
@@ -127,6 +128,56 @@ TEST(StatusWatch, AllOnesIsADriveGoneAFaultBitATrip)
     EXPECT_EQ(w.all()[1].detail, "300 status reads of 255");
     ASSERT_TRUE(watch.faultSeenAtMs());
     EXPECT_EQ(*watch.faultSeenAtMs(), 42.0);
+}
+
+// The model register read once per 10 ms feed: a stretch that names no
+// model or another one is a garble, spanning from the last true read before
+// it to the first after it; reads of the idle line are left to the status
+// bytes and the error reads (a drive gone or restarting).
+TEST(ModelWatch, WrongModelReadsAreAGarbleFromTheLastTrueReadToTheNext)
+{
+    const struct Case {
+        const char* name;
+        int32_t expected;             // found before the run (0: nobody looked)
+        std::vector<int32_t> reads;   // 10 ms apart, from 10 ms
+        std::vector<RunWarning> want; // the detail's start only
+    } cases[] = {
+        {"sound", 6301, {6301, 6301, 6301, 6301}, {}},
+        {"idle line: gone or restarting", 6301, {6301, -1, -1, 0, 6301, -1}, {}},
+        {"garbled for a while",
+         6301,
+         {6301, 6301, 12602, 12602, 12602, 6301, 6301},
+         {{WarningKind::Garbled, 20, 60, "3 model register reads not 6301 (the first 12602) from 30.0 ms, then"}}},
+        {"another known drive", 6301, {6301, 6302, 6301}, {{WarningKind::Garbled, 10, 30, "1 model register"}}},
+        {"garbled through an idle read, then to the end",
+         6301,
+         {6301, 12602, -1, 12603},
+         {{WarningKind::Garbled, 10, 100,
+           "2 model register reads not 6301 (the first 12602) from 20.0 ms, to the end"}}},
+        {"garbled from the start, nobody looked before",
+         0,
+         {12602, 12602, 6301, 6301},
+         {{WarningKind::Garbled, 0, 30, "2 model register reads"}}},
+        {"two stretches",
+         6301,
+         {6301, 99, 6301, 99, 6301},
+         {{WarningKind::Garbled, 10, 30, "1 model"}, {WarningKind::Garbled, 30, 50, "1 model"}}},
+    };
+    for (const Case& c : cases) {
+        ModelWatch watch(c.expected);
+        double ms = 0;
+        for (int32_t model : c.reads) watch.see(ms += 10, model);
+        const RunWarnings w = watch.warnings(100);
+        ASSERT_EQ(w.all().size(), c.want.size()) << c.name << ": " << warningsLine(w);
+        for (size_t i = 0; i < c.want.size(); ++i) {
+            EXPECT_EQ(w.all()[i].kind, c.want[i].kind) << c.name;
+            EXPECT_EQ(w.all()[i].atMs, c.want[i].atMs) << c.name;
+            EXPECT_EQ(w.all()[i].untilMs, c.want[i].untilMs) << c.name;
+            EXPECT_EQ(w.all()[i].detail.rfind(c.want[i].detail, 0), 0u) << c.name << ": " << w.all()[i].detail;
+            EXPECT_TRUE(w.readInvalidAt(c.want[i].atMs + 5)) << c.name << ": the reads in between are left out";
+        }
+        EXPECT_EQ(w.figuresUntrusted(), !c.want.empty()) << c.name;
+    }
 }
 
 TEST(DriveChecks, TheEndOfARunSaysWhetherTheDriveIsStillThereAndSound)
