@@ -86,8 +86,21 @@ std::string loadAverage()
     return one + " " + five + " " + fifteen;
 }
 
+// CPU time the hypervisor ran something else on this machine's cores (the
+// "steal" of /proc/stat), in ms: no scheduling inside the machine can keep
+// a thread running through it. -1 where the kernel does not say.
+double stolenMs()
+{
+    std::ifstream in("/proc/stat");
+    std::string cpu;
+    long long user, nice, system, idle, iowait, irq, softirq, steal;
+    if (!(in >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal)) return -1;
+    return 1e3 * double(steal) / double(sysconf(_SC_CLK_TCK));
+}
+
 struct Column {
     std::string scheduling; // what the runs got
+    double stolenMs = 0;    // by the hypervisor over the column's runs
     double largestGapMs = 0;
     int gapsOver1Ms = 0;
     long underruns1Ms = -1, underruns05Ms = -1;
@@ -184,11 +197,13 @@ Column measure(bool realTime, int streamSeconds, const QString& dir)
     std::optional<test::WithoutRealtime> refused;
     if (!realTime) refused.emplace(); // the workers started from here are refused
     Column column;
+    const double stolenBefore = stolenMs();
     captureSteps(column);
     const char* label = realTime ? "realtime" : "normal";
     column.underruns05Ms = streamUnderruns(0.5, streamSeconds, dir, label);
     column.underruns1Ms = streamUnderruns(1.0, streamSeconds, dir, label);
     timePollTicks(column, realTime);
+    column.stolenMs = stolenBefore < 0 ? -1 : stolenMs() - stolenBefore;
     return column;
 }
 
@@ -226,6 +241,7 @@ int main(int argc, char** argv)
                 realTime.pollMedianRatio);
     std::printf("%-46s %14.3f %14.3f\n", "poll tick / wire time, 99th percentile", normal.pollP99Ratio,
                 realTime.pollP99Ratio);
+    std::printf("%-46s %14.0f %14.0f\n", "time the hypervisor took (steal), ms", normal.stolenMs, realTime.stolenMs);
     std::printf("\nnormal:    %s\nreal-time: %s\n", normal.scheduling.c_str(), realTime.scheduling.c_str());
     return 0;
 }
