@@ -41,6 +41,16 @@ std::set<WarningKind> kindsOf(const RunWarnings& warnings)
 
 std::string describe(const RunWarnings& warnings) { return warningsLine(warnings); }
 
+// The fault's warnings are among the record's, and its figures are trusted
+// or not as the fault says.
+void expectWarnings(const Fault& f, const RunWarnings& warnings)
+{
+    const std::set<WarningKind> kinds = kindsOf(warnings);
+    for (WarningKind k : f.expected)
+        EXPECT_TRUE(kinds.count(k)) << f.name << ": " << warningTitle(k) << " missing in " << describe(warnings);
+    EXPECT_EQ(warnings.figuresUntrusted(), f.untrusted) << f.name << ": " << describe(warnings);
+}
+
 // The writes of the trace after the test's own.
 std::vector<std::pair<int32_t, int64_t>> runWrites(const std::vector<TraceEntry>& trace, size_t skip)
 {
@@ -79,11 +89,7 @@ TEST(RunWarningsOnBench, AStepRunSaysWhatWentWrong)
         ASSERT_TRUE(run.waitFor(60000)) << f.name;
         const StepRecord record = run.record();
         bench.link.close();
-        const std::set<WarningKind> kinds = kindsOf(record.warnings);
-        for (WarningKind k : f.expected)
-            EXPECT_TRUE(kinds.count(k)) << f.name << ": " << warningTitle(k) << " missing in "
-                                        << describe(record.warnings);
-        EXPECT_EQ(record.warnings.figuresUntrusted(), f.untrusted) << f.name << ": " << describe(record.warnings);
+        expectWarnings(f, record.warnings);
         const StepMetrics metrics = computeStepMetrics(record);
         for (const MetricColumn& column : MetricColumns)
             EXPECT_EQ(metricCell(column, metrics, nullptr) == "n/a",
@@ -152,11 +158,7 @@ TEST(RunWarningsOnBench, AProfileRunSaysWhatWentWrong)
         ASSERT_TRUE(run.waitFor(60000)) << f.name;
         const ProfileRecord& record = run.record();
         bench.link.close();
-        const std::set<WarningKind> kinds = kindsOf(record.warnings);
-        for (WarningKind k : f.expected)
-            EXPECT_TRUE(kinds.count(k)) << f.name << ": " << warningTitle(k) << " missing in "
-                                        << describe(record.warnings);
-        EXPECT_EQ(record.warnings.figuresUntrusted(), f.untrusted) << f.name << ": " << describe(record.warnings);
+        expectWarnings(f, record.warnings);
         EXPECT_TRUE(run.endedByItself()) << f.name;
 
         const auto trace = bench.trace();
