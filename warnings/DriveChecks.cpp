@@ -97,10 +97,13 @@ RunWarnings endWarnings(const DriveAtStart& start, const DriveAtEnd& end, int32_
         }
         break;
     }
+    // Still down at the end: the trip spans the run from when it was seen,
+    // so every phase after it carries it.
+    const double trippedAtMs = faultSeenAtMs.value_or(endMs);
     if ((end.faults & FaultFlagsMask) != FaultFlagsMask)
-        warnings.add(WarningKind::Tripped, faultSeenAtMs.value_or(endMs), faultFlagsText(end.faults));
+        warnings.add(WarningKind::Tripped, trippedAtMs, faultFlagsText(end.faults), endMs);
     else if (end.status & StatusFaultBit)
-        warnings.add(WarningKind::Tripped, faultSeenAtMs.value_or(endMs), "the status shows a fault");
+        warnings.add(WarningKind::Tripped, trippedAtMs, "the status shows a fault", endMs);
     if (const DriveModelInfo* info = findDriveModel(model);
         info && atCurrentLimit(end.peakCurrent, end.currentLimit, *info) &&
         !atCurrentLimit(start.peakCurrent, end.currentLimit, *info)) {

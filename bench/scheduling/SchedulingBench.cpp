@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <climits>
@@ -173,12 +174,16 @@ void timePollTicks(Column& column, bool realTime)
     KelvaSpiLibrary link(missing, ZEPHAN_LINK_LIBRARY);
     Session session(link);
     fmMain window(session);
-    session.pollTimer().stop(); // the ticks are driven here, back to back
+    session.pollTimer().stop(); // the ticks are driven here, 10 ms apart
     window.poll();              // identify the drive and reload the panel
     std::optional<RealtimeScheduling> scheduling;
     if (realTime) scheduling.emplace();
     std::vector<double> ns;
     for (int i = 0; i < PollTicks; ++i) {
+        // The window polls every 100 ms at the fastest. Ticks back to back
+        // would keep a real-time thread on the processor for 4.5 ms in a
+        // row, which makes it rest (restIfRealtimeBusy); the window's never do.
+        QThread::msleep(10);
         const double start = nowMs();
         window.poll();
         ns.push_back((nowMs() - start) * 1e6);

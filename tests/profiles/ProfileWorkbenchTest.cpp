@@ -1,11 +1,13 @@
 // The profile workbench's plain parts: what a run did beside its plan, the
 // run set's columns and per-phase changes against a baseline, and the file
 // that carries runs out and back.
+#include "drive/DriveRegisterMap.h"
 #include "profiles/ProfileAchieved.h"
 #include "profiles/ProfileRunCsv.h"
 #include "profiles/ProfileRunSet.h"
 #include "profiles/ProfileWarnings.h"
 #include "support/FaultyRunTexts.h"
+#include "warnings/DriveChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +181,18 @@ TEST(ProfileRunSet, ARunsWarningsMarkItsRowAndFillTheirColumn)
 
 // The error reads come in bursts between the feeds: the pause while the
 // buffer is fed is no gap, a feed held up for more than 3 x its period is.
+// A trip seen in the ramp and still down at the end marks every phase after
+// it, not the ramp alone.
+TEST(ProfileWarnings, ATripStillDownAtTheEndMarksEveryPhaseFromIt)
+{
+    const DriveAtEnd tripped{6301, MoveRoomBit | StatusFaultBit, FaultFlagsMask & ~FaultFollowingError, 2, 5};
+    const RunWarnings warnings = endWarnings({0, 0}, tripped, 6301, 300.0, 14.7);
+    for (const ProfilePhase& phase : {ProfilePhase{"ramp up", 0, 15}, ProfilePhase{"cruise", 15, 200},
+                                      ProfilePhase{"ramp down", 200, 215}, ProfilePhase{"settle", 215, 300}})
+        EXPECT_TRUE(phaseWarnings(warnings, phase).has(WarningKind::Tripped)) << phase.name;
+    EXPECT_FALSE(phaseWarnings(warnings, ProfilePhase{"before", 0, 14}).has(WarningKind::Tripped));
+}
+
 TEST(ProfileWarnings, TheReadsGapsAreTheFeedsHeldUp)
 {
     // Three reads 0.3 ms apart after each feed, the feeds `periodMs` apart

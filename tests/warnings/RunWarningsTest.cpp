@@ -214,7 +214,10 @@ TEST(DriveChecks, TheEndOfARunSaysWhetherTheDriveIsStillThereAndSound)
             EXPECT_EQ(w.all()[0].atMs, 300.0) << c.name;
         }
     }
-    EXPECT_EQ(endWarnings(calm, tripped, 6301, 300.0, 12.5).all().at(0).atMs, 12.5) << "when the status showed it";
+    // From when the status showed it to the end, where the flags are still down.
+    const RunWarning trip = endWarnings(calm, tripped, 6301, 300.0, 12.5).all().at(0);
+    EXPECT_EQ(trip.atMs, 12.5);
+    EXPECT_EQ(trip.untilMs, 300.0);
 
     EXPECT_TRUE(startWarnings({5, 0}, 1000).all().empty());
     EXPECT_TRUE(startWarnings({-20, 0}, 1000).all().empty());
