@@ -1,5 +1,6 @@
 #include "panel/ParameterSetWindows.h"
 
+#include "drive/BoardWiring.h"
 #include "panel/ParameterPreviewDialog.h"
 
 #include <QComboBox>
@@ -16,13 +17,14 @@ namespace zephan {
 namespace {
 
 const QString FileFilter = QStringLiteral("Parameter files (*.json);;All files (*)");
-constexpr int32_t AxisCount = 4;
 
 QComboBox* axisChoice(int32_t selected, QWidget* parent)
 {
     auto* choice = new QComboBox(parent);
-    for (int32_t axis = 1; axis <= AxisCount; ++axis) choice->addItem(QStringLiteral("Axis %1").arg(axis), axis);
-    choice->setCurrentIndex(selected - 1);
+    // The axes the link drives.
+    for (int32_t axis = FirstAxis; axis < FirstAxis + AxisCount; ++axis)
+        choice->addItem(QStringLiteral("Axis %1").arg(axis), axis);
+    choice->setCurrentIndex(selected - FirstAxis);
     return choice;
 }
 
@@ -44,9 +46,9 @@ std::optional<AxisPair> ParameterSetWindows::chooseAxes(int32_t current)
     QDialog dialog(parent_);
     dialog.setWindowTitle(QStringLiteral("Copy parameters to another axis"));
     auto* form = new QFormLayout(&dialog);
-    const int32_t from = current >= 1 && current <= AxisCount ? current : 1;
+    const int32_t from = current >= FirstAxis && current < FirstAxis + AxisCount ? current : FirstAxis;
     QComboBox* source = axisChoice(from, &dialog);
-    QComboBox* target = axisChoice(from % AxisCount + 1, &dialog);
+    QComboBox* target = axisChoice((from - FirstAxis + 1) % AxisCount + FirstAxis, &dialog);
     form->addRow(QStringLiteral("Copy from"), source);
     form->addRow(QStringLiteral("to"), target);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
