@@ -3,8 +3,8 @@
 // feeds. The reads come at uneven times; each is fitted, as is the
 // commanded position the drive held at the same times, by least squares on
 // a constant and sine/cosine pairs at f, 2f, 3f and at the move rate's
-// images of f (1/Teff - f, 1/Teff + f), so harmonics and the interpolation's
-// images do not leak into f. S is the ratio of the two fits' phasors at f.
+// first and second images of f (1/Teff +- f, 2/Teff +- f), so harmonics and
+// the interpolation's images do not leak into f. S is the ratio of the two fits' phasors at f.
 #include "drive/BoardWiring.h"
 #include "drive/DriveRegisterMap.h"
 #include "freqresp/CommandedPosition.h"

@@ -320,14 +320,7 @@ void ProfileRunPane::plot()
     int shade = 0;
     for (const PhaseStatistics& s : run->phases) {
         const ProfilePhase& phase = s.phase;
-        auto* band = new QCPItemRect(plotRun);
-        band->setLayer("background");
-        band->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
-        band->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
-        band->topLeft->setCoords(phase.startMs, 0);
-        band->bottomRight->setCoords(phase.endMs, 1);
-        band->setPen(Qt::NoPen);
-        band->setBrush(PhaseShades[shade++ % 2]);
+        shadeSpan(*plotRun, phase.startMs, phase.endMs, PhaseShades[shade++ % 2]);
         if (phase.endMs - phase.startMs < MinLabelledShare * span)
             continue; // too narrow for its name, which the table gives
         auto* name = new QCPItemText(plotRun);

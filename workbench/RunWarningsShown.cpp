@@ -17,20 +17,23 @@ void showWarningsOn(QTableWidgetItem& item, const RunWarnings& warnings)
     if (warnings.figuresUntrusted()) item.setForeground(UntrustedColour);
 }
 
+QCPItemRect* shadeSpan(QCustomPlot& plot, double fromMs, double toMs, const QColor& colour)
+{
+    auto* band = new QCPItemRect(&plot);
+    band->setLayer("background");
+    band->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    band->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    band->topLeft->setCoords(fromMs, 0);
+    band->bottomRight->setCoords(toMs, 1);
+    band->setPen(Qt::NoPen);
+    band->setBrush(colour);
+    return band;
+}
+
 std::vector<QCPItemRect*> shadeGaps(QCustomPlot& plot, const std::vector<SampleGap>& gaps)
 {
     std::vector<QCPItemRect*> shades;
-    for (const SampleGap& g : gaps) {
-        auto* shade = new QCPItemRect(&plot);
-        shade->setLayer("background");
-        shade->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
-        shade->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
-        shade->topLeft->setCoords(g.fromMs, 0);
-        shade->bottomRight->setCoords(g.toMs, 1);
-        shade->setPen(Qt::NoPen);
-        shade->setBrush(GapShade);
-        shades.push_back(shade);
-    }
+    for (const SampleGap& g : gaps) shades.push_back(shadeSpan(plot, g.fromMs, g.toMs, GapShade));
     return shades;
 }
 

@@ -2,7 +2,8 @@
 // How the workbenches show a run's warnings where a person looks: in a
 // table's cell (the whole text as its tooltip, red where the figures cannot
 // be trusted) and on a plot, where reads came late: the gap shaded and the
-// run's line not drawn across it.
+// run's line not drawn across it. The shade is a band behind the graphs,
+// which a profile's phases use as well.
 #include "warnings/RunWarnings.h"
 #include "warnings/SampleGaps.h"
 
@@ -53,8 +54,10 @@ GraphPoints brokenAtGaps(size_t count, TimeAt timeAt, ValueAt valueAt, const std
     return points;
 }
 
-// A shade over each gap, the plot's whole height, behind the graphs; the
-// shades, for their owner to remove.
+// A band from `fromMs` to `toMs`, the plot's whole height, behind the graphs.
+QCPItemRect* shadeSpan(QCustomPlot& plot, double fromMs, double toMs, const QColor& colour);
+
+// A shade over each gap (shadeSpan); the shades, for their owner to remove.
 std::vector<QCPItemRect*> shadeGaps(QCustomPlot& plot, const std::vector<SampleGap>& gaps);
 
 } // namespace zephan
