@@ -20,14 +20,6 @@ using namespace zephan::test;
 
 namespace {
 
-QAction* documentationAction(const Panel& p)
-{
-    for (QAction* a : p.window->menu(fmMain::Menu::Help)->actions())
-        if (a->text() == "&Documentation") return a;
-    ADD_FAILURE() << "no Documentation in the Help menu";
-    return nullptr;
-}
-
 QString readText(const QString& path)
 {
     QFile f(path);
@@ -58,7 +50,7 @@ TEST(Documentation, HelpShowsTheShippedReadmeAndFollowsItsLinksIntoTheDocsPages)
         EXPECT_TRUE(QFile::exists(shipped.filePath("docs/" + file))) << file.toStdString() << " not shipped";
 
     Panel p;
-    QAction* open = documentationAction(p);
+    QAction* open = p.menuAction(fmMain::Menu::Help, "&Documentation");
     ASSERT_NE(open, nullptr);
     open->trigger();
     open->trigger();

@@ -15,19 +15,11 @@ using namespace zephan::test;
 
 namespace {
 
-QAction* frequencyResponseAction(const Panel& p)
-{
-    for (QAction* a : p.window->menu(fmMain::Menu::Tools)->actions())
-        if (a->text() == "Frequency Response...") return a;
-    ADD_FAILURE() << "no Frequency Response... in the Tools menu";
-    return nullptr;
-}
-
 TEST(FrequencyResponseMenu, OpensOneWindowOnTheSelectedAxisThatClosesWithTheMainWindow)
 {
     Panel p;
     p.connect();
-    QAction* open = frequencyResponseAction(p);
+    QAction* open = p.menuAction(fmMain::Menu::Tools, "Frequency Response...");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(p.window->findChildren<FrequencyResponseWindow*>().size(), 0) << "made at its first use";
     open->trigger();

@@ -6,7 +6,9 @@
 #include "support/RecordingLink.h"
 #include "support/ScriptedPrompt.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -51,6 +53,16 @@ struct Panel {
         putDrive(link, 4, model, revision);
         window->poll();
         link.calls.clear();
+    }
+
+    // The entry of `menu` captioned `caption`; a test failure and null when
+    // there is none.
+    QAction* menuAction(fmMain::Menu menu, const QString& caption) const
+    {
+        for (QAction* a : window->menu(menu)->actions())
+            if (a->text() == caption) return a;
+        ADD_FAILURE() << "no " << caption.toStdString() << " in its menu";
+        return nullptr;
     }
 };
 
