@@ -53,8 +53,9 @@ std::string recordCsv(const ProfileRecord& record)
 
     // What went wrong first, in comment lines a run without warnings does not have.
     std::string csv;
-    for (const RunWarning& w : record.warnings.all()) csv += "# warning " + warningFileWords(w) + "\n";
-    csv += "time_ms,move_steps,following_error,position\n";
+    for (const RunWarning& w : record.warnings.all())
+        csv += std::string(RecordWarningPrefix) + warningFileWords(w) + "\n";
+    csv += std::string(RecordColumnLine) + "\n";
     for (const auto& [ms, column, value] : rows) {
         char line[64];
         std::snprintf(line, sizeof line, "%.3f%s%d%s\n", ms,

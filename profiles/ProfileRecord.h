@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zephan {
@@ -69,5 +70,8 @@ std::string noRoomWhileFeedingNote(const ProfileRecord& record);
 // time_ms,move_steps,following_error,position with the other cells empty
 // (ProfileRunCsv puts a header before it).
 std::string recordCsv(const ProfileRecord& record);
+// Its warning lines begin with this, before the column line.
+inline constexpr std::string_view RecordWarningPrefix = "# warning ";
+inline constexpr std::string_view RecordColumnLine = "time_ms,move_steps,following_error,position";
 
 } // namespace zephan

@@ -12,9 +12,6 @@ namespace {
 
 constexpr std::string_view FirstLine = "# Zephan profile runs, format 1";
 constexpr std::string_view RunPrefix = "# run=";
-// Between a run's header and its column line, one line per warning (recordCsv).
-constexpr std::string_view WarningPrefix = "# warning ";
-constexpr std::string_view ColumnLine = "time_ms,move_steps,following_error,position";
 
 struct KindWord {
     ProfileKind kind;
@@ -145,10 +142,10 @@ ParsedProfileRuns parseProfileRuns(std::string_view text)
             expectColumns = true;
             continue;
         }
-        if (line.starts_with(WarningPrefix)) {
+        if (line.starts_with(RecordWarningPrefix)) {
             if (!expectColumns) return fail("a warning belongs between its run's header and its column line");
             RunWarning warning;
-            if (const std::string problem = readWarningWords(line.substr(WarningPrefix.size()), warning);
+            if (const std::string problem = readWarningWords(line.substr(RecordWarningPrefix.size()), warning);
                 !problem.empty())
                 return fail(problem);
             parsed.runs.back().warnings.add(std::move(warning));
@@ -156,7 +153,8 @@ ParsedProfileRuns parseProfileRuns(std::string_view text)
         }
         if (line.starts_with("# ") && !line.starts_with(RunPrefix)) continue; // a later version's header line
         if (expectColumns) {
-            if (line != ColumnLine) return fail("expected \"" + std::string(ColumnLine) + "\" after the run's header");
+            if (line != RecordColumnLine)
+                return fail("expected \"" + std::string(RecordColumnLine) + "\" after the run's header");
             expectColumns = false;
             continue;
         }
