@@ -99,9 +99,12 @@ std::vector<Complex> linearSensitivity(const LoopSetup& setup, const std::vector
     return s;
 }
 
-MeasuredResponse measuredSensitivity(const LoopSetup& setup, double hz, double amplitude)
+namespace {
+
+// One sine of `amplitude` counts whose phase is `offset` (radians) at the
+// first loop.
+MeasuredResponse sensitivityAtPhase(const LoopSetup& setup, double hz, double amplitude, double offset)
 {
-    if (!(hz > 0.0) || !(amplitude > 0.0)) return {Complex(std::nan(""), std::nan("")), false};
     Plant plant = setup.plant;
     plant.supplyVolts = supplyVolts(setup);
     Drive drive({setup.model, 1, false}, 0, plant);
@@ -117,23 +120,52 @@ MeasuredResponse measuredSensitivity(const LoopSetup& setup, double hz, double a
     const int64_t settle = loopsFor(std::max(0.5, 3.0 * cycle));
     const int64_t fit = loopsFor(std::ceil(std::max(0.5, 10.0 * cycle) / cycle) * cycle);
 
-    // error ~ a sin + b cos + offset, by least squares.
+    // error and command ~ a sin + b cos + offset, by least squares. The
+    // command is fed in whole counts: at a few counts its rounding moves its
+    // fundamental off the sine's by several per cent, so S divides by the
+    // fundamental actually fed.
     Matrix basis(fit, 3);
-    Vector error(fit);
+    Vector error(fit), command(fit);
     bool limited = false;
     for (int64_t k = 1; k <= settle + fit; ++k) {
-        const double phase = w * double(k) * t;
-        drive.setCommanded(std::llround(amplitude * std::sin(phase)));
+        const double phase = w * double(k) * t + offset;
+        const int64_t commanded = std::llround(amplitude * std::sin(phase));
+        drive.setCommanded(commanded);
         drive.advanceTo(k * period);
         if (k <= settle) continue;
         const int64_t row = k - settle - 1;
         basis.row(row) << std::sin(phase), std::cos(phase), 1.0;
         error(row) = double(drive.followingError());
+        command(row) = double(commanded);
         limited = limited || drive.motor().limiting();
     }
-    const Vector x = basis.colPivHouseholderQr().solve(error);
-    // With r = A sin and e = a sin + b cos, E/R = (a + j b) / A.
-    return {Complex(x(0), x(1)) / amplitude, limited};
+    const auto qr = basis.colPivHouseholderQr();
+    const Vector e = qr.solve(error), r = qr.solve(command);
+    // With r = c sin + d cos and e = a sin + b cos, E/R = (a + j b) / (c + j d).
+    return {Complex(e(0), e(1)) / Complex(r(0), r(1)), limited};
+}
+
+// Where the loop rate is a small multiple of f (100 Hz on a 1 kHz loop), the
+// loops meet the sine at the same few phases every cycle, and the rounding
+// of the command and of the position to counts biases the fit the same way
+// every cycle (at 7 counts, by 2 degrees or none, as the amplitude falls).
+// Elsewhere the phases walk and the bias averages out; this many sines,
+// shifted by a share of a loop each, walk them at every frequency.
+constexpr int LoopAlignments = 8;
+
+} // namespace
+
+MeasuredResponse measuredSensitivity(const LoopSetup& setup, double hz, double amplitude)
+{
+    if (!(hz > 0.0) || !(amplitude > 0.0)) return {Complex(std::nan(""), std::nan("")), false};
+    const double loopPhase = 2.0 * std::numbers::pi * hz * loopSeconds(setup.parameters);
+    MeasuredResponse mean{Complex(0.0, 0.0), false};
+    for (int i = 0; i < LoopAlignments; ++i) {
+        const MeasuredResponse one = sensitivityAtPhase(setup, hz, amplitude, loopPhase * i / LoopAlignments);
+        mean.s += one.s / double(LoopAlignments);
+        mean.currentLimited = mean.currentLimited || one.currentLimited;
+    }
+    return mean;
 }
 
 } // namespace drivesim

@@ -29,11 +29,13 @@ struct LoopSetup {
 std::vector<std::complex<double>> linearSensitivity(const LoopSetup& setup, const std::vector<double>& hz);
 
 // S at `hz` as the bench produces it: a sine of `amplitude` counts fed as the
-// commanded position into the servo loop, loop by loop on a virtual clock;
-// after the start has died away, the error's amplitude and phase fitted over
-// whole periods. `currentLimited` tells that the current met its limit
-// while fitting: the loop was not linear then. A frequency or amplitude
-// that is not above 0 gives NaN.
+// commanded position into the servo loop, loop by loop on a virtual clock,
+// in whole counts; after the start has died away, the error's and the fed
+// command's fundamentals fitted over whole periods, averaged over sines
+// shifted by shares of a loop (the loops meet them at other phases).
+// `currentLimited` tells that the current met its limit while fitting: the
+// loop was not linear then. A frequency or amplitude that is not above 0
+// gives NaN.
 struct MeasuredResponse {
     std::complex<double> s;
     bool currentLimited = false;

@@ -176,12 +176,16 @@ freqresp::LoopFigures printMeasurement(const Case& c, const Outcome& o)
         if (listPoints)
             std::printf("    %6.2f Hz %6.1f counts%s%s%s (peak current %d) | S %6.2f dB %6.1f deg, bench %6.2f dB "
                         "%6.1f deg (at %.1f counts) | "
-                        "residual %.1f, coherence %.4f, tries %d\n",
+                        "residual %.1f, coherence %.4f, error bar %.2f deg (T %.1f deg), tries %d\n",
                         p.plan.hz, p.amplitudeSteps * r.countsPerStep, p.atTravelLimit ? " travel" : "",
                         p.currentHeld ? " held" : "", p.overCurrent ? " OVER" : "", p.peakCurrentCounts,
                         freqresp::decibels(std::abs(s)), std::arg(s) * 180 / std::numbers::pi,
                         freqresp::decibels(std::abs(bench)), std::arg(bench) * 180 / std::numbers::pi, amplitude,
-                        p.estimate.residualCounts, p.estimate.coherence, p.attempts);
+                        p.estimate.residualCounts, p.estimate.coherence,
+                        std::asin(std::min(1.0, p.estimate.relativeError)) * 180 / std::numbers::pi,
+                        std::asin(std::min(1.0, p.estimate.relativeError * std::abs(s / (1.0 - s)))) * 180 /
+                            std::numbers::pi,
+                        p.attempts);
         sDb = std::max(sDb, std::abs(freqresp::decibels(std::abs(s / bench))));
         sDeg = std::max(sDeg, std::abs(std::arg(s / bench)) * 180 / std::numbers::pi);
         if (freqresp::decibels(std::abs(1.0 - bench)) < -20.0) continue;
