@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <string>
 
 #include "BenchTestFacts.h"
@@ -79,4 +80,21 @@ TEST(LoopResponse, LinearModelLimits)
     EXPECT_TRUE(std::isnan(measuredSensitivity(factory, 0.0, 100.0).s.real())) << "no period to fit";
     const LoopSetup open{6301, gains(0, 0, 0, 0), plantOf("plant=leadscrew")};
     for (const auto v : linearSensitivity(open, {1.0, 60.0, 300.0})) EXPECT_NEAR(std::abs(v - 1.0), 0.0, 1e-12);
+}
+
+// At 100 Hz a 1 kHz loop meets the sine at the same ten phases every cycle,
+// so the rounding of a sine of a few counts biases the fit the same way
+// every cycle; a hair off 100 Hz the phases walk and it averages out. The
+// bench's own response must not jump there: these points are the ones a
+// sweep's measurement is held against where its amplitude is held down.
+TEST(LoopResponse, BenchResponseAtSmallAmplitudeDoesNotJumpWhereTheLoopLocksToTheSine)
+{
+    const LoopSetup setup{6302, gains(100, 0, 100, 3), {}};
+    for (const double amplitude : {5.0, 7.4, 8.8, 9.4, 12.0}) {
+        SCOPED_TRACE(amplitude);
+        const auto locked = measuredSensitivity(setup, 100.0, amplitude).s;
+        const auto walking = measuredSensitivity(setup, 100.3, amplitude).s;
+        EXPECT_NEAR(20.0 * std::log10(std::abs(locked / walking)), 0.0, 0.15);
+        EXPECT_NEAR(std::arg(locked / walking) * 180.0 / std::numbers::pi, 0.0, 1.0);
+    }
 }
