@@ -9,6 +9,12 @@ double decibels(double magnitude) { return 20.0 * std::log10(magnitude); }
 
 double degrees(Complex value) { return std::arg(value) * 180.0 / std::numbers::pi; }
 
+double LoopPoint::complementaryRelativeError(double sRelativeError) const
+{
+    const double t = std::abs(complementary());
+    return t > 0 ? sRelativeError * std::abs(sensitivity) / t : INFINITY;
+}
+
 std::vector<double> logSpacedHz(double fromHz, double toHz, int count)
 {
     std::vector<double> hz;

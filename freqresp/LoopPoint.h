@@ -16,6 +16,9 @@ struct LoopPoint {
     static LoopPoint fromOpenLoop(double hz, Complex openLoop) { return {hz, 1.0 / (1.0 + openLoop)}; }
     Complex complementary() const { return 1.0 - sensitivity; }
     Complex openLoop() const { return (1.0 - sensitivity) / sensitivity; }
+    // S's relative error carried to T (dT = -dS): |S| / |T| times it, which
+    // is tenfold where |S| is near 1 and |T| near -20 dB.
+    double complementaryRelativeError(double sRelativeError) const;
 };
 
 double decibels(double magnitude);

@@ -4,20 +4,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace zephan::freqresp {
 
 namespace {
 // A frequency this close to a grid point (as a ratio) is that point.
 constexpr double SameHzRatio = 1.01;
+// Below -20 dB of |T| the loop no longer follows: T's phase there is not
+// what its margins are read by.
+constexpr double LeastCheckedComplementary = 0.1;
 } // namespace
 
-PlannedPoint PlannedPoint::at(double hz)
+PlannedPoint PlannedPoint::at(double hz, int windowFactor)
 {
     const double periodMs = 1000.0 / hz;
     const int settle = std::max(1, int(std::ceil(MinSettleMs / periodMs - 1e-9)));
-    const int measure = std::max(2, int(std::ceil(MinMeasureMs / periodMs - 1e-9)));
+    const int measure = std::max(2, int(std::ceil(windowFactor * MinMeasureMs / periodMs - 1e-9)));
     return {hz, settle, measure};
+}
+
+int longerWindowFactor(const LoopPoint& p, double sRelativeError)
+{
+    if (std::abs(p.complementary()) < LeastCheckedComplementary) return 1;
+    const double bar = p.complementaryRelativeError(sRelativeError);
+    const double goal = std::sin(LongerWindowAboveDeg * std::numbers::pi / 180.0);
+    if (!(bar > goal)) return 1;
+    // The bar falls as the root of the window.
+    return std::clamp(int(std::ceil(bar * bar / (goal * goal))), 2, LongestWindowFactor);
 }
 
 std::vector<double> gridHz(const SweepSettings& s)

@@ -17,6 +17,7 @@ struct SweepPoint {
     bool atTravelLimit = false; // the error stayed below the target there
     bool aroundPeak = false;    // added around the largest |S|
     int attempts = 1;           // more than one: repeated after a slip or a failed fit
+                                // (a longer window for T's sake is not a try: plan.measureCycles tells it)
     PointEstimate estimate;
     // The amplitude was lowered to keep the current down: under the ceiling,
     // or, before any point is measured, to the first point's acceleration.

@@ -35,6 +35,8 @@ struct Queued {
     double hz;
     bool aroundPeak;
     int attempt;
+    int windowFactor = 1; // the measuring window in shortest windows
+    Queued retried() const { return {hz, aroundPeak, attempt + 1, windowFactor}; }
 };
 
 struct Played {
@@ -164,7 +166,7 @@ private:
         if (queue_.empty()) return;
         const Queued q = queue_.front();
         queue_.pop_front();
-        Played p{q, PlannedPoint::at(q.hz),
+        Played p{q, PlannedPoint::at(q.hz, q.windowFactor),
                  pointAmplitude(q.hz, known_, setup_.settings, setup_.countsPerStep, loopMs_)};
         // Until a point is measured nothing is known of the loop: a later
         // one asks no more acceleration of the axis than the first.
@@ -326,7 +328,7 @@ private:
                 // ends rather than go on exciting an axis that oscillates.
                 if (point.estimate.coherence < LeastCoherence) {
                     if (p.what.attempt < MostAttempts && !stopping_) {
-                        queue_.push_front({p.what.hz, p.what.aroundPeak, p.what.attempt + 1});
+                        queue_.push_front(p.what.retried());
                         return;
                     }
                     throw DriveFailure("at " + twoDecimals(p.what.hz) +
@@ -337,9 +339,18 @@ private:
                 // Over the ceiling the loop may not have been linear: once
                 // more, held down by what this try drew.
                 if (point.overCurrent && p.what.attempt < MostAttempts && !stopping_) {
-                    queue_.push_front({p.what.hz, p.what.aroundPeak, p.what.attempt + 1});
+                    queue_.push_front(p.what.retried());
                     return;
                 }
+                // Once, and not as a try: a slip in the longer window may
+                // still be measured again.
+                if (p.what.windowFactor == 1 && !stopping_)
+                    if (const int factor =
+                            longerWindowFactor({p.what.hz, point.estimate.sensitivity}, point.estimate.relativeError);
+                        factor > 1) {
+                        queue_.push_front({p.what.hz, p.what.aroundPeak, p.what.attempt, factor});
+                        return;
+                    }
                 known_.push_back({p.what.hz, std::abs(point.estimate.sensitivity)});
                 result_.points.push_back(point);
                 report(p.what.hz);
@@ -354,7 +365,7 @@ private:
         if (p.what.attempt >= MostAttempts)
             throw DriveFailure("the point at " + std::to_string(p.what.hz) + " Hz failed " +
                                std::to_string(MostAttempts) + " times: " + why);
-        queue_.push_front({p.what.hz, p.what.aroundPeak, p.what.attempt + 1});
+        queue_.push_front(p.what.retried());
     }
 
     void noteCurrent(const Played& p, SweepPoint& point)

@@ -8,7 +8,8 @@
 // Each point is estimated once its window has played out; the next point's
 // amplitude follows from the points measured so far; when the grid is done,
 // points are added around the largest |S|. A slip of the takes (the buffer
-// ran dry) or a failed fit repeats the point; the peak current is cleared
+// ran dry) or a failed fit repeats the point, a point whose error bar in T is
+// too wide is measured once more over a longer window; the peak current is cleared
 // as a point's measuring window starts and read as it ends, a point over the
 // ceiling is marked and the next ones are held under it; a drive that faults or stops
 // answering fails the run; the moves already in the buffer still run then,

@@ -25,14 +25,14 @@ Complex valueOf(const freqresp::LoopPoint& p, LoopQuantity q)
     return p.sensitivity;
 }
 
-// S's relative error carried to T = 1 - S (dT = -dS) and L = 1/S - 1
+// S's relative error carried to T = 1 - S and L = 1/S - 1
 // (dL / L = -(dS / S) / T).
 double relativeErrorOf(const freqresp::LoopPoint& p, double sRelativeError, LoopQuantity q)
 {
-    const double s = std::abs(p.sensitivity), t = std::abs(p.complementary());
+    const double t = std::abs(p.complementary());
     switch (q) {
     case LoopQuantity::T:
-        return t > 0 ? sRelativeError * s / t : INFINITY;
+        return p.complementaryRelativeError(sRelativeError);
     case LoopQuantity::S:
         return sRelativeError;
     case LoopQuantity::L:
