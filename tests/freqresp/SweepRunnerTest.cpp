@@ -70,7 +70,8 @@ TEST_P(SweepOnFakeDrive, MeasuresTheLoopWithinItsTargets)
     const auto peak = std::max_element(r.points.begin(), r.points.end(), [](const auto& a, const auto& b) {
         return !a.aroundPeak && !b.aroundPeak && std::abs(a.estimate.sensitivity) < std::abs(b.estimate.sensitivity);
     });
-    int below = 0, above = 0;
+    int below = 0, above = 0, longer = 0;
+    const double longerGoal = std::sin(LongerWindowAboveDeg * std::numbers::pi / 180.0);
     for (const SweepPoint& p : r.points) {
         SCOPED_TRACE(p.plan.hz);
         const auto truth = loop.sensitivity(p.plan.hz);
@@ -83,7 +84,20 @@ TEST_P(SweepOnFakeDrive, MeasuresTheLoopWithinItsTargets)
             EXPECT_NEAR(decibels(std::abs(t / trueT)), 0.0, 0.5);
             EXPECT_NEAR(std::arg(t / trueT) * 180 / std::numbers::pi, 0.0, 4.0);
         }
-        EXPECT_EQ(p.attempts, 1);
+        EXPECT_EQ(p.attempts, 1) << "a longer window is not a try";
+        // Where T's bar was too wide the point was measured again over a
+        // longer window; the shortest stands elsewhere.
+        const PlannedPoint shortest = PlannedPoint::at(p.plan.hz);
+        const double tBar =
+            LoopPoint{p.plan.hz, p.estimate.sensitivity}.complementaryRelativeError(p.estimate.relativeError);
+        EXPECT_EQ(p.plan.settleCycles, shortest.settleCycles);
+        if (p.plan.measureCycles == shortest.measureCycles) {
+            EXPECT_TRUE(tBar <= longerGoal || decibels(std::abs(t)) < -20.0) << tBar;
+        } else {
+            ++longer;
+            EXPECT_GE(p.plan.measureCycles, PlannedPoint::at(p.plan.hz, 2).measureCycles);
+            EXPECT_LE(p.plan.measureCycles, PlannedPoint::at(p.plan.hz, LongestWindowFactor).measureCycles);
+        }
         // The amplitude aims at 100 counts of error unless travel caps it;
         // above the peak, where |S| is guessed from below it, less.
         if (!p.atTravelLimit) {
@@ -94,6 +108,9 @@ TEST_P(SweepOnFakeDrive, MeasuresTheLoopWithinItsTargets)
     }
     EXPECT_EQ(below, 2);
     EXPECT_EQ(above, 2);
+    // Near |T| = -20 dB even 100 counts of error leave T's bar too wide.
+    EXPECT_GE(longer, 1);
+    EXPECT_LE(longer, 4);
 
     // Progress once per point, and an estimate of the time that holds.
     ASSERT_EQ(reports.size(), 15u);
@@ -123,6 +140,33 @@ TEST(SweepRun, RepeatsAPointWhoseTakesSlipped)
         EXPECT_NEAR(decibels(std::abs(p.estimate.sensitivity)), decibels(std::abs(truth)), 0.3) << p.plan.hz;
         EXPECT_NEAR(std::arg(p.estimate.sensitivity / truth) * 180 / std::numbers::pi, 0.0, 3.0) << p.plan.hz;
     }
+}
+
+TEST(SweepPlan, AsksForALongerWindowByTheErrorBarInT)
+{
+    const double goal = std::sin(LongerWindowAboveDeg * std::numbers::pi / 180.0);
+    struct Case {
+        const char* what;
+        Complex s;
+        double sRelativeError;
+        int factor;
+    };
+    const Complex near1 = std::polar(1.0, 5.0 * std::numbers::pi / 180.0); // |T| 0.087: -21 dB
+    const Complex s088 = 0.88;                                             // |T| 0.12
+    const double gain = 0.88 / 0.12;                                       // T's bar over S's there
+    const Case cases[] = {
+        {"the loop follows: T's bar is S's, small", 0.05, 0.02, 1},
+        {"T below -20 dB: its phase is not what margins are read by", near1, 0.05, 1},
+        {"T's bar just under the goal", s088, 0.99 * goal / gain, 1},
+        {"just over: twice the window", s088, 1.01 * goal / gain, 2},
+        {"1.8 x the goal: 3.24, rounded up", s088, 1.8 * goal / gain, 4},
+        {"far over: at most the longest", s088, 10.0 * goal / gain, LongestWindowFactor},
+        {"S opposite 1: T's bar a 0.6 of S's", std::polar(1.5, 3.0), 2.0 * goal, 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(longerWindowFactor({50.0, c.s}, c.sRelativeError), c.factor) << c.what;
+    // The window grows by whole cycles, at least two.
+    EXPECT_EQ(PlannedPoint::at(100.0, 3).measureCycles, 90);
+    EXPECT_EQ(PlannedPoint::at(1.0, 4).measureCycles, 2); // two periods outlast four shortest windows
 }
 
 TEST(SweepRun, AFaultFailsTheRunWithTheReason)
