@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 namespace zephan::freqresp {
 
@@ -70,9 +71,13 @@ std::vector<double> refinementHz(const SweepSettings& s, double peakHz)
 double estimatedSweepMs(const SweepSettings& s, double effectiveLoopMs)
 {
     const std::vector<double> grid = gridHz(s);
-    double total = 0.0;
-    for (double f : grid) total += PlannedPoint::at(f).durationMs();
-    total += s.refinementPoints * total / double(grid.size());
+    std::vector<double> durations;
+    for (double f : grid) durations.push_back(PlannedPoint::at(f).durationMs());
+    double total = std::accumulate(durations.begin(), durations.end(), 0.0);
+    // A peak lies above the few long points at the bottom of the range:
+    // the median point's time, not the mean, is what one around it takes.
+    std::nth_element(durations.begin(), durations.begin() + durations.size() / 2, durations.end());
+    total += s.refinementPoints * durations[durations.size() / 2];
     // The buffer's fill at the start and its run-out at the end.
     return total + 2.0 * MoveBufferEntries * effectiveLoopMs;
 }

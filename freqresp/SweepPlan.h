@@ -48,7 +48,8 @@ std::vector<double> gridHz(const SweepSettings& settings);
 std::vector<double> refinementHz(const SweepSettings& settings, double peakHz);
 
 // The whole sweep's streaming time, the refinement points counted at the
-// grid's mean duration.
+// grid's median duration; not the points measured again (a slip, a longer
+// window for T), which the run adds as it queues them.
 double estimatedSweepMs(const SweepSettings& settings, double effectiveLoopMs);
 
 } // namespace zephan::freqresp

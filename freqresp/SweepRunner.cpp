@@ -328,7 +328,7 @@ private:
                 // ends rather than go on exciting an axis that oscillates.
                 if (point.estimate.coherence < LeastCoherence) {
                     if (p.what.attempt < MostAttempts && !stopping_) {
-                        queue_.push_front(p.what.retried());
+                        measureAgain(p.what.retried());
                         return;
                     }
                     throw DriveFailure("at " + twoDecimals(p.what.hz) +
@@ -339,7 +339,7 @@ private:
                 // Over the ceiling the loop may not have been linear: once
                 // more, held down by what this try drew.
                 if (point.overCurrent && p.what.attempt < MostAttempts && !stopping_) {
-                    queue_.push_front(p.what.retried());
+                    measureAgain(p.what.retried());
                     return;
                 }
                 // Once, and not as a try: a slip in the longer window may
@@ -348,7 +348,7 @@ private:
                     if (const int factor =
                             longerWindowFactor({p.what.hz, point.estimate.sensitivity}, point.estimate.relativeError);
                         factor > 1) {
-                        queue_.push_front({p.what.hz, p.what.aroundPeak, p.what.attempt, factor});
+                        measureAgain({p.what.hz, p.what.aroundPeak, p.what.attempt, factor});
                         return;
                     }
                 known_.push_back({p.what.hz, std::abs(point.estimate.sensitivity)});
@@ -365,7 +365,14 @@ private:
         if (p.what.attempt >= MostAttempts)
             throw DriveFailure("the point at " + std::to_string(p.what.hz) + " Hz failed " +
                                std::to_string(MostAttempts) + " times: " + why);
-        queue_.push_front(p.what.retried());
+        measureAgain(p.what.retried());
+    }
+
+    // Next, before the queue; the time it takes is added to the estimate.
+    void measureAgain(const Queued& q)
+    {
+        queue_.push_front(q);
+        addedMs_ += PlannedPoint::at(q.hz, q.windowFactor).durationMs();
     }
 
     void noteCurrent(const Played& p, SweepPoint& point)
@@ -381,8 +388,8 @@ private:
     void report(double hz)
     {
         if (!*progress_) return;
-        (*progress_)(
-            {int(result_.points.size()), planned_, hz, now() - origin_, estimatedSweepMs(setup_.settings, loopMs_)});
+        (*progress_)({int(result_.points.size()), planned_, hz, now() - origin_,
+                      estimatedSweepMs(setup_.settings, loopMs_) + addedMs_});
     }
 
     SweepDrive& drive_;
@@ -401,6 +408,7 @@ private:
     const SweepRunner::Progress* progress_ = nullptr;
     double origin_ = 0;
     int planned_ = 0;
+    double addedMs_ = 0.0; // points measured again
     bool refined_ = false;
     bool stopping_ = false;
 };

@@ -116,7 +116,10 @@ TEST_P(SweepOnFakeDrive, MeasuresTheLoopWithinItsTargets)
     ASSERT_EQ(reports.size(), 15u);
     EXPECT_EQ(reports.back().pointsDone, 15);
     EXPECT_EQ(reports.back().pointsPlanned, 15);
-    EXPECT_NEAR(r.streamingMs / reports.back().estimatedTotalMs, 1.0, 0.15);
+    // The points measured again over a longer window add their time as
+    // they are queued.
+    EXPECT_NEAR(r.streamingMs / reports.back().estimatedTotalMs, 1.0, 0.08);
+    EXPECT_GT(reports.back().estimatedTotalMs, reports.front().estimatedTotalMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, SweepOnFakeDrive,
