@@ -165,6 +165,7 @@ freqresp::LoopFigures printMeasurement(const Case& c, const Outcome& o)
     const FrequencyResponse& r = o.response;
     const drivesim::LoopSetup setup = benchLoop(c, r.model);
     double sDb = 0, sDeg = 0, tDb = 0, tDeg = 0;
+    std::vector<freqresp::LoopPoint> tickPoints; // the bench's own S at the sweep's points
     for (const freqresp::SweepPoint& p : r.sweep.points) {
         // The bench's own response where its current stays off the limit.
         double amplitude = p.amplitudeSteps * r.countsPerStep;
@@ -172,6 +173,7 @@ freqresp::LoopFigures printMeasurement(const Case& c, const Outcome& o)
         while (own.currentLimited && amplitude > 1.0)
             own = drivesim::measuredSensitivity(setup, p.plan.hz, amplitude /= 2.0);
         const auto bench = own.s;
+        tickPoints.push_back({p.plan.hz, bench});
         const auto s = p.estimate.sensitivity;
         if (listPoints)
             std::printf("    %6.2f Hz %6.1f counts%s%s%s (peak current %d) | S %6.2f dB %6.1f deg, bench %6.2f dB "
@@ -198,23 +200,30 @@ freqresp::LoopFigures printMeasurement(const Case& c, const Outcome& o)
     for (size_t i = 0; i < hz.size(); ++i) benchPoints.push_back({hz[i], linear[i]});
     const freqresp::LoopFigures b = freqresp::loopFigures(benchPoints);
     const freqresp::LoopFigures m = freqresp::loopFigures(r.sweep.loopPoints());
+    // The same figures from the bench's own S at the same points: what the
+    // measurement itself misses, apart from where the bench leaves its
+    // linear model (friction, the encoder's counts) and from the points'
+    // spacing.
+    const freqresp::LoopFigures own = freqresp::loopFigures(tickPoints);
     auto diff = [](const std::optional<double>& x, const std::optional<double>& y) {
         return x && y ? std::optional<double>(*x - *y) : std::nullopt;
     };
     const std::optional<double> bwRatio = m.bandwidthHz && b.bandwidthHz
                                               ? std::optional<double>(100.0 * (*m.bandwidthHz / *b.bandwidthHz - 1.0))
                                               : std::nullopt;
+    const auto peakDb = [](const freqresp::LoopFigures& f) {
+        return f.peakSensitivity ? std::optional<double>(f.peakSensitivity->db) : std::nullopt;
+    };
     std::printf("%s | %2zu pts %5.1f s underruns %ld slips %d | S %.2f dB %.1f deg | T %.2f dB "
-                "%.1f deg | bw %s Hz (%s %%) pm %s (%s) gm %s (%s) |S| %s (%s) %s\n",
+                "%.1f deg | bw %s Hz (%s %%) pm %s (%s) gm %s (%s) |S| %s (%s) | against the bench's points: pm %s "
+                "gm %s |S| %s %s\n",
                 caseName(c).c_str(), r.sweep.points.size(), r.sweep.streamingMs / 1000.0, o.underruns,
                 r.sweep.takeSlips, sDb, sDeg, tDb, tDeg, figure(m.bandwidthHz).c_str(), figure(bwRatio).c_str(),
                 figure(m.phaseMarginDeg).c_str(), figure(diff(m.phaseMarginDeg, b.phaseMarginDeg)).c_str(),
                 figure(m.gainMarginDb).c_str(), figure(diff(m.gainMarginDb, b.gainMarginDb)).c_str(),
-                figure(m.peakSensitivity ? std::optional<double>(m.peakSensitivity->db) : std::nullopt).c_str(),
-                figure(m.peakSensitivity && b.peakSensitivity
-                           ? std::optional<double>(m.peakSensitivity->db - b.peakSensitivity->db)
-                           : std::nullopt)
-                    .c_str(),
+                figure(peakDb(m)).c_str(), figure(diff(peakDb(m), peakDb(b))).c_str(),
+                figure(diff(m.phaseMarginDeg, own.phaseMarginDeg)).c_str(),
+                figure(diff(m.gainMarginDb, own.gainMarginDb)).c_str(), figure(diff(peakDb(m), peakDb(own))).c_str(),
                 r.completed() ? "" : r.whyNotCompleted().c_str());
     std::fflush(stdout);
     return m;
