@@ -18,7 +18,9 @@ void SineExcitation::append(const ExcitationPoint& point)
 {
     if (!(point.hz > 0) || point.cycles < 1 || !(point.amplitudeSteps >= 0))
         throw std::invalid_argument("a sine point needs a positive frequency, whole cycles and an amplitude");
-    starts_.push_back(endS());
+    // After a rest (the position held at 0 past the last point) the point
+    // starts with the next move, at phase 0 where the position rests.
+    starts_.push_back(std::max(endS(), double(moves_) * loopS_));
     spans_.push_back(point.cycles / point.hz);
     points_.push_back(point);
 }

@@ -20,11 +20,13 @@ class SineExcitation {
 public:
     explicit SineExcitation(double effectiveLoopS);
 
-    // Queues a point after the last one.
+    // Queues a point after the last one, or from the next move when the
+    // moves have run past it.
     void append(const ExcitationPoint& point);
     // The next move would run past the last queued point.
     bool needsPoint() const;
-    // The next move in steps; past the last point it returns to the start.
+    // The next move in steps; past the last point it returns to the start
+    // and rests there (moves of 0).
     int64_t nextMove();
     // Ends the sine at its next zero crossing and forgets the points after.
     void stopAtNextZero();

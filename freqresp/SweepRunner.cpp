@@ -91,7 +91,7 @@ public:
                 if (stop.load() && !stopping_) stopSine();
                 watchCurrent();
                 finishPoints();
-                if (!(excitation_.finished() && queue_.empty()) && waitingMoves() < RefillBelow)
+                if (!(excitation_.finished() && queue_.empty() && !pointsPending()) && waitingMoves() < RefillBelow)
                     feed();
                 else
                     readError();
@@ -153,6 +153,11 @@ private:
         return int(int64_t(moves_.size()) - lo);
     }
 
+    bool pointsPending() const
+    {
+        return std::any_of(played_.begin(), played_.end(), [](const Played& p) { return !p.done; });
+    }
+
     bool streamDone() const
     {
         if (!excitation_.finished() || !queue_.empty()) return false;
@@ -203,7 +208,11 @@ private:
         checkHealthy(status);
         while (hasMoveRoom(status)) {
             if (excitation_.needsPoint()) appendNext();
-            if (excitation_.finished()) return;
+            // Past the last point the position rests at 0, fed by moves of
+            // 0 that keep the drive's buffer from running dry and the takes
+            // on their line until every point is estimated: one may yet be
+            // measured again.
+            if (excitation_.finished() && !pointsPending()) return;
             const int64_t steps = excitation_.nextMove();
             const double before = now();
             status = drive_.writeMove(steps);

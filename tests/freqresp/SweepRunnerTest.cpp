@@ -145,6 +145,30 @@ TEST(SweepRun, RepeatsAPointWhoseTakesSlipped)
     }
 }
 
+// A sweep of 10 and 100 Hz: the last point's bar in T calls for a longer
+// window only once it has played out. The drive is kept fed at rest until
+// then, and the point starts again from phase 0.
+TEST(SweepRun, KeepsTheDriveFedUntilTheLastPointIsDecidedOn)
+{
+    KnownLoop loop;
+    SweepSetup setup = setupFor(loop);
+    setup.settings.fromHz = 10.0;
+    setup.settings.pointsPerDecade = 1;
+    setup.settings.refinementPoints = 0;
+    FakeLoopDrive drive(loop, 0.6, 13);
+    const SweepResult r = sweepToTheEnd(drive, setup);
+    ASSERT_EQ(r.outcome, SweepOutcome::Completed) << r.message;
+    EXPECT_EQ(drive.underruns(), 0);
+    EXPECT_EQ(r.takeSlips, 0);
+    EXPECT_TRUE(drive.idle());
+    EXPECT_EQ(drive.commanded(), 0.0);
+    const SweepPoint& top = r.points.back();
+    ASSERT_DOUBLE_EQ(top.plan.hz, 100.0);
+    EXPECT_GT(top.plan.measureCycles, PlannedPoint::at(top.plan.hz).measureCycles);
+    const auto truth = loop.sensitivity(top.plan.hz);
+    EXPECT_NEAR(std::arg(top.estimate.sensitivity / truth) * 180 / std::numbers::pi, 0.0, 3.0);
+}
+
 TEST(SweepPlan, AsksForALongerWindowByTheErrorBarInT)
 {
     const double goal = std::sin(LongerWindowAboveDeg * std::numbers::pi / 180.0);
