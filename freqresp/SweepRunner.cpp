@@ -91,7 +91,7 @@ public:
                 if (stop.load() && !stopping_) stopSine();
                 watchCurrent();
                 finishPoints();
-                if (!(excitation_.finished() && queue_.empty() && !pointsPending()) && waitingMoves() < RefillBelow)
+                if (moreToStream() && waitingMoves() < RefillBelow)
                     feed();
                 else
                     readError();
@@ -153,16 +153,19 @@ private:
         return int(int64_t(moves_.size()) - lo);
     }
 
-    bool pointsPending() const
+    // Points are left to play, or a point played is not estimated yet (it
+    // may be measured again): the drive is to be fed, at rest past the last
+    // point.
+    bool moreToStream() const
     {
-        return std::any_of(played_.begin(), played_.end(), [](const Played& p) { return !p.done; });
+        return !excitation_.finished() || !queue_.empty() ||
+               std::any_of(played_.begin(), played_.end(), [](const Played& p) { return !p.done; });
     }
 
     bool streamDone() const
     {
-        if (!excitation_.finished() || !queue_.empty()) return false;
-        const bool playedOut = moves_.empty() || now() > takes_.takeMs(double(moves_.size())) + loopMs_;
-        return playedOut && std::all_of(played_.begin(), played_.end(), [](const Played& p) { return p.done; });
+        if (moreToStream()) return false;
+        return moves_.empty() || now() > takes_.takeMs(double(moves_.size())) + loopMs_;
     }
 
     void appendNext()
@@ -210,9 +213,8 @@ private:
             if (excitation_.needsPoint()) appendNext();
             // Past the last point the position rests at 0, fed by moves of
             // 0 that keep the drive's buffer from running dry and the takes
-            // on their line until every point is estimated: one may yet be
-            // measured again.
-            if (excitation_.finished() && !pointsPending()) return;
+            // on their line until every point is estimated.
+            if (!moreToStream()) return;
             const int64_t steps = excitation_.nextMove();
             const double before = now();
             status = drive_.writeMove(steps);

@@ -185,8 +185,9 @@ freqresp::LoopFigures printMeasurement(const Case& c, const Outcome& o)
                         freqresp::decibels(std::abs(bench)), std::arg(bench) * 180 / std::numbers::pi, amplitude,
                         p.estimate.residualCounts, p.estimate.coherence,
                         std::asin(std::min(1.0, p.estimate.relativeError)) * 180 / std::numbers::pi,
-                        std::asin(std::min(1.0, p.estimate.relativeError * std::abs(s / (1.0 - s)))) * 180 /
-                            std::numbers::pi,
+                        std::asin(std::min(1.0, freqresp::LoopPoint{p.plan.hz, s}.complementaryRelativeError(
+                                                    p.estimate.relativeError))) *
+                            180 / std::numbers::pi,
                         p.attempts);
         sDb = std::max(sDb, std::abs(freqresp::decibels(std::abs(s / bench))));
         sDeg = std::max(sDeg, std::abs(std::arg(s / bench)) * 180 / std::numbers::pi);
