@@ -4,6 +4,7 @@
 #include "freqresp/AmplitudeRule.h"
 #include "freqresp/CommandedPosition.h"
 #include "freqresp/CurrentCeiling.h"
+#include "freqresp/RecentMedian.h"
 #include "freqresp/SineExcitation.h"
 #include "freqresp/SweepPlan.h"
 #include "freqresp/TakeClock.h"
@@ -232,21 +233,25 @@ private:
     // last status frame that found the buffer full and the first that found
     // room, timed by their middles as the error reads are (ErrorRead). When
     // the first already finds room (the move's own status frame is not
-    // timed), or the PC held us up in between, the edge is unsure and is
-    // left to the next feed.
+    // timed), or the PC held us up in between or within either call (a
+    // call slower than usual, as slow reads are left out), the edge is
+    // unsure and is left to the next feed.
     void sync()
     {
         const int64_t move = int64_t(moves_.size()) - MoveBufferEntries;
         const double deadline = now() + 2.0 * loopMs_ + 5.0;
         double fullFromMs = -std::numeric_limits<double>::infinity(), lastFullMs = fullFromMs;
+        bool fullHeldUp = false;
         int lateReads = 0;
         for (;;) {
             const double before = now();
             const int32_t status = drive_.readStatus();
             const double after = now();
             checkHealthy(status);
+            statusCalls_.add(after - before);
+            const bool heldUp = after - before > SlowReadFactor * statusCalls_.median();
             if (hasMoveRoom(status)) {
-                if (after - fullFromMs > SureEdgeLoops * loopMs_) return;
+                if (after - fullFromMs > SureEdgeLoops * loopMs_ || heldUp || fullHeldUp) return;
                 const int64_t previousEdge = takes_.lastEdgeMove();
                 if (!takes_.addEdge(move, 0.5 * (lastFullMs + 0.5 * (before + after)))) {
                     ++result_.takeSlips;
@@ -254,6 +259,7 @@ private:
                 }
                 return;
             }
+            fullHeldUp = heldUp;
             fullFromMs = before;
             lastFullMs = 0.5 * (before + after);
             // The first read after the PC held us up may still show the
@@ -409,6 +415,7 @@ private:
     double loopMs_;
     SineExcitation excitation_;
     TakeClock takes_;
+    RecentMedian statusCalls_; // how long a status call of sync() takes
     std::deque<Queued> queue_;
     std::vector<Played> played_;
     std::vector<KnownSensitivity> known_;

@@ -3,11 +3,12 @@
 // 16-move buffer on a virtual clock that each call moves on by what the
 // link would take, its servo loops at a phase the sweep does not know.
 // Each call is a frame as on the wire: a few microseconds of the call on
-// either side, and its bits at the link's pace; the status byte is latched as the
-// bits begin, a read's answer once the command byte is in, a write at the
-// end. A few calls are held up three times as long, latched anywhere. A stall (the PC held up) and a
-// fault can be planted. Its peak current is the largest winding voltage
-// since the last clear, in counts of PeakCountsPerVolt.
+// either side, and its bits at the link's pace; the status byte is latched
+// as the bits begin, a read's answer once the command byte is in, a write at
+// the end. A few calls are held up three times as long, latched anywhere. A
+// stall (the PC held up), a hold-up at the status edge and a fault can be
+// planted. Its peak current is the largest winding voltage since the last
+// clear, in counts of PeakCountsPerVolt.
 #include "KnownLoop.h"
 #include "drive/BoardWiring.h"
 #include "drive/DriveRegisterMap.h"
@@ -19,6 +20,7 @@
 #include <deque>
 #include <numbers>
 #include <random>
+#include <utility>
 
 namespace zephan::freqresp::testing {
 
@@ -42,9 +44,20 @@ public:
         while (buffer_.size() < size_t(MoveBufferEntries)) buffer_.push_back(0);
     }
 
+    // Every other status call that first finds room after one that found
+    // the buffer full is held up for `ms` once its byte is latched: the PC
+    // held up right at the edge.
+    void holdUpEdges(double ms) { edgeHoldUpMs_ = ms; }
+
     int32_t readStatus() override
     {
-        return call(CommandBits, 0, [this] { return status(); });
+        return call(CommandBits, 0, [this] {
+            const int32_t s = status();
+            const bool full = !(s & MoveRoomBit);
+            if (edgeHoldUpMs_ > 0 && foundFull_ && !full && ++edges_ % 2 == 0) heldUpMs_ = edgeHoldUpMs_;
+            foundFull_ = full;
+            return s;
+        });
     }
     int32_t writeMove(int64_t steps) override
     {
@@ -99,7 +112,7 @@ private:
         const double at = now_ + (slow ? duration * unit(random_) : lead + latchBit * BitMs);
         runUntil(at);
         const int32_t value = latch();
-        now_ += duration;
+        now_ += duration + std::exchange(heldUpMs_, 0.0);
         runUntil(now_);
         return value;
     }
@@ -134,6 +147,9 @@ private:
     double nextLoopMs_;
     double peakVolts_ = 0, largestVolts_ = 0;
     double stallAtMs_ = -1, stallForMs_ = 0, faultAtMs_ = -1;
+    double edgeHoldUpMs_ = 0, heldUpMs_ = 0;
+    bool foundFull_ = false;
+    int edges_ = 0;
     double oscillateAtMs_ = -1, oscillationCounts_ = 0, oscillationHz_ = 0;
     bool taking_ = false, ranDry_ = false;
     int underruns_ = 0, dropped_ = 0, writes_ = 0;

@@ -145,16 +145,17 @@ TEST(SweepRun, RepeatsAPointWhoseTakesSlipped)
     }
 }
 
-// A sweep of 10 and 100 Hz: the last point's bar in T calls for a longer
+// A sweep of 8 and 80 Hz: the last point's bar in T calls for a longer
 // window only once it has played out. The drive is kept fed at rest until
 // then, and the point starts again from phase 0.
 TEST(SweepRun, KeepsTheDriveFedUntilTheLastPointIsDecidedOn)
 {
     KnownLoop loop;
     SweepSetup setup = setupFor(loop);
-    setup.settings.fromHz = 10.0;
+    setup.settings.fromHz = 8.0;
     setup.settings.pointsPerDecade = 1;
     setup.settings.refinementPoints = 0;
+    setup.settings.toHz = 80.0;
     FakeLoopDrive drive(loop, 0.6, 13);
     const SweepResult r = sweepToTheEnd(drive, setup);
     ASSERT_EQ(r.outcome, SweepOutcome::Completed) << r.message;
@@ -163,10 +164,35 @@ TEST(SweepRun, KeepsTheDriveFedUntilTheLastPointIsDecidedOn)
     EXPECT_TRUE(drive.idle());
     EXPECT_EQ(drive.commanded(), 0.0);
     const SweepPoint& top = r.points.back();
-    ASSERT_DOUBLE_EQ(top.plan.hz, 100.0);
+    ASSERT_DOUBLE_EQ(top.plan.hz, 80.0);
     EXPECT_GT(top.plan.measureCycles, PlannedPoint::at(top.plan.hz).measureCycles);
     const auto truth = loop.sensitivity(top.plan.hz);
     EXPECT_NEAR(std::arg(top.estimate.sensitivity / truth) * 180 / std::numbers::pi, 0.0, 3.0);
+}
+
+// The PC held up right at the status edge: the call's middle no longer
+// tells when its byte was latched, so such a call times no edge (as slow
+// reads are left out), or each of them would place the takes late.
+TEST(SweepRun, LeavesOutEdgesTimedByAHeldUpStatusCall)
+{
+    KnownLoop loop;
+    SweepSetup setup = setupFor(loop);
+    setup.settings.fromHz = 31.6;
+    setup.settings.pointsPerDecade = 4;
+    setup.settings.refinementPoints = 0;
+    FakeLoopDrive drive(loop, 0.3, 17);
+    drive.holdUpEdges(0.8);
+    const SweepResult r = sweepToTheEnd(drive, setup);
+    ASSERT_EQ(r.outcome, SweepOutcome::Completed) << r.message;
+    EXPECT_EQ(r.takeSlips, 0);
+    EXPECT_GT(r.statusEdges, 20); // the edges not held up
+    ASSERT_EQ(r.points.size(), 3u);
+    // Timed by the held-up calls, the takes would fall late and S's phase
+    // run ahead by several error bars: 0.8 to 3.3 degrees at these points.
+    for (const SweepPoint& p : r.points) {
+        SCOPED_TRACE(p.plan.hz);
+        EXPECT_NEAR(std::arg(p.estimate.sensitivity / loop.sensitivity(p.plan.hz)) * 180 / std::numbers::pi, 0.0, 1.0);
+    }
 }
 
 TEST(SweepPlan, AsksForALongerWindowByTheErrorBarInT)
