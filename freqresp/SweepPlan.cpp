@@ -10,6 +10,9 @@
 namespace zephan::freqresp {
 
 namespace {
+// Servo loops in the repeating pattern of a locked sine, at most: longer
+// patterns spread the rounding over enough phases to average it out.
+constexpr int LockedPatternLoops = 20;
 // A frequency this close to a grid point (as a ratio) is that point.
 constexpr double SameHzRatio = 1.01;
 // Below -20 dB of |T| the loop no longer follows: T's phase there is not
@@ -33,6 +36,20 @@ int longerWindowFactor(const LoopPoint& p, double sRelativeError)
     if (!(bar > goal)) return 1;
     // The bar falls as the root of the window.
     return std::clamp(int(std::ceil(bar * bar / (goal * goal))), 2, LongestWindowFactor);
+}
+
+double clearOfServoLoops(double hz, double servoPeriodS)
+{
+    const double cyclesPerLoop = hz * servoPeriodS;
+    const double windowLoops = PlannedPoint::at(hz).measureMs() * 1e-3 / servoPeriodS;
+    // A pattern of q loops: the sine's phase at the loops repeats after q
+    // of them, save a slip of q x (cyclesPerLoop - p / q) cycles each time.
+    for (int q = 1; q <= LockedPatternLoops; ++q) {
+        const double p = std::round(cyclesPerLoop * q);
+        const double slipPerLoop = 1.0 / (q * windowLoops); // one phase of q over the window
+        if (p > 0 && std::abs(cyclesPerLoop - p / q) < slipPerLoop) return (p / q - slipPerLoop) / servoPeriodS;
+    }
+    return hz;
 }
 
 std::vector<double> gridHz(const SweepSettings& s)

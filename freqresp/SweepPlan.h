@@ -39,6 +39,14 @@ struct PlannedPoint {
 // times the shortest window it is to be measured again over.
 int longerWindowFactor(const LoopPoint& p, double sRelativeError);
 
+// A sine whose cycle spans a whole number of servo loops within a few
+// cycles (100 Hz on a 1 ms loop: ten loops a cycle) meets the loop at the
+// same few phases every cycle, so the drive's rounding to whole counts
+// biases the point the same way all through its window. Such a frequency
+// is moved down, by under 0.5 %, just enough that over the shortest window
+// the sine slips by one of those phases; any other is returned as it is.
+double clearOfServoLoops(double hz, double servoPeriodS);
+
 // The log grid from fromHz to toHz; the top frequency is added when the
 // grid does not land on it.
 std::vector<double> gridHz(const SweepSettings& settings);

@@ -78,7 +78,8 @@ public:
         : drive_(drive), clock_(clock), setup_(setup), loopMs_(setup.timing.effectiveLoopS() * 1e3),
           excitation_(setup.timing.effectiveLoopS()), takes_(loopMs_)
     {
-        for (double hz : gridHz(setup.settings)) queue_.push_back({hz, false, 1});
+        for (double hz : gridHz(setup.settings))
+            queue_.push_back({clearOfServoLoops(hz, setup.timing.servoPeriodS), false, 1});
         planned_ = int(queue_.size()) + setup.settings.refinementPoints;
     }
 
@@ -203,7 +204,8 @@ private:
         const auto peak = std::max_element(known_.begin(), known_.end(),
                                            [](const auto& a, const auto& b) { return a.magnitude < b.magnitude; });
         if (peak == known_.end()) return;
-        for (double hz : refinementHz(setup_.settings, peak->hz)) queue_.push_back({hz, true, 1});
+        for (double hz : refinementHz(setup_.settings, peak->hz))
+            queue_.push_back({clearOfServoLoops(hz, setup_.timing.servoPeriodS), true, 1});
     }
 
     void feed()

@@ -222,6 +222,49 @@ TEST(SweepPlan, AsksForALongerWindowByTheErrorBarInT)
     EXPECT_EQ(PlannedPoint::at(1.0, 4).measureCycles, 2); // two periods outlast four shortest windows
 }
 
+// Over the shortest window the sine's phase at the servo loops, which
+// repeats every q loops, slips by one of its q steps at least.
+double slipOverWindow(double hz, double servoS, int q)
+{
+    const double loops = PlannedPoint::at(hz).measureMs() * 1e-3 / servoS;
+    const double cyclesPerLoop = hz * servoS;
+    return std::abs(cyclesPerLoop * q - std::round(cyclesPerLoop * q)) * loops;
+}
+
+TEST(SweepPlan, MovesAFrequencyOffAShortPatternOfServoLoops)
+{
+    struct Case {
+        const char* what;
+        double hz;
+        double servoS;
+        int patternLoops; // 0: left as it is
+    };
+    const Case cases[] = {
+        {"100 Hz on 1 ms: ten loops a cycle", 100.0, 1e-3, 10},
+        {"a hair below it still locks over 300 ms", 99.93, 1e-3, 10},
+        {"50 Hz: twenty loops", 50.0, 1e-3, 20},
+        {"62.5 Hz: sixteen", 62.5, 1e-3, 16},
+        {"100 Hz on 0.5 ms: twenty", 100.0, 0.5e-3, 20},
+        {"63.1 Hz: no short pattern", 63.0957, 1e-3, 0},
+        {"80 Hz: a pattern of 25 loops spreads the rounding", 80.0, 1e-3, 0},
+        {"10 Hz: a hundred loops a cycle", 10.0, 1e-3, 0},
+        {"1 Hz", 1.0, 1e-3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double moved = clearOfServoLoops(c.hz, c.servoS);
+        if (c.patternLoops == 0) {
+            EXPECT_EQ(moved, c.hz);
+            continue;
+        }
+        EXPECT_LT(slipOverWindow(c.hz, c.servoS, c.patternLoops), 1.0);
+        EXPECT_LT(moved, c.hz);
+        EXPECT_GT(moved, 0.995 * c.hz);
+        EXPECT_GE(slipOverWindow(moved, c.servoS, c.patternLoops), 1.0 - 1e-9);
+        EXPECT_EQ(clearOfServoLoops(moved, c.servoS), moved) << "moved clear for good";
+    }
+}
+
 TEST(SweepRun, AFaultFailsTheRunWithTheReason)
 {
     KnownLoop loop;
