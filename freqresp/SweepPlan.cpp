@@ -41,13 +41,17 @@ int longerWindowFactor(const LoopPoint& p, double sRelativeError)
 double clearOfServoLoops(double hz, double servoPeriodS)
 {
     const double cyclesPerLoop = hz * servoPeriodS;
-    const double windowLoops = PlannedPoint::at(hz).measureMs() * 1e-3 / servoPeriodS;
+    const double windowLoops = MinMeasureMs * 1e-3 / servoPeriodS; // the shortest any point has
     // A pattern of q loops: the sine's phase at the loops repeats after q
     // of them, save a slip of q x (cyclesPerLoop - p / q) cycles each time.
     for (int q = 1; q <= LockedPatternLoops; ++q) {
         const double p = std::round(cyclesPerLoop * q);
+        const double offset = cyclesPerLoop - p / q;
         const double slipPerLoop = 1.0 / (q * windowLoops); // one phase of q over the window
-        if (p > 0 && std::abs(cyclesPerLoop - p / q) < slipPerLoop) return (p / q - slipPerLoop) / servoPeriodS;
+        // To the nearer side: 100 Hz, a range's usual top, moves up and
+        // keeps the whole range (far below half the move rate).
+        if (p > 0 && std::abs(offset) < slipPerLoop * (1.0 - 1e-9))
+            return (p / q + (offset >= 0 ? slipPerLoop : -slipPerLoop)) / servoPeriodS;
     }
     return hz;
 }

@@ -238,10 +238,11 @@ TEST(SweepPlan, MovesAFrequencyOffAShortPatternOfServoLoops)
         double hz;
         double servoS;
         int patternLoops; // 0: left as it is
+        bool up = true;   // moved to the nearer side
     };
     const Case cases[] = {
         {"100 Hz on 1 ms: ten loops a cycle", 100.0, 1e-3, 10},
-        {"a hair below it still locks over 300 ms", 99.93, 1e-3, 10},
+        {"a hair below it still locks over 300 ms", 99.93, 1e-3, 10, false},
         {"50 Hz: twenty loops", 50.0, 1e-3, 20},
         {"62.5 Hz: sixteen", 62.5, 1e-3, 16},
         {"100 Hz on 0.5 ms: twenty", 100.0, 0.5e-3, 20},
@@ -258,8 +259,9 @@ TEST(SweepPlan, MovesAFrequencyOffAShortPatternOfServoLoops)
             continue;
         }
         EXPECT_LT(slipOverWindow(c.hz, c.servoS, c.patternLoops), 1.0);
-        EXPECT_LT(moved, c.hz);
-        EXPECT_GT(moved, 0.995 * c.hz);
+        EXPECT_NE(moved, c.hz);
+        EXPECT_NEAR(moved, c.hz, 0.005 * c.hz);
+        EXPECT_EQ(moved > c.hz, c.up);
         EXPECT_GE(slipOverWindow(moved, c.servoS, c.patternLoops), 1.0 - 1e-9);
         EXPECT_EQ(clearOfServoLoops(moved, c.servoS), moved) << "moved clear for good";
     }
