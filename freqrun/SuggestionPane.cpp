@@ -177,6 +177,7 @@ void SuggestionPane::showResponse(const FrequencyResponse& response)
     // again", then "Undo"): its own check refuses a drive changed since.
     if (application_ && application_->undoable()) previous_ = std::move(application_);
     application_.reset();
+    driveHoldsSweepGains_ = true;
     propose();
 }
 
@@ -298,10 +299,14 @@ void SuggestionPane::undo()
     GainApplication* target = undoable();
     if (!target) return showMessage(QStringLiteral("Nothing to undo."), true);
     const GainWriteOutcome out = target->undo();
+    if (out.held) driveHoldsSweepGains_ = proposal_ && *out.held == proposal_->measuredGains;
     report(out, target->axis(),
-           QStringLiteral("Axis %1 holds %2 again (read back).")
+           QStringLiteral("Axis %1 holds %2 again (read back).%3")
                .arg(target->axis())
-               .arg(out.held ? gainsText(*out.held) : QString()));
+               .arg(out.held ? gainsText(*out.held) : QString())
+               .arg(driveHoldsSweepGains_ ? QString()
+                                          : QStringLiteral(" Measure again before applying a suggestion: the "
+                                                           "sweep shown was made at other gains.")));
 }
 
 void SuggestionPane::report(const GainWriteOutcome& out, int32_t axis, const QString& done)
@@ -328,7 +333,7 @@ void SuggestionPane::enableButtons()
     // Once applied, the drive no longer holds the gains of the sweep: Undo
     // or a new sweep comes first.
     btApply->setEnabled(idle && chosenGains() && proposal_->untrusted.empty() && application_ &&
-                        !application_->undoable());
+                        !application_->undoable() && driveHoldsSweepGains_);
     btUndo->setEnabled(idle && undoable());
     btRunStep->setEnabled(idle);
     btMeasureAgain->setEnabled(idle);

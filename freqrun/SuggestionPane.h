@@ -78,6 +78,10 @@ private:
     std::unique_ptr<GainApplication> application_;
     // The apply of an earlier sweep, not yet undone.
     std::unique_ptr<GainApplication> previous_;
+    // False once an undo of the earlier apply left the drive holding other
+    // gains than the shown sweep's: a suggestion from it waits for a new
+    // sweep, as its apply would refuse.
+    bool driveHoldsSweepGains_ = true;
 
     QDoubleSpinBox* spinPhaseMargin = nullptr;
     QLabel* lblOtherLimits = nullptr;

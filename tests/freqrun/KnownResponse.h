@@ -1,8 +1,9 @@
 #pragma once
-// A completed sweep of a known loop without streaming: the bench's motor at
-// factory gains (Kp 100, Kd index 3) on axis 4, 1 ms x 4 points, each point
-// S of the loop in closed form. A resonance, when given, multiplies the
-// plant at the measured points (a coupling the plant model cannot hold).
+// A completed sweep of a known loop without streaming, by default the
+// bench's motor at factory gains (Kp 100, Kd index 3): axis 4, 1 ms x 4
+// points, each point S of the loop in closed form. A resonance, when given,
+// multiplies the plant at the measured points (a coupling the plant model
+// cannot hold).
 #include "freqresp/KnownLoop.h"
 #include "freqrun/FrequencyResponse.h"
 
@@ -18,9 +19,9 @@ inline freqresp::testing::KnownLoop benchMotorAtFactoryGains()
     return loop;
 }
 
-inline FrequencyResponse knownResponse(std::complex<double> (*resonance)(double hz) = nullptr)
+inline FrequencyResponse knownResponse(const freqresp::testing::KnownLoop& loop,
+                                       std::complex<double> (*resonance)(double hz) = nullptr)
 {
-    const freqresp::testing::KnownLoop loop = benchMotorAtFactoryGains();
     FrequencyResponse r;
     r.axis = 4;
     r.model = 6301;
@@ -39,6 +40,11 @@ inline FrequencyResponse knownResponse(std::complex<double> (*resonance)(double 
         r.sweep.points.push_back(p);
     }
     return r;
+}
+
+inline FrequencyResponse knownResponse(std::complex<double> (*resonance)(double hz) = nullptr)
+{
+    return knownResponse(benchMotorAtFactoryGains(), resonance);
 }
 
 // A lightly damped coupling at 30 Hz, between the grid's points.

@@ -131,6 +131,35 @@ TEST_F(SuggestionPaneTest, ApplyAsksThenWritesAndUndoPutsTheGainsBack)
     EXPECT_EQ(session.refusedTransactions(), 0);
 }
 
+// Applied, measured again, then the first apply undone: the drive holds
+// the gains before both sweeps, so the second sweep's suggestion is not
+// offered (its apply would refuse) until a new sweep.
+TEST_F(SuggestionPaneTest, AnUndoPastTheShownSweepWithdrawsItsSuggestion)
+{
+    const FrequencyResponse first = knownResponse();
+    pane.showResponse(first);
+    const DriveGains applied = *pane.chosenGains();
+    button("btApply")->click();
+    ASSERT_EQ(held(), applied);
+
+    freqresp::testing::KnownLoop atApplied = benchMotorAtFactoryGains();
+    atApplied.kp = applied.kp, atApplied.ki = applied.ki, atApplied.kd = applied.kd;
+    atApplied.kdIndex = applied.kdIndex;
+    pane.showResponse(knownResponse(atApplied));
+    ASSERT_TRUE(pane.proposal() && pane.proposal()->best) << pane.message().toStdString();
+    ASSERT_TRUE(button("btApply")->isEnabled()) << pane.proposal()->untrusted;
+    ASSERT_TRUE(button("btUndo")->isEnabled());
+    button("btUndo")->click();
+    EXPECT_EQ(held(), first.gains);
+    EXPECT_FALSE(button("btApply")->isEnabled());
+    EXPECT_TRUE(pane.message().contains(QStringLiteral("Measure again before applying")))
+        << pane.message().toStdString();
+
+    pane.showResponse(first); // a new sweep at the gains the drive holds
+    EXPECT_TRUE(button("btApply")->isEnabled());
+    EXPECT_EQ(session.refusedTransactions(), 0);
+}
+
 TEST_F(SuggestionPaneTest, WhileARunHoldsTheLinkNothingIsOfferedAndAnApplyIsRefused)
 {
     pane.showResponse(knownResponse());
