@@ -28,6 +28,17 @@ SweepSetup setupFor(const KnownLoop& loop)
     return setup;
 }
 
+// A few grid points, none added around the peak.
+SweepSetup gridOnly(const KnownLoop& loop, double fromHz, double toHz, int pointsPerDecade)
+{
+    SweepSetup setup = setupFor(loop);
+    setup.settings.fromHz = fromHz;
+    setup.settings.toHz = toHz;
+    setup.settings.pointsPerDecade = pointsPerDecade;
+    setup.settings.refinementPoints = 0;
+    return setup;
+}
+
 // A sweep on `drive`'s virtual clock, run to its end without a stop.
 SweepResult sweepToTheEnd(FakeLoopDrive& drive, const SweepSetup& setup)
 {
@@ -151,13 +162,8 @@ TEST(SweepRun, RepeatsAPointWhoseTakesSlipped)
 TEST(SweepRun, KeepsTheDriveFedUntilTheLastPointIsDecidedOn)
 {
     KnownLoop loop;
-    SweepSetup setup = setupFor(loop);
-    setup.settings.fromHz = 8.0;
-    setup.settings.pointsPerDecade = 1;
-    setup.settings.refinementPoints = 0;
-    setup.settings.toHz = 80.0;
     FakeLoopDrive drive(loop, 0.6, 13);
-    const SweepResult r = sweepToTheEnd(drive, setup);
+    const SweepResult r = sweepToTheEnd(drive, gridOnly(loop, 8.0, 80.0, 1));
     ASSERT_EQ(r.outcome, SweepOutcome::Completed) << r.message;
     EXPECT_EQ(drive.underruns(), 0);
     EXPECT_EQ(r.takeSlips, 0);
@@ -176,13 +182,9 @@ TEST(SweepRun, KeepsTheDriveFedUntilTheLastPointIsDecidedOn)
 TEST(SweepRun, LeavesOutEdgesTimedByAHeldUpStatusCall)
 {
     KnownLoop loop;
-    SweepSetup setup = setupFor(loop);
-    setup.settings.fromHz = 31.6;
-    setup.settings.pointsPerDecade = 4;
-    setup.settings.refinementPoints = 0;
     FakeLoopDrive drive(loop, 0.3, 17);
     drive.holdUpEdges(0.8);
-    const SweepResult r = sweepToTheEnd(drive, setup);
+    const SweepResult r = sweepToTheEnd(drive, gridOnly(loop, 31.6, 100.0, 4));
     ASSERT_EQ(r.outcome, SweepOutcome::Completed) << r.message;
     EXPECT_EQ(r.takeSlips, 0);
     EXPECT_GT(r.statusEdges, 20); // the edges not held up
