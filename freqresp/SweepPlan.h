@@ -43,9 +43,10 @@ int longerWindowFactor(const LoopPoint& p, double sRelativeError);
 // cycles (100 Hz on a 1 ms loop: ten loops a cycle) meets the loop at the
 // same few phases every cycle, so the drive's rounding to whole counts
 // biases the point the same way all through its window. Such a frequency
-// is moved to the nearer side, by under 0.5 %, just enough that over the
-// shortest window the sine slips by one of those phases; any other is
-// returned as it is.
+// is moved to the nearer side, just enough that over the shortest window
+// the sine slips by one of those phases (at most one part in the servo
+// loops of that window: 0.33 % on a 1 ms loop); any other is returned as
+// it is.
 double clearOfServoLoops(double hz, double servoPeriodS);
 
 // The log grid from fromHz to toHz; the top frequency is added when the
