@@ -1,5 +1,7 @@
 #include "freqresp/PointEstimator.h"
 
+#include "freqresp/Median.h"
+
 #include <Eigen/Dense>
 
 #include <algorithm>
@@ -41,8 +43,7 @@ std::vector<ErrorRead> timelyReads(const std::vector<ErrorRead>& reads, double f
     if (inWindow.empty()) return inWindow;
     std::vector<double> durations;
     for (const ErrorRead& r : inWindow) durations.push_back(r.endMs - r.startMs);
-    std::nth_element(durations.begin(), durations.begin() + durations.size() / 2, durations.end());
-    const double limit = SlowReadFactor * durations[durations.size() / 2];
+    const double limit = SlowReadFactor * medianOf(durations);
     const size_t before = inWindow.size();
     std::erase_if(inWindow, [&](const ErrorRead& r) { return r.endMs - r.startMs > limit; });
     dropped = int(before - inWindow.size());

@@ -1,7 +1,8 @@
 #include "freqresp/RecentMedian.h"
 
+#include "freqresp/Median.h"
+
 #include <algorithm>
-#include <limits>
 
 namespace zephan::freqresp {
 
@@ -12,13 +13,6 @@ void RecentMedian::add(double value)
     count_ = std::min(count_ + 1, Kept);
 }
 
-double RecentMedian::median() const
-{
-    if (count_ == 0) return std::numeric_limits<double>::quiet_NaN();
-    std::array<double, Kept> sorted = values_;
-    const auto middle = sorted.begin() + std::ptrdiff_t(count_ / 2);
-    std::nth_element(sorted.begin(), middle, sorted.begin() + std::ptrdiff_t(count_));
-    return *middle;
-}
+double RecentMedian::median() const { return medianOf({values_.begin(), values_.begin() + std::ptrdiff_t(count_)}); }
 
 } // namespace zephan::freqresp

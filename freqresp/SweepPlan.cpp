@@ -1,6 +1,7 @@
 #include "freqresp/SweepPlan.h"
 
 #include "drive/DriveRegisterMap.h"
+#include "freqresp/Median.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,8 +98,7 @@ double estimatedSweepMs(const SweepSettings& s, double effectiveLoopMs)
     double total = std::accumulate(durations.begin(), durations.end(), 0.0);
     // A peak lies above the few long points at the bottom of the range:
     // the median point's time, not the mean, is what one around it takes.
-    std::nth_element(durations.begin(), durations.begin() + durations.size() / 2, durations.end());
-    total += s.refinementPoints * durations[durations.size() / 2];
+    total += s.refinementPoints * medianOf(durations);
     // The buffer's fill at the start and its run-out at the end.
     return total + 2.0 * MoveBufferEntries * effectiveLoopMs;
 }
