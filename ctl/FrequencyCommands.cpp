@@ -10,10 +10,10 @@
 #include "ctl/DriveOnAxis.h"
 #include "ctl/Interruption.h"
 #include "ctl/OutputFile.h"
+#include "ctl/SuggestedGains.h"
 #include "freqresp/LoopFigures.h"
 #include "freqresp/SweepCsv.h"
 #include "freqrun/FrequencyResponseRun.h"
-#include "freqrun/GainApplication.h"
 #include "freqrun/GainProposal.h"
 #include "freqrun/SweepTexts.h"
 #include "link/SpiLink.h"
@@ -57,11 +57,6 @@ FrequencyResponse measure(CommandRun& run, int32_t axis, const FrequencyResponse
 }
 
 QJsonValue optionalJson(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
-
-QJsonObject gainsJson(const DriveGains& g)
-{
-    return {{"kp", g.kp}, {"ki", g.ki}, {"kd", g.kd}, {"kd_index", g.kdIndex}};
-}
 
 // The loop's read-outs as rows and as the JSON object `key`.
 void reportFigures(CommandRun& run, const LoopFigures& f, const QString& prefix, const char* key)
@@ -144,17 +139,6 @@ void failUnlessCompleted(const FrequencyResponse& r)
     if (!r.completed()) throw CommandError(ExitFailure, "the sweep did not complete: " + r.whyNotCompleted());
 }
 
-void applyGains(CommandRun& run, int32_t axis, const DriveGains& before, const DriveGains& gains)
-{
-    stopIfInterrupted();
-    const GainWriteOutcome out = GainApplication(run.session.forRun(axis), axis, before).apply(gains);
-    if (out.held) {
-        run.report.row(QStringLiteral("applied"), gainsText(*out.held));
-        run.report.json.insert("applied", gainsJson(*out.held));
-    }
-    if (!out.written) throw CommandError(ExitFailure, out.failure.toStdString());
-}
-
 QJsonObject suggestionJson(const DriveGains& g, const freqresp::GainAssessment& a)
 {
     QJsonObject o = gainsJson(g);
@@ -233,15 +217,10 @@ void runSuggest(CommandRun& run)
         run.report.row(QStringLiteral("with integral"), suggestionText(*best.withIntegral, *best.integralAssessment));
         run.report.json.insert("with_integral", suggestionJson(*best.withIntegral, *best.integralAssessment));
     }
-    // The undo: the gains the drive held before.
-    run.report.row(QStringLiteral("before"),
-                   gainsText(r.gains) +
-                       QStringLiteral(" (undo: zephanctl set %1 kp %2; set %1 ki %3; set %1 kd %4; set %1 kdindex %5)")
-                           .arg(axis)
-                           .arg(r.gains.kp)
-                           .arg(r.gains.ki)
-                           .arg(r.gains.kd)
-                           .arg(r.gains.kdIndex));
+    // The undo: the gains the drive held before, and the commands that
+    // write them back, whole, for a shell.
+    run.report.row(QStringLiteral("before"), gainsText(r.gains));
+    run.report.row(QStringLiteral("undo"), gainRestoreCommands(axis, r.gains));
     run.report.json.insert("before", gainsJson(r.gains));
     const std::string& untrusted = proposal.untrusted;
     if (!untrusted.empty()) run.report.row(QStringLiteral("warning"), QString::fromStdString(untrusted));

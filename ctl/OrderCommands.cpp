@@ -44,6 +44,13 @@ void confirmAfterOrder(CommandRun& run, const IdentifiedAxis& target)
     confirmDrive(run.link(), target.axis, target.drive, "the order may not have been carried out");
 }
 
+// The order's outcome: its row, and what it did should the report be lost.
+void reportOrderDone(CommandRun& run, int32_t axis, const QString& text)
+{
+    run.report.row(QStringLiteral("axis %1").arg(axis), text);
+    run.report.done = QStringLiteral("axis %1: %2").arg(axis).arg(text);
+}
+
 } // namespace
 
 void runReset(CommandRun& run)
@@ -55,7 +62,7 @@ void runReset(CommandRun& run)
     confirmBeforeOrder(run, target);
     // No check after it: a drive that resets does not answer for a while.
     orderDriveReset(link, axis, comnd);
-    run.report.row(QStringLiteral("axis %1").arg(axis), QStringLiteral("drive reset: working registers from EEPROM"));
+    reportOrderDone(run, axis, QStringLiteral("drive reset: working registers from EEPROM"));
 }
 
 void runResetErrors(CommandRun& run)
@@ -68,7 +75,7 @@ void runResetErrors(CommandRun& run)
     confirmBeforeOrder(run, target);
     orderErrorReset(link, axis, comnd, status);
     confirmAfterOrder(run, target);
-    run.report.row(QStringLiteral("axis %1").arg(axis), QStringLiteral("faults and peaks cleared"));
+    reportOrderDone(run, axis, QStringLiteral("faults and peaks cleared"));
 }
 
 void runSaveEeprom(CommandRun& run)
@@ -81,7 +88,7 @@ void runSaveEeprom(CommandRun& run)
     confirmBeforeOrder(run, target);
     orderEepromSave(run.link(), axis);
     confirmAfterOrder(run, target);
-    run.report.row(QStringLiteral("axis %1").arg(axis), QStringLiteral("saved to EEPROM"));
+    reportOrderDone(run, axis, QStringLiteral("saved to EEPROM"));
 }
 
 } // namespace zephan::ctl

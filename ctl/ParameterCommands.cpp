@@ -152,6 +152,7 @@ void runParams(CommandRun& run)
     const QString stopped = interrupted() ? QStringLiteral("stopped by a signal; ") : QString();
     if (!report.ok()) throw CommandError(ExitFailure, (stopped + report.summary(axis).simplified()).toStdString());
     run.report.row(QStringLiteral("written"), report.summary(axis).simplified());
+    run.report.done = report.summary(axis).simplified();
 }
 
 } // namespace zephan::ctl

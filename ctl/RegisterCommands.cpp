@@ -179,6 +179,7 @@ void runSet(CommandRun& run)
     run.report.json.insert("axis", axis);
     run.report.json.insert("registers", QJsonArray{entry});
     run.report.row(registerLabel(reg), QStringLiteral("%1 (was %2)").arg(after).arg(before));
+    run.report.done = QStringLiteral("axis %1: %2 holds %3 (read back)").arg(axis).arg(registerLabel(reg)).arg(after);
     if (after != value)
         throw CommandError(ExitFailure, "the drive holds " + std::to_string(after) + " after " + std::to_string(value) +
                                             " was written");

@@ -13,6 +13,9 @@ namespace zephan::ctl {
 struct Report {
     QJsonObject json;
     std::vector<std::pair<QString, QString>> rows;
+    // What the command left on a drive ("axis 4 holds Kp 115, ..."), said on
+    // stderr when the report cannot be printed; empty when it wrote nothing.
+    QString done;
 
     void row(const QString& label, const QString& text) { rows.emplace_back(label, text); }
 

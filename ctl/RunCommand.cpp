@@ -3,6 +3,7 @@
 #include "ctl/CommandError.h"
 #include "ctl/CommandSession.h"
 #include "ctl/Interruption.h"
+#include "ctl/StandardOutput.h"
 #include "ctl/WritesUntilInterrupted.h"
 #include "link/SpiLink.h"
 
@@ -12,7 +13,17 @@ namespace zephan::ctl {
 
 namespace {
 
+// The report lost on its way to stdout: the command fails, and stderr says
+// what it did to a drive all the same.
+void reportLostOutput(const std::string& who, const std::string& lost, const Report& report)
+{
+    std::cerr << who << "the report could not be written to stdout (" << lost << ")";
+    if (!report.done.isEmpty()) std::cerr << "; " << report.done.toStdString();
+    std::cerr << "\n";
+}
+
 // `who` leads the line on stderr: "zephanctl: set: " once the command runs.
+// The rows found before the failure still show on stdout (without --json).
 void printFailure(const CtlInvocation& invocation, Report& report, const std::string& who, const std::string& error,
                   int status)
 {
@@ -21,9 +32,10 @@ void printFailure(const CtlInvocation& invocation, Report& report, const std::st
     report.json.insert("error", QString::fromStdString(error));
     // Its synopsis: the first line of the usage.
     if (status == ExitUsage) report.json.insert("usage", QString::fromStdString(usage.substr(0, usage.find('\n'))));
-    if (invocation.json) std::cout << report.render(true) << std::flush;
+    const std::string lost = printToStdout(report.render(invocation.json));
     std::cerr << who << error << "\n";
     if (status == ExitUsage) std::cerr << usage;
+    if (!lost.empty()) reportLostOutput(who, lost, report);
 }
 
 } // namespace
@@ -58,14 +70,16 @@ int runCommand(const CtlInvocation& invocation, SpiLink& port)
         if (error.find("by a signal") == std::string::npos)
             error = "stopped by a signal" + std::string(opened ? "; the link is closed" : "");
     }
-    if (status == ExitDone) {
-        report.json.insert("ok", true);
-        std::cout << report.render(invocation.json) << std::flush;
+    const std::string who = "zephanctl: " + std::string(command.name) + ": ";
+    if (status != ExitDone) {
+        printFailure(invocation, report, who, error, status);
         return status;
     }
-    // The rows found before the failure still show.
-    if (!invocation.json) std::cout << report.render(false) << std::flush;
-    printFailure(invocation, report, "zephanctl: " + std::string(command.name) + ": ", error, status);
+    report.json.insert("ok", true);
+    if (const std::string lost = printToStdout(report.render(invocation.json)); !lost.empty()) {
+        reportLostOutput(who, lost, report);
+        return ExitFailure;
+    }
     return status;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The link as the commands see it: once a signal came, a write goes nowhere,
 // whatever the command was doing (its opening reads, a capture on a worker,
-// a write order half done). A frame already on the wire still completes.
+// a write order half done), except one that puts back what a set of writes
+// cut short had changed. A frame already on the wire still completes.
 #include "ctl/Interruption.h"
 #include "link/SpiLink.h"
+#include "session/RestoringWrites.h"
 
 namespace zephan::ctl {
 
@@ -16,7 +18,7 @@ public:
     int32_t read(int32_t axis, int32_t reg) override { return link_.read(axis, reg); }
     void write(int32_t axis, int32_t reg, int32_t value) override
     {
-        if (!interrupted()) link_.write(axis, reg, value);
+        if (!interrupted() || RestoringWrites::active()) link_.write(axis, reg, value);
     }
     std::string portOpenError() const override { return link_.portOpenError(); }
     std::string portCloseError() const override { return link_.portCloseError(); }

@@ -4,13 +4,13 @@
 #include "ctl/CtlCommandLine.h"
 #include "ctl/Interruption.h"
 #include "ctl/RunCommand.h"
+#include "ctl/StandardOutput.h"
 #include "link/KelvaSpiLibrary.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 using namespace zephan::ctl;
 
@@ -19,10 +19,13 @@ int main(int argc, char* argv[])
     const CtlInvocation invocation = parseCtlCommandLine({argv + 1, argv + argc});
     switch (invocation.action) {
     case CtlInvocation::Action::Help:
-        std::cout << ctlUsageText();
-        return ExitDone;
     case CtlInvocation::Action::Version:
-        std::cout << "zephanctl " ZEPHAN_VERSION "\n";
+        if (const std::string lost = printToStdout(
+                invocation.action == CtlInvocation::Action::Help ? ctlUsageText() : "zephanctl " ZEPHAN_VERSION "\n");
+            !lost.empty()) {
+            std::fprintf(stderr, "zephanctl: the output could not be written to stdout (%s)\n", lost.c_str());
+            return ExitFailure;
+        }
         return ExitDone;
     case CtlInvocation::Action::Error:
         return reportCommandLineError(invocation);

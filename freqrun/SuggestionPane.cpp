@@ -282,13 +282,16 @@ void SuggestionPane::apply()
                               : askWithMessageBox(this, question, QStringLiteral("Apply gains"));
     if (!yes) return showMessage(QStringLiteral("Not applied: nothing was written."), false);
     const GainWriteOutcome out = application_->apply(*gains);
-    if (out.held) previous_.reset(); // this apply is the one to undo now
+    // An apply that left its gains is the one to undo now; one whose writes
+    // were put back left the drive as the earlier apply had.
+    const bool left = application_->undoable();
+    if (left) previous_.reset();
     report(out, proposal_->axis,
            QStringLiteral("Axis %1 now holds %2 (read back). Verify with a step run and a new sweep; Undo puts "
                           "%3 back.")
                .arg(proposal_->axis)
-               .arg(gainsText(*gains), gainsText(proposal_->measuredGains)));
-    if (out.held) {
+               .arg(out.held ? gainsText(*out.held) : QString(), gainsText(proposal_->measuredGains)));
+    if (left) {
         btRunStep->show();
         btMeasureAgain->show();
     }

@@ -102,4 +102,14 @@ std::string benchPlantOfAxis(int axis)
     return drivesim::Bench::describeAxisPlant(port.substr(std::min<size_t>(port.size(), 4)), axis);
 }
 
+QStringList portOptionsInUse()
+{
+    const char* value = std::getenv("KELVAPORT");
+    if (!value || !*value) return {};
+    const kelvaport::PortSetting setting = kelvaport::parsePortSetting(value);
+    const QString argument = QString::fromStdString(setting.argument);
+    if (setting.kind != kelvaport::PortSetting::Kind::Sim) return {QStringLiteral("--port"), argument};
+    return {argument.isEmpty() ? QStringLiteral("--simulate") : QStringLiteral("--simulate=") + argument};
+}
+
 } // namespace zephan

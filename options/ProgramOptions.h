@@ -42,4 +42,8 @@ std::string benchPlantOfAxis(int axis);
 // parallel port device ("/dev/parport0" when unset).
 std::string portInUse();
 
+// The options that send another command to the port KELVAPORT names now:
+// --simulate[=OPTIONS] or --port DEVICE; none for the default port.
+QStringList portOptionsInUse();
+
 } // namespace zephan

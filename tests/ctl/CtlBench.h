@@ -36,11 +36,12 @@ inline const std::vector<Write> ErrorResetWrites = {{RegComnd, ComndErrorResetBi
 class Zephanctl : public testing::Test {
 protected:
     // Runs zephanctl on a bench with `bench` options that traces here.
-    CtlResult run(const QString& bench, const QStringList& args, Realtime realtime = Realtime::AsAllowed)
+    CtlResult run(const QString& bench, const QStringList& args, Realtime realtime = Realtime::AsAllowed,
+                  const QString& stdoutFile = {})
     {
         QString options = QStringLiteral("trace=") + tracePath();
         if (!bench.isEmpty()) options += ',' + bench;
-        return runZephanctl(QStringList{QStringLiteral("--simulate=") + options} + args, realtime);
+        return runZephanctl(QStringList{QStringLiteral("--simulate=") + options} + args, realtime, stdoutFile);
     }
 
     QString tracePath() const { return dir.filePath(QStringLiteral("trace.txt")); }

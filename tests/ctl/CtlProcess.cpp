@@ -18,9 +18,10 @@ QJsonObject CtlResult::json() const
     return doc.object();
 }
 
-CtlResult runZephanctl(const QStringList& args, Realtime realtime)
+CtlResult runZephanctl(const QStringList& args, Realtime realtime, const QString& stdoutFile)
 {
     QProcess process;
+    if (!stdoutFile.isEmpty()) process.setStandardOutputFile(stdoutFile);
     if (realtime == Realtime::Refused) process.setChildProcessModifier(refuseRealtimeAcrossExec);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("KELVAPORT"));

@@ -19,7 +19,9 @@ enum class Realtime { AsAllowed, Refused };
 
 // Runs zephanctl with `args` (a KELVAPORT of the caller's environment is not
 // passed on) and waits for it to end; stdin is no terminal. Refused: the
-// process may not have real-time scheduling, whoever runs the test.
-CtlResult runZephanctl(const QStringList& args, Realtime realtime = Realtime::AsAllowed);
+// process may not have real-time scheduling, whoever runs the test. Its
+// stdout goes to `stdoutFile` where one is named (`out` stays empty then).
+CtlResult runZephanctl(const QStringList& args, Realtime realtime = Realtime::AsAllowed,
+                       const QString& stdoutFile = {});
 
 } // namespace zephan::test

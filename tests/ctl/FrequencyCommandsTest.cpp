@@ -4,9 +4,11 @@
 #include "CtlBench.h"
 #include "drive/DriveRegisterMap.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <set>
 
@@ -86,6 +88,66 @@ TEST_F(FrequencyCommands, SuggestAppliesNothingWhereTheModelMissesAResonance)
     EXPECT_EQ(r.status, 1) << r.out.toStdString();
     EXPECT_TRUE(r.err.contains("does not hold the measured plant")) << r.err.toStdString();
     EXPECT_TRUE(settingsWritten().empty());
+}
+
+// The undo row is whole commands a shell runs as they stand: the program,
+// the bench that chose the drive (quoted where the shell would split or
+// interpret it) and one `set` per gain. Pasted after other gains were set,
+// it puts the gains of the sweep back on the same drive.
+TEST_F(FrequencyCommands, TheUndoLineRunsInAShellOnTheSameDrive)
+{
+    const QString folder = dir.filePath(QStringLiteral("it's a bench"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString bench = QStringLiteral("state=") + folder + QStringLiteral("/drives.state");
+    const CtlResult look = run(bench, QStringList{"suggest", "4"} + ShortSweep);
+    ASSERT_EQ(look.status, 0) << look.err.toStdString();
+    QString undo;
+    for (const QString& line : look.out.split('\n'))
+        if (line.startsWith(QLatin1String("undo "))) undo = line.mid(4).trimmed();
+    const QString head = QStringLiteral(ZEPHANCTL_EXE " '--simulate=trace=%1,%2'")
+                             .arg(tracePath(), QString(bench).replace('\'', QLatin1String("'\\''")));
+    const QString factory = head + QStringLiteral(" set 4 kdindex %1 && ").arg(factoryDefault(RegKdi)) + head +
+                            QStringLiteral(" set 4 kd %1 && ").arg(factoryDefault(RegKd)) + head +
+                            QStringLiteral(" set 4 kp %1 && ").arg(factoryDefault(RegKp)) + head +
+                            QStringLiteral(" set 4 ki %1").arg(factoryDefault(RegKi));
+    EXPECT_EQ(undo, factory);
+
+    for (const char* set : {"kp=250", "ki=3", "kd=77", "kdindex=6"})
+        ASSERT_EQ(run(bench, {"set", "4", QString(set).section('=', 0, 0), QString(set).section('=', 1)}).status, 0);
+    QProcess shell;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("KELVAPORT"));
+    shell.setProcessEnvironment(env);
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), undo});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    const QJsonArray gains =
+        run(bench, {"--json", "get", "4", "kp", "ki", "kd", "kdindex"}).json()["registers"].toArray();
+    ASSERT_EQ(gains.size(), 4);
+    const int32_t regs[] = {RegKp, RegKi, RegKd, RegKdi};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(gains[i].toObject()["value"].toInt(), factoryDefault(regs[i])) << regs[i];
+}
+
+// Applied, and the report lost on a full disk: status 1, and stderr says
+// what the drive holds, as read back.
+TEST_F(FrequencyCommands, AnApplyWhoseReportIsLostFailsAndSaysWhatTheDriveHolds)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full";
+    const CtlResult r = run(state(), QStringList{"suggest", "4", "--apply"} + ShortSweep, Realtime::AsAllowed,
+                            QStringLiteral("/dev/full"));
+    EXPECT_EQ(r.status, 1);
+    const QJsonArray gains =
+        run(state(), {"--json", "get", "4", "kp", "ki", "kd", "kdindex"}).json()["registers"].toArray();
+    ASSERT_EQ(gains.size(), 4);
+    const QString held = QStringLiteral("Kp %1, Ki %2, Kd %3, Kd index %4")
+                             .arg(gains[0].toObject()["value"].toInt())
+                             .arg(gains[1].toObject()["value"].toInt())
+                             .arg(gains[2].toObject()["value"].toInt())
+                             .arg(gains[3].toObject()["value"].toInt());
+    EXPECT_NE(gains[0].toObject()["value"].toInt(), factoryDefault(RegKp)) << "applied";
+    EXPECT_EQ(r.err, QStringLiteral("zephanctl: suggest: the report could not be written to stdout (No space left "
+                                    "on device); axis 4 holds %1 (read back)\n")
+                         .arg(held));
 }
 
 TEST_F(FrequencyCommands, RefusesWhatCannotRunBeforeAnythingMoves)

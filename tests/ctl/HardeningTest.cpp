@@ -208,6 +208,43 @@ TEST_F(Hardening, DevicesAreWrittenThrough)
     }
 }
 
+// stdout on a full disk: every command fails (a usage error keeps its
+// status), and stderr says so, with what the command did to a drive.
+TEST_F(Hardening, AReportLostOnItsWayToStdoutFailsTheCommand)
+{
+    const QString full = QStringLiteral("/dev/full");
+    if (!QFile::exists(full)) GTEST_SKIP() << "no /dev/full";
+    const QString lost = QStringLiteral("the report could not be written to stdout (No space left on device)");
+    const struct {
+        QStringList args;
+        int status;
+        QString err;
+    } cases[] = {
+        {{"scan"}, 1, "zephanctl: scan: " + lost + "\n"},
+        {{"--json", "set", "4", "kp", "250"},
+         1,
+         "zephanctl: set: " + lost + "; axis 4: Kp (34) holds 250 (read back)\n"},
+        {{"reset-errors", "4"}, 1, "zephanctl: reset-errors: " + lost + "; axis 4: faults and peaks cleared\n"},
+        {{"--json", "set", "4", "kp", "-5"},
+         2,
+         "zephanctl: set: Kp (34) takes 0..32767, not -5; nothing was written\nUsage: zephanctl [options] set AXIS "
+         "REGISTER VALUE\n"
+         "zephanctl: set: " +
+             lost + "\n"},
+    };
+    for (const auto& c : cases) {
+        const CtlResult r = run(state(), c.args, Realtime::AsAllowed, full);
+        EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_TRUE(run(state(), {"get", "4", "kp"}).out.simplified().contains("Kp (34) 250")) << "written all the same";
+    for (const char* option : {"--help", "--version"}) {
+        const CtlResult r = runZephanctl({QLatin1String(option)}, Realtime::AsAllowed, full);
+        EXPECT_EQ(r.status, 1) << option;
+        EXPECT_EQ(r.err, "zephanctl: the output could not be written to stdout (No space left on device)\n");
+    }
+}
+
 // A signal during the opening reads of a slow port: the write that would
 // follow never comes, the status is 1 and the reason says so.
 TEST_F(Hardening, AfterASignalNothingIsWritten)

@@ -135,15 +135,120 @@ TEST_F(GainApplicationTest, AReadBackThatDisagreesIsAFailureWithWhatTheDriveHold
     };
     const GainWriteOutcome out = application.apply(Wanted);
     EXPECT_FALSE(out.written);
-    EXPECT_EQ(out.failure.toStdString(), "the drive holds Kp 115, Ki 0, Kd 400, Kd index 3 after "
-                                         "Kp 115, Ki 0, Kd 430, Kd index 3 was written");
-    EXPECT_EQ(out.held, std::optional(DriveGains{115, 0, 400, 3}));
-    // What was written can still be taken back: the undo expects what the
-    // drive held after the apply.
+    // The set is put back as far as the drive takes it.
+    EXPECT_EQ(out.failure.toStdString(), "the drive held Kp 115, Ki 0, Kd 400, Kd index 3 after "
+                                         "Kp 115, Ki 0, Kd 430, Kd index 3 was written; writing the gains before "
+                                         "back left the drive holding Kp 100, Ki 0, Kd 400, Kd index 3 (read back)");
+    EXPECT_EQ(out.held, std::optional(DriveGains{100, 0, 400, 3}));
+    // What it left can still be taken back: the undo expects what the drive
+    // held after the apply.
     link.onWrite = nullptr;
     ASSERT_TRUE(application.undoable());
     EXPECT_TRUE(application.undo().written);
     EXPECT_EQ(held(), Measured);
+}
+
+// A set cut short, at each of its writes: by a stop that comes while a
+// write is on the wire (a signal), by a write the session refuses, or by a
+// drive that drops a write. What was written goes back in the reverse order,
+// and the outcome says what the drive holds.
+TEST_F(GainApplicationTest, ASetCutShortIsPutBackAndSaysWhatTheDriveHolds)
+{
+    const DriveGains other{115, 7, 430, 5}; // every register differs from Measured
+    enum class Cut { Stop, Refused, Dropped };
+    const std::string putBack =
+        "the gains before were written back: the drive holds Kp 100, Ki 0, Kd 0, Kd index 3 (read back)";
+    const std::string dropped = "the drive held Kp 115, Ki 7, Kd 430, Kd index 3 after Kp 115, Ki 7, Kd 430, "
+                                "Kd index 5 was written; ";
+    const struct {
+        Cut cut;
+        int at; // the write (1..4) that is stopped, refused or dropped
+        std::vector<std::string> writes;
+        std::string says;
+    } cases[] = {
+        {Cut::Stop, 1, {}, "stopped before register 25 was written; nothing was written"},
+        {Cut::Stop, 2, {"W25=5", "W25=3"}, "stopped before register 38 was written; " + putBack},
+        {Cut::Stop, 3, {"W25=5", "W38=430", "W38=0", "W25=3"}, "stopped before register 34 was written; " + putBack},
+        {Cut::Stop,
+         4,
+         {"W25=5", "W38=430", "W34=115", "W34=100", "W38=0", "W25=3"},
+         "stopped before register 36 was written; " + putBack},
+        {Cut::Refused, 1, {}, "register 25 was not written; nothing was written"},
+        {Cut::Refused, 2, {"W25=5", "W25=3"}, "register 38 was not written; " + putBack},
+        {Cut::Refused,
+         4,
+         {"W25=5", "W38=430", "W34=115", "W34=100", "W38=0", "W25=3"},
+         "register 36 was not written; " + putBack},
+        {Cut::Dropped,
+         1,
+         {"W25=5", "W38=430", "W34=115", "W36=7", "W36=0", "W34=100", "W38=0", "W25=3"},
+         dropped + putBack},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cut " << int(c.cut) << " at write " << c.at);
+        bool stop = c.cut == Cut::Stop && c.at == 1;
+        int writes = 0;
+        DriveOnRecordingLink t;
+        GainApplication application(t.session, Axis, Measured, [&] {
+            // The session refuses while a reload is pending.
+            if (c.cut == Cut::Refused && writes + 1 == c.at) t.session.requestReload();
+            return stop;
+        });
+        t.link.onWrite = [&](const LinkCall& w) {
+            ++writes;
+            if (c.cut == Cut::Stop && writes + 1 == c.at) stop = true; // while this write is on the wire
+            if (c.cut == Cut::Dropped && writes == c.at) t.link.registers[{Axis, w.reg}] = 3;
+        };
+        const GainWriteOutcome out = application.apply(other);
+        EXPECT_FALSE(out.written);
+        EXPECT_EQ(t.writesMade(), c.writes);
+        EXPECT_EQ(t.held(), Measured);
+        EXPECT_EQ(out.failure.toStdString(), c.says);
+        EXPECT_EQ(out.held, c.writes.empty() ? std::nullopt : std::optional(Measured));
+        EXPECT_FALSE(application.undoable()) << "nothing of the set was left";
+        EXPECT_FALSE(t.session.leased());
+        EXPECT_EQ(t.session.refusedTransactions(), 0);
+    }
+}
+
+// An undo cut short goes back to what the apply left, and stays undoable.
+TEST_F(GainApplicationTest, AnUndoCutShortLeavesTheAppliedSet)
+{
+    bool stop = false;
+    GainApplication stoppable(session, Axis, Measured, [&] { return stop; });
+    ASSERT_TRUE(stoppable.apply(Wanted).written);
+    link.forget();
+    link.onWrite = [&](const LinkCall&) { stop = true; };
+    const GainWriteOutcome out = stoppable.undo();
+    EXPECT_EQ(out.failure.toStdString(), "stopped before register 38 was written; the gains before were written "
+                                         "back: the drive holds Kp 115, Ki 0, Kd 430, Kd index 3 (read back)");
+    EXPECT_EQ(held(), Wanted);
+    EXPECT_EQ(writesMade(), (std::vector<std::string>{"W25=3", "W25=3"}));
+    EXPECT_TRUE(stoppable.undoable());
+    stop = false;
+    link.onWrite = nullptr;
+    EXPECT_TRUE(stoppable.undo().written);
+    EXPECT_EQ(held(), Measured);
+}
+
+// A drive that stops answering during the set is not written again: the
+// outcome says that what it holds is unknown.
+TEST_F(GainApplicationTest, ADriveLostDuringTheSetIsNotWrittenAgain)
+{
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "then stopped" : "all written");
+        DriveOnRecordingLink t;
+        GainApplication application(t.session, Axis, Measured, [&] { return stopped && t.link.count('W') == 2; });
+        t.link.onWrite = [&](const LinkCall&) {
+            if (t.link.count('W') == 1) t.link.registers[{Axis, RegModel}] = 0;
+        };
+        const GainWriteOutcome out = application.apply(Wanted);
+        EXPECT_FALSE(out.written);
+        EXPECT_EQ(t.link.count('W'), stopped ? 2 : 4);
+        EXPECT_FALSE(out.held);
+        EXPECT_TRUE(out.failure.contains(QStringLiteral("no drive answers on axis 4"))) << out.failure.toStdString();
+        EXPECT_TRUE(out.failure.endsWith(QStringLiteral("what it holds is unknown"))) << out.failure.toStdString();
+    }
 }
 
 TEST_F(GainApplicationTest, UndoRefusesWhenTheGainsChangedSinceTheApply)

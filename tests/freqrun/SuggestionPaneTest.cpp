@@ -184,8 +184,8 @@ TEST_F(SuggestionPaneTest, TheIntegralVariantIsOfferedOnlyWhenFound)
     EXPECT_GT(pane.chosenGains()->ki, 0);
 }
 
-// A drive that keeps other gains than written: the pane says so, and what
-// was written can be undone.
+// A drive that keeps other gains than written: the pane says so and what
+// the drive holds once the set was put back, and what is left can be undone.
 TEST_F(SuggestionPaneTest, AReadBackThatDisagreesIsShownAsAFailure)
 {
     pane.showResponse(knownResponse());
@@ -193,13 +193,42 @@ TEST_F(SuggestionPaneTest, AReadBackThatDisagreesIsShownAsAFailure)
         if (w.reg == RegKd) link.registers[{4, RegKd}] = 7;
     };
     pane.apply();
-    EXPECT_TRUE(pane.message().startsWith(QStringLiteral("Failed: the drive holds ")) &&
+    EXPECT_TRUE(pane.message().startsWith(QStringLiteral("Failed: the drive held ")) &&
                 pane.message().contains(QStringLiteral("Kd 7,")))
+        << pane.message().toStdString();
+    DriveGains left = knownResponse().gains;
+    left.kd = 7;
+    EXPECT_TRUE(pane.message().endsWith(QStringLiteral("left the drive holding %1 (read back).").arg(gainsText(left))))
         << pane.message().toStdString();
     link.onWrite = nullptr;
     ASSERT_TRUE(button("btUndo")->isEnabled());
     button("btUndo")->click();
     EXPECT_EQ(held(), knownResponse().gains);
+}
+
+// A set cut short after its first write (the session refuses the next):
+// the first goes back, the pane says what the drive holds, and the
+// suggestion is offered again rather than an undo.
+TEST_F(SuggestionPaneTest, ASetCutShortIsPutBackAndOfferedAgain)
+{
+    const FrequencyResponse r = knownResponse();
+    pane.showResponse(r);
+    link.onWrite = [this](const LinkCall&) {
+        if (link.count('W') == 1) session.requestReload();
+    };
+    QSignalSpy written(&pane, &SuggestionPane::gainsWritten);
+    pane.apply();
+    EXPECT_EQ(held(), r.gains);
+    EXPECT_EQ(pane.message(), QStringLiteral("Failed: register 38 was not written; the gains before were written "
+                                             "back: the drive holds %1 (read back).")
+                                  .arg(gainsText(r.gains)));
+    EXPECT_EQ(written.count(), 1) << "the panel reloads what the drive holds";
+    EXPECT_FALSE(button("btUndo")->isEnabled());
+    EXPECT_TRUE(button("btRunStep")->isHidden());
+    link.onWrite = nullptr;
+    EXPECT_TRUE(button("btApply")->isEnabled());
+    button("btApply")->click();
+    EXPECT_EQ(held(), *pane.chosenGains());
 }
 
 // A phase margin the person sets is searched for again, and the figures
