@@ -110,7 +110,7 @@ TEST_F(FrequencyCommands, TheUndoLineRunsInAShellOnTheSameDrive)
                             QStringLiteral(" set 4 kd %1 && ").arg(factoryDefault(RegKd)) + head +
                             QStringLiteral(" set 4 kp %1 && ").arg(factoryDefault(RegKp)) + head +
                             QStringLiteral(" set 4 ki %1").arg(factoryDefault(RegKi));
-    EXPECT_EQ(undo, factory);
+    EXPECT_EQ(undo.toStdString(), factory.toStdString());
 
     for (const char* set : {"kp=250", "ki=3", "kd=77", "kdindex=6"})
         ASSERT_EQ(run(bench, {"set", "4", QString(set).section('=', 0, 0), QString(set).section('=', 1)}).status, 0);
@@ -145,9 +145,10 @@ TEST_F(FrequencyCommands, AnApplyWhoseReportIsLostFailsAndSaysWhatTheDriveHolds)
                              .arg(gains[2].toObject()["value"].toInt())
                              .arg(gains[3].toObject()["value"].toInt());
     EXPECT_NE(gains[0].toObject()["value"].toInt(), factoryDefault(RegKp)) << "applied";
-    EXPECT_EQ(r.err, QStringLiteral("zephanctl: suggest: the report could not be written to stdout (No space left "
-                                    "on device); axis 4 holds %1 (read back)\n")
-                         .arg(held));
+    EXPECT_EQ(r.err.toStdString(), QStringLiteral("zephanctl: suggest: the report could not be written to stdout (No "
+                                                  "space left on device); axis 4 holds %1 (read back)\n")
+                                       .arg(held)
+                                       .toStdString());
 }
 
 TEST_F(FrequencyCommands, RefusesWhatCannotRunBeforeAnythingMoves)

@@ -235,13 +235,14 @@ TEST_F(Hardening, AReportLostOnItsWayToStdoutFailsTheCommand)
     for (const auto& c : cases) {
         const CtlResult r = run(state(), c.args, Realtime::AsAllowed, full);
         EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString();
-        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.err.toStdString(), c.err.toStdString());
     }
     EXPECT_TRUE(run(state(), {"get", "4", "kp"}).out.simplified().contains("Kp (34) 250")) << "written all the same";
     for (const char* option : {"--help", "--version"}) {
         const CtlResult r = runZephanctl({QLatin1String(option)}, Realtime::AsAllowed, full);
         EXPECT_EQ(r.status, 1) << option;
-        EXPECT_EQ(r.err, "zephanctl: the output could not be written to stdout (No space left on device)\n");
+        EXPECT_EQ(r.err.toStdString(),
+                  "zephanctl: the output could not be written to stdout (No space left on device)\n");
     }
 }
 

@@ -206,20 +206,20 @@ TEST_F(SuggestionPaneTest, AReadBackThatDisagreesIsShownAsAFailure)
     EXPECT_EQ(held(), knownResponse().gains);
 }
 
-// A set cut short after its first write (the session refuses the next):
-// the first goes back, the pane says what the drive holds, and the
+// A set cut short after two writes (the session refuses the third): the
+// two go back, the pane says what the drive holds, and the
 // suggestion is offered again rather than an undo.
 TEST_F(SuggestionPaneTest, ASetCutShortIsPutBackAndOfferedAgain)
 {
     const FrequencyResponse r = knownResponse();
     pane.showResponse(r);
     link.onWrite = [this](const LinkCall&) {
-        if (link.count('W') == 1) session.requestReload();
+        if (link.count('W') == 2) session.requestReload();
     };
     QSignalSpy written(&pane, &SuggestionPane::gainsWritten);
     pane.apply();
     EXPECT_EQ(held(), r.gains);
-    EXPECT_EQ(pane.message(), QStringLiteral("Failed: register 38 was not written; the gains before were written "
+    EXPECT_EQ(pane.message(), QStringLiteral("Failed: register 34 was not written; the gains before were written "
                                              "back: the drive holds %1 (read back).")
                                   .arg(gainsText(r.gains)));
     EXPECT_EQ(written.count(), 1) << "the panel reloads what the drive holds";
