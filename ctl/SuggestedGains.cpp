@@ -34,8 +34,7 @@ QString gainRestoreCommands(int32_t axis, const DriveGains& g)
 void applyGains(CommandRun& run, int32_t axis, const DriveGains& before, const DriveGains& gains)
 {
     stopIfInterrupted();
-    const GainWriteOutcome out =
-        GainApplication(run.session.forRun(axis), axis, before, [] { return interrupted(); }).apply(gains);
+    const GainWriteOutcome out = GainApplication(run.session.forRun(axis), axis, before, interrupted).apply(gains);
     if (out.written) {
         run.report.row(QStringLiteral("applied"), gainsText(*out.held));
         run.report.json.insert("applied", gainsJson(*out.held));
