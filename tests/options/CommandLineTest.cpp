@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace zephan;
 
 namespace {
@@ -33,6 +35,21 @@ TEST(CommandLine, ChoosesThePortOrAsksForHelp)
         EXPECT_EQ(result.action, c.action) << testing::PrintToString(c.args);
         EXPECT_EQ(result.kelvaport, c.kelvaport) << testing::PrintToString(c.args);
     }
+}
+
+// The options a command line printed for pasting gets choose the port in
+// use again, whatever chose it; the default port needs none.
+TEST(CommandLine, ThePortOptionsInUseChooseTheSamePortAgain)
+{
+    for (const char* kelvaport :
+         {"sim", "sim:axis4=garbled", "sim:axis1=none,trace=/tmp/t x.txt", "/dev/parport1", "/dev/parport0"}) {
+        setenv("KELVAPORT", kelvaport, 1);
+        std::vector<std::string> args;
+        for (const QString& option : portOptionsInUse()) args.push_back(option.toStdString());
+        EXPECT_EQ(parseCommandLine(args).kelvaport, std::optional<std::string>(kelvaport)) << kelvaport;
+    }
+    unsetenv("KELVAPORT");
+    EXPECT_TRUE(portOptionsInUse().isEmpty());
 }
 
 TEST(CommandLine, RefusesWhatItDoesNotKnowWithAMessage)
