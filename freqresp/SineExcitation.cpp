@@ -27,8 +27,25 @@ void SineExcitation::append(const ExcitationPoint& point)
 
 bool SineExcitation::needsPoint() const { return double(moves_ + 1) * loopS_ > endS() + 1e-12; }
 
+double SineExcitation::endS() const
+{
+    if (coast_) return coast_->fromS + coast_->spanS;
+    return starts_.empty() ? 0.0 : starts_.back() + spans_.back();
+}
+
+int64_t SineExcitation::restSteps() const { return coast_ ? std::llround(coast_->at(endS())) : 0; }
+
+// Whole steps at rest, so that the moves come to it exactly.
+double SineExcitation::Coast::at(double timeS) const
+{
+    const double into = std::clamp(timeS - fromS, 0.0, spanS);
+    const double position = steps + stepsPerS * (into - into * into / (2.0 * spanS));
+    return into < spanS ? position : double(std::llround(position));
+}
+
 double SineExcitation::targetSteps(double timeS) const
 {
+    if (coast_ && timeS >= coast_->fromS) return coast_->at(timeS);
     const auto after = std::upper_bound(starts_.begin(), starts_.end(), timeS);
     if (after == starts_.begin()) return 0.0;
     const size_t i = size_t(after - starts_.begin()) - 1;
@@ -46,7 +63,7 @@ int64_t SineExcitation::nextMove()
     return move;
 }
 
-void SineExcitation::stopAtNextZero()
+void SineExcitation::stop(double withinS)
 {
     const double now = double(moves_) * loopS_;
     const auto after = std::upper_bound(starts_.begin(), starts_.end(), now);
@@ -56,8 +73,16 @@ void SineExcitation::stopAtNextZero()
     }
     const size_t i = size_t(after - starts_.begin()) - 1;
     points_.resize(i + 1), starts_.resize(i + 1), spans_.resize(i + 1);
+    const double into = now - starts_[i];
     const double halfCycle = 0.5 / points_[i].hz;
-    spans_[i] = std::min(spans_[i], std::ceil((now - starts_[i]) / halfCycle) * halfCycle);
+    const double zeroS = std::ceil(into / halfCycle) * halfCycle;
+    if (std::min(spans_[i], zeroS) - into <= withinS + 1e-9) {
+        spans_[i] = std::min(spans_[i], zeroS);
+        return;
+    }
+    const double w = 2.0 * std::numbers::pi * points_[i].hz, amplitude = points_[i].amplitudeSteps;
+    coast_ = Coast{now, amplitude * std::sin(w * into), amplitude * w * std::cos(w * into), withinS};
+    spans_[i] = into;
 }
 
 } // namespace zephan::freqresp

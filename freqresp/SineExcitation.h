@@ -6,6 +6,7 @@
 // the next. Times count from the take of the first move.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace zephan::freqresp {
@@ -25,23 +26,35 @@ public:
     void append(const ExcitationPoint& point);
     // The next move would run past the last queued point.
     bool needsPoint() const;
-    // The next move in steps; past the last point it returns to the start
-    // and rests there (moves of 0).
+    // The next move in steps; past the last point it rests (moves of 0) at
+    // the start, or where a stop slowed it to rest.
     int64_t nextMove();
-    // Ends the sine at its next zero crossing and forgets the points after.
-    void stopAtNextZero();
-    // Every queued point has been played out and the position is back.
-    bool finished() const { return needsPoint() && commandedSteps_ == 0; }
+    // Ends the sine at its next zero crossing when that comes within
+    // `withinS` of the next move, else slows the position to rest where the
+    // sine has it, at a steady rate over `withinS`; the points after are
+    // forgotten. A low frequency's crossing may lie many seconds away.
+    void stop(double withinS);
+    // Every queued point has been played out and the position is at rest.
+    bool finished() const { return needsPoint() && commandedSteps_ == restSteps(); }
 
     int64_t movesIssued() const { return moves_; }
     double effectiveLoopS() const { return loopS_; }
     // When point `index` (in append order) starts, from the first take.
     double pointStartS(size_t index) const { return starts_.at(index); }
-    // When the last queued point ends (earlier after a stop).
-    double endS() const { return starts_.empty() ? 0.0 : starts_.back() + spans_.back(); }
+    // When the last queued point ends (earlier after a stop; with the
+    // slowing to rest, when the position comes to rest).
+    double endS() const;
 
 private:
+    // After a stop far from a zero crossing: from `fromS` the position
+    // slows from `steps` at `stepsPerS` to rest over `spanS`.
+    struct Coast {
+        double fromS, steps, stepsPerS, spanS;
+        double at(double timeS) const;
+    };
+
     double targetSteps(double timeS) const;
+    int64_t restSteps() const;
 
     double loopS_;
     std::vector<ExcitationPoint> points_;
@@ -49,6 +62,7 @@ private:
     std::vector<double> spans_;
     int64_t moves_ = 0;
     int64_t commandedSteps_ = 0;
+    std::optional<Coast> coast_;
 };
 
 } // namespace zephan::freqresp

@@ -31,6 +31,14 @@ constexpr double LeastCoherence = 0.3;
 // An edge is timed when the reads around it span at most this share of a
 // move: well inside the half a move that tells a slip.
 constexpr double SureEdgeLoops = 0.4;
+// A stop ends the run within half a second: the sine ends at its zero
+// crossing when that comes within this time, else the axis slows to rest
+// over it; the buffered moves and the end's reads take the rest.
+constexpr double StopWithinS = 0.2;
+// A feed writes at most this many moves before the loop looks again at the
+// stop, the points and the error: a drive whose buffer never fills (its
+// moves go nowhere, as after a signal) is not fed for ever.
+constexpr int MostMovesPerFeed = 2 * MoveBufferEntries;
 
 struct Queued {
     double hz;
@@ -86,11 +94,12 @@ public:
     SweepResult run(const SweepRunner::Progress& progress, const std::atomic<bool>& stop)
     {
         progress_ = &progress;
+        stop_ = &stop;
         origin_ = clock_();
         try {
             checkHealthy(drive_.readStatus(), true);
             while (!streamDone()) {
-                if (stop.load() && !stopping_) stopSine();
+                watchStop();
                 watchCurrent();
                 finishPoints();
                 if (moreToStream() && waitingMoves() < RefillBelow)
@@ -117,12 +126,14 @@ public:
 private:
     double now() const { return clock_(); }
 
-    // A point the stop cuts short is not measured.
-    void stopSine()
+    // Looked at before every move: a point the stop cuts short is not
+    // measured.
+    void watchStop()
     {
+        if (stopping_ || !stop_->load()) return;
         stopping_ = true;
         queue_.clear();
-        excitation_.stopAtNextZero();
+        excitation_.stop(StopWithinS);
         for (Played& p : played_)
             if (p.endS() > excitation_.endS() + 1e-9) p.done = true;
     }
@@ -212,7 +223,9 @@ private:
     {
         int32_t status = drive_.readStatus();
         checkHealthy(status);
-        while (hasMoveRoom(status)) {
+        for (int written = 0; hasMoveRoom(status); ++written) {
+            if (written == MostMovesPerFeed) return;
+            watchStop();
             if (excitation_.needsPoint()) appendNext();
             // Past the last point the position rests at 0, fed by moves of
             // 0 that keep the drive's buffer from running dry and the takes
@@ -426,6 +439,7 @@ private:
     std::vector<ErrorRead> reads_;
     SweepResult result_;
     const SweepRunner::Progress* progress_ = nullptr;
+    const std::atomic<bool>* stop_ = nullptr;
     double origin_ = 0;
     int planned_ = 0;
     double addedMs_ = 0.0; // points measured again

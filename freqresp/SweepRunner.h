@@ -41,8 +41,10 @@ public:
 
     SweepRunner(SweepDrive& drive, Clock clock, const SweepSetup& setup);
 
-    // Runs the whole sweep; `stop` ends the sine at its next zero crossing
-    // and the run as stopped.
+    // Runs the whole sweep; `stop`, looked at before every move, ends the
+    // sine at its next zero crossing (or, where that lies more than 0.2 s
+    // away, slows the axis to rest where it is) and the run as stopped,
+    // within half a second whatever the drive does.
     SweepResult run(const Progress& progress, const std::atomic<bool>& stop);
 
 private:

@@ -6,6 +6,7 @@
 #include "freqresp/SweepRunner.h"
 #include "freqrun/SpiSweepDrive.h"
 #include "link/SpiLink.h"
+#include "session/RestoringWrites.h"
 #include "session/Session.h"
 
 #include <chrono>
@@ -20,14 +21,19 @@ using SteadyClock = std::chrono::steady_clock;
 double steadyMs() { return std::chrono::duration<double, std::milli>(SteadyClock::now().time_since_epoch()).count(); }
 
 // After the last move the buffer plays out before the interpolation changes
-// back: at most its moves at the sweep's loop, and a margin for the link.
+// back: at most its moves at the sweep's loop. A drive that does not answer
+// (its status all ones) gets half a second more to come back, unless a stop
+// asks for the end.
 constexpr double RestMarginMs = 500.0;
 
-void waitForRest(SpiSweepDrive& drive, double loopMs)
+void waitForRest(SpiSweepDrive& drive, double loopMs, const std::atomic<bool>& stop)
 {
-    const double giveUpAt = steadyMs() + MoveBufferEntries * loopMs + RestMarginMs;
-    while (steadyMs() < giveUpAt && (drive.readStatus() & StatusMovingBit))
+    const double playedOutAt = steadyMs() + MoveBufferEntries * loopMs;
+    while (drive.readStatus() & StatusMovingBit) {
+        const double now = steadyMs();
+        if (now >= playedOutAt + RestMarginMs || (now >= playedOutAt && stop.load())) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 std::string pointsText(int32_t code) { return std::string(InterpolTexts[size_t(code & InterpolCodeMask)]); }
@@ -118,8 +124,12 @@ void FrequencyResponseRun::work(SpiLink& link)
                     stopAsked_);
     }
     if (r.changedInterpolFrom) {
-        waitForRest(drive, loop.effectiveLoopMs);
-        link.write(axis_, RegMode, mode);
+        waitForRest(drive, loop.effectiveLoopMs, stopAsked_);
+        {
+            // Also after a stop that lets no other write out.
+            const RestoringWrites restoring;
+            link.write(axis_, RegMode, mode);
+        }
         if (const int32_t held = link.read(axis_, RegMode); held != mode) {
             if (!r.failure.empty()) r.failure += "; ";
             r.failure += "the drive's interpolation could not be put back: register 21 holds " + std::to_string(held) +

@@ -41,9 +41,10 @@ public:
     // it), announces started() and starts the worker.
     bool start(const Settings& settings);
     bool isRunning() const;
-    // The stop steps: the sine ends at its next zero crossing, the buffer
-    // plays out, the interpolation is put back. finished() has been emitted
-    // when it returns.
+    // The stop steps, within half a second: the sine ends at its next zero
+    // crossing (or the axis slows to rest where that is far), the buffer
+    // plays out, the interpolation is put back and read back. finished() has
+    // been emitted when it returns.
     void stop();
     // The same steps without waiting for them: finished() follows when they
     // are done (a window stays responsive meanwhile).

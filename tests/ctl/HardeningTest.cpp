@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -52,10 +53,11 @@ protected:
         return process;
     }
 
-    static CtlResult finish(QProcess& process)
+    // Status -1: not ended within `withinMs`, or not by itself.
+    static CtlResult finish(QProcess& process, int withinMs = 30000)
     {
         CtlResult result;
-        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) return result;
+        if (!process.waitForFinished(withinMs) || process.exitStatus() != QProcess::NormalExit) return result;
         result.status = process.exitCode();
         result.out = QString::fromUtf8(process.readAllStandardOutput());
         result.err = QString::fromUtf8(process.readAllStandardError());
@@ -63,11 +65,17 @@ protected:
     }
 
     // Waits (10 s at most) until the trace holds a read of `reg`.
-    bool waitForRead(int32_t reg) const
+    bool waitForRead(int32_t reg) const { return waitForFrames('R', reg, 1); }
+
+    // Waits (10 s at most) until the trace holds `count` frames of `kind`
+    // ('R', 'W') to `reg`.
+    bool waitForFrames(char kind, int32_t reg, int count) const
     {
         for (int i = 0; i < 1000; ++i) {
-            for (const TraceEntry& e : readBenchTrace(tracePath().toStdString()))
-                if (e.kind == 'R' && e.reg == reg) return true;
+            const std::vector<TraceEntry> trace = readBenchTrace(tracePath().toStdString());
+            if (std::count_if(trace.begin(), trace.end(),
+                              [&](const TraceEntry& e) { return e.kind == kind && e.reg == reg; }) >= count)
+                return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
@@ -278,6 +286,56 @@ TEST_F(Hardening, AfterASignalNothingIsWritten)
         EXPECT_EQ(writes(), std::vector<Write>{}) << what;
     }
     EXPECT_TRUE(run(state(), {"get", "4", "kp"}).out.simplified().contains("Kp (34) 250")) << "the state is kept";
+}
+
+// A signal ends every run promptly, whatever it was waiting for: a sweep
+// whose moves the signal drops (its buffer never fills again), a sweep in a
+// 0.01 Hz point whose zero crossing lies 50 s on, a step's samples, a
+// profile's feed. The sweep's loop (register 21, changed for a 2 ms loop)
+// is put back and the bench's state, new on a factory bench, is written on
+// the way out. The half second a stop takes is checked on the sweep's own
+// clock (SweepRunnerTest); here the bound only tells an end from a hang.
+TEST_F(Hardening, ASignalEndsEveryRunPromptlyAndPutsTheLoopBack)
+{
+    constexpr int EndsWithinMs = 5000;
+    const QStringList sweep = {"freqresp", "4", "--loop-ms", "2"};
+    const struct {
+        const char* moment;
+        QStringList args;
+        char kind; // the frames that show the run under way
+        int32_t reg;
+        int count;
+        bool changesLoop;
+    } cases[] = {
+        {"a sweep as it changes the loop", sweep + QStringList{"--from", "5", "--to", "100"}, 'W', RegMode, 1, true},
+        {"a sweep mid-feed", sweep + QStringList{"--from", "5", "--to", "100"}, 'W', RegMove, 300, true},
+        {"a sweep as a point's window starts", sweep + QStringList{"--from", "5", "--to", "100"}, 'W', RegPeakCurrent,
+         1, true},
+        {"a sweep in a 0.01 Hz point", sweep + QStringList{"--from", "0.01", "--to", "0.1"}, 'W', RegMove, 750, true},
+        {"a step's samples", {"step", "4", "--size", "200", "--samples", "30000"}, 'R', RegFollowingError, 1000, false},
+        {"a profile's feed", {"profile", "4", "rect", "--cycles", "3000", "--no-record"}, 'W', RegMove, 50, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        QFile::remove(tracePath());
+        QFile::remove(statePath());
+        const auto process = start(state(), c.args);
+        ASSERT_TRUE(waitForFrames(c.kind, c.reg, c.count));
+        ::kill(pid_t(process->processId()), SIGINT);
+        const CtlResult r = finish(*process, EndsWithinMs);
+        if (r.status == -1) {
+            ADD_FAILURE() << "still running " << EndsWithinMs << " ms after the signal";
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains("stopped by a signal")) << r.err.toStdString();
+        if (c.changesLoop) {
+            EXPECT_TRUE(r.out.contains("was put back")) << r.out.toStdString();
+        }
+        ASSERT_TRUE(QFile::exists(statePath())) << "the bench's state was not written";
+        const CtlResult mode = run(state(), {"get", "4", "mode"});
+        EXPECT_TRUE(mode.out.simplified().endsWith(QString::number(factoryDefault(RegMode)))) << mode.out.toStdString();
+    }
 }
 
 // Waits for input or for a reader end at a signal, before the port opens.

@@ -6,9 +6,10 @@
 // either side, and its bits at the link's pace; the status byte is latched
 // as the bits begin, a read's answer once the command byte is in, a write at
 // the end. A few calls are held up three times as long, latched anywhere. A
-// stall (the PC held up), a hold-up at the status edge and a fault can be
-// planted. Its peak current is the largest winding voltage since the last
-// clear, in counts of PeakCountsPerVolt.
+// stall (the PC held up), a hold-up at the status edge, a fault, moves that
+// go nowhere and a drive that takes no more moves can be planted. Its peak
+// current is the largest winding voltage since the last clear, in counts of
+// PeakCountsPerVolt.
 #include "KnownLoop.h"
 #include "drive/BoardWiring.h"
 #include "drive/DriveRegisterMap.h"
@@ -34,6 +35,12 @@ public:
     double nowMs() const { return now_; }
     void stallAt(double atMs, double forMs) { stallAtMs_ = atMs, stallForMs_ = forMs; }
     void faultAt(double atMs) { faultAtMs_ = atMs; }
+    // From `atMs` the moves go nowhere (a link that lets no write out): the
+    // buffer runs empty and shows room for ever.
+    void dropMovesFrom(double atMs) { dropMovesAtMs_ = atMs; }
+    // From `atMs` the drive takes no more moves: its buffer fills and never
+    // shows room again.
+    void takeNoMovesFrom(double atMs) { takeNoMovesAtMs_ = atMs; }
     // From `atMs` the axis swings on its own, at a frequency no point has.
     void oscillateFrom(double atMs, double counts, double hz)
     {
@@ -63,6 +70,7 @@ public:
     {
         call(CommandBits + 16, CommandBits + 16, [&] {
             ++writes_;
+            if (dropMovesAtMs_ >= 0 && now_ >= dropMovesAtMs_) return 0;
             if (buffer_.size() >= size_t(MoveBufferEntries)) return ++dropped_, 0;
             if (ranDry_) ++underruns_, ranDry_ = false;
             buffer_.push_back(saturatedMove(steps));
@@ -119,7 +127,7 @@ private:
     void runUntil(double ms)
     {
         for (; nextLoopMs_ <= ms; nextLoopMs_ += loop_.servoS * 1e3) {
-            if (sim_.segmentDone()) {
+            if (sim_.segmentDone() && (takeNoMovesAtMs_ < 0 || nextLoopMs_ < takeNoMovesAtMs_)) {
                 if (!buffer_.empty()) {
                     sim_.take(buffer_.front());
                     buffer_.pop_front();
@@ -146,7 +154,7 @@ private:
     double now_ = 0.0;
     double nextLoopMs_;
     double peakVolts_ = 0, largestVolts_ = 0;
-    double stallAtMs_ = -1, stallForMs_ = 0, faultAtMs_ = -1;
+    double stallAtMs_ = -1, stallForMs_ = 0, faultAtMs_ = -1, dropMovesAtMs_ = -1, takeNoMovesAtMs_ = -1;
     double edgeHoldUpMs_ = 0, heldUpMs_ = 0;
     bool foundFull_ = false;
     int edges_ = 0;

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <numbers>
+#include <stdexcept>
 
 namespace zephan::freqresp {
 namespace {
@@ -318,6 +319,58 @@ TEST(SweepRun, StopEndsTheSineAtAZeroCrossingAndSaysSo)
     EXPECT_NEAR(drive.commanded(), 0.0, 1.0);
     // It stopped within half a cycle of the fourth point (2.5 Hz) after the third was done.
     EXPECT_LT(r.streamingMs, 3000.0 + 1900.0 + 1200.0 + 800.0 + 400.0);
+}
+
+// A stop ends the run within half a second of the drive's time, whatever the
+// sweep was waiting for: room in a buffer whose moves go nowhere (as after a
+// signal, which lets no write out), a point's settle window, a low frequency's
+// zero crossing many seconds away, room that never comes back. Where the moves
+// reach the drive it is at rest at the end.
+TEST(SweepRun, AStopEndsTheRunWithinHalfASecondWhateverItWaitsFor)
+{
+    enum class Drive { Sound, DropsMoves, TakesNoMoves };
+    const struct {
+        const char* moment;
+        double fromHz;
+        double stopAtMs;
+        Drive drive;
+    } cases[] = {
+        {"mid-feed, the moves going nowhere", 5.0, 1500.0, Drive::DropsMoves},
+        {"in the settle window of a 0.5 Hz point", 0.5, 200.0, Drive::Sound},
+        {"in a 0.05 Hz point, its zero crossing 7 s on", 0.05, 3000.0, Drive::Sound},
+        {"waiting for room that never comes", 5.0, 1500.0, Drive::TakesNoMoves},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        KnownLoop loop;
+        FakeLoopDrive drive(loop, 0.2, 11);
+        // A signal drops the writes before the run sees the stop: zephanctl
+        // looks for it every 20 ms, a loaded machine later.
+        if (c.drive == Drive::DropsMoves) drive.dropMovesFrom(c.stopAtMs - 100.0);
+        if (c.drive == Drive::TakesNoMoves) drive.takeNoMovesFrom(c.stopAtMs);
+        SweepSetup setup = setupFor(loop);
+        setup.settings.fromHz = c.fromHz;
+        std::atomic<bool> stop{false};
+        bool gaveUp = false;
+        const auto clock = [&] {
+            stop = stop || drive.nowMs() >= c.stopAtMs;
+            // A run that goes on is failed here, on the drive's clock, rather than left hanging.
+            if (!gaveUp && drive.nowMs() > c.stopAtMs + 60000.0) {
+                gaveUp = true;
+                throw std::runtime_error("still running a minute after the stop");
+            }
+            return drive.nowMs();
+        };
+        const SweepResult r = SweepRunner(drive, clock, setup).run({}, stop);
+        // A drive that takes no move may fail the run before the stop ends it.
+        EXPECT_TRUE(r.outcome == SweepOutcome::Stopped ||
+                    (c.drive == Drive::TakesNoMoves && r.outcome == SweepOutcome::Failed))
+            << r.message;
+        EXPECT_LT(drive.nowMs() - c.stopAtMs, 500.0);
+        if (c.drive == Drive::Sound) {
+            EXPECT_TRUE(drive.idle());
+        }
+    }
 }
 
 TEST(SweepRun, HoldsThePeakCurrentUnderItsCeilingAndMarksPointsOverIt)
