@@ -130,14 +130,19 @@ void FrequencyResponseRun::work(SpiLink& link)
             const RestoringWrites restoring;
             link.write(axis_, RegMode, mode);
         }
-        if (const int32_t held = link.read(axis_, RegMode); held != mode) {
+        // What the drive holds now, whatever became of the write.
+        const int32_t held = link.read(axis_, RegMode);
+        r.loopNote = "the sweep ran at an effective loop of " + loopText(loop.effectiveLoopMs) + " (" +
+                     pointsText(loop.interpolCode) + "); the drive's " + loopText(driveLoopMs) + " (" +
+                     pointsText(interpolCode(mode)) + ") was ";
+        if (held == mode) {
+            r.loopNote += "put back";
+        } else {
+            r.loopNote += "not put back: register 21 reads " + std::to_string(held) + ", not " + std::to_string(mode) +
+                          (held == withInterpolCode(mode, loop.interpolCode) ? " (the sweep's loop)" : "");
             if (!r.failure.empty()) r.failure += "; ";
             r.failure += "the drive's interpolation could not be put back: register 21 holds " + std::to_string(held) +
                          ", it held " + std::to_string(mode) + " (" + pointsText(interpolCode(mode)) + ")";
-        } else {
-            r.loopNote = "the sweep ran at an effective loop of " + loopText(loop.effectiveLoopMs) + " (" +
-                         pointsText(loop.interpolCode) + "); the drive's " + loopText(driveLoopMs) + " (" +
-                         pointsText(interpolCode(mode)) + ") was put back";
         }
     }
     lastStatus_ = drive.lastStatus();

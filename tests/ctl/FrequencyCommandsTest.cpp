@@ -57,6 +57,20 @@ TEST_F(FrequencyCommands, ALoopChangedForTheSweepIsPutBackAndSaidSo)
     EXPECT_TRUE(mode.out.simplified().endsWith(QString::number(factoryDefault(RegMode)))) << mode.out.toStdString();
 }
 
+// A drive gone for good during the sweep: the closing words say what
+// register 21 reads after the attempt to put it back, never that it was.
+TEST_F(FrequencyCommands, ALoopNotPutBackIsSaidAsTheDriveReadsIt)
+{
+    const CtlResult r = run(state() + QStringLiteral(",unplug4=1500ms"),
+                            QStringList{"--json", "freqresp", "4", "--loop-ms", "2"} + ShortSweep);
+    EXPECT_EQ(r.status, 1);
+    const QString note = r.json()["loop_note"].toString();
+    EXPECT_TRUE(note.contains("the drive's 4 ms (4 points) was not put back: register 21 reads "))
+        << note.toStdString();
+    EXPECT_FALSE(note.contains("is put back")) << note.toStdString();
+    EXPECT_TRUE(r.json()["error"].toString().contains("could not be put back")) << r.err.toStdString();
+}
+
 TEST_F(FrequencyCommands, SuggestWritesNothingUntilAppliedThenOnlyTheGainsReadBack)
 {
     const CtlResult look = run(state(), QStringList{"--json", "suggest", "4"} + ShortSweep);
