@@ -28,6 +28,7 @@ bool Bench::resolve(std::string_view optionsText, BenchOptions& options, std::op
     if (!parsed) return false;
     options = *parsed;
     if (!options.statePath.empty()) {
+        options.statePath = stateFileBehind(options.statePath);
         // One process at a time holds the state, from the open to its save.
         if (lock) {
             *lock = BenchStateLock::take(options.statePath, options.waitForState, error);

@@ -140,6 +140,8 @@ std::optional<BenchOptions> parseBenchOptions(std::string_view text, std::string
     BenchOptions options = BenchOptions::defaults();
     if (trimmed(text).empty()) return options;
     std::vector<PlantAssignment> plants;
+    // A key given twice would quietly take its last value: refused.
+    std::vector<std::string_view> keys;
 
     while (true) {
         const auto comma = text.find(',');
@@ -152,6 +154,8 @@ std::optional<BenchOptions> parseBenchOptions(std::string_view text, std::string
         const auto dot = key.find('.');
         if (eq == std::string_view::npos) {
             why = "expected NAME=VALUE";
+        } else if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+            why = std::string(key) + " is given twice: give each option once";
         } else if (dot != std::string_view::npos || isPlantOption(key)) {
             const std::string_view name = dot == std::string_view::npos ? key : key.substr(dot + 1);
             const auto [prefix, axis] = axisKey(key.substr(0, dot == std::string_view::npos ? 0 : dot));
@@ -212,6 +216,7 @@ std::optional<BenchOptions> parseBenchOptions(std::string_view text, std::string
             why = "unknown option (known: " + knownNames() + ")";
         }
 
+        keys.push_back(key);
         if (!why.empty()) {
             error = "virtual drive bench: bad option '" + std::string(item) + "': " + why;
             return std::nullopt;

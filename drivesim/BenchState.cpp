@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -92,6 +93,20 @@ std::optional<BenchMemory> loadBenchState(const std::string& path, std::string& 
         return std::nullopt;
     }
     return memory;
+}
+
+std::string stateFileBehind(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    fs::path file = path;
+    std::error_code error;
+    // As many links as the system follows in one name.
+    for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(file, error)); ++hop) {
+        const fs::path target = fs::read_symlink(file, error);
+        if (error) break;
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    return file.string();
 }
 
 bool saveBenchState(const std::string& path, const BenchMemory& memory, std::string& error)

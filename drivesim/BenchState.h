@@ -20,6 +20,11 @@ using BenchMemory = std::array<std::optional<DriveMemory>, AxisCount>;
 // and a one-line `error` when the file is unreadable or damaged.
 std::optional<BenchMemory> loadBenchState(const std::string& path, std::string& error);
 
+// The file `path` names, through any symbolic links (the last link's target
+// when it does not exist yet): the state is locked, read and replaced there,
+// so a link stays a link and its target gets the state.
+std::string stateFileBehind(const std::string& path);
+
 // Writes a temporary file beside `path` and renames it over `path`, so a
 // crash never leaves half a file. False and a one-line `error` on failure.
 bool saveBenchState(const std::string& path, const BenchMemory& memory, std::string& error);

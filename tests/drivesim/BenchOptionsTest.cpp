@@ -91,6 +91,10 @@ TEST(BenchOptions, MalformedTextsAreRefusedNamingTheOption)
         {"access=1us", "bad option 'access=1us': expected access=NANOSECONDS, 0..1000000"},
         {"access=1000001", "bad option 'access=1000001': expected access=NANOSECONDS, 0..1000000"},
         {"miso=low,,axis1=none", "bad option '': expected NAME=VALUE"},
+        {"trace=/tmp/a,trace=/tmp/b", "bad option 'trace=/tmp/b': trace is given twice: give each option once"},
+        {"miso=low, miso=low", "bad option 'miso=low': miso is given twice: give each option once"},
+        {"axis1=none,axis1=6301", "bad option 'axis1=6301': axis1 is given twice: give each option once"},
+        {"unplug4=5ms,unplug4=9ms", "bad option 'unplug4=9ms': unplug4 is given twice: give each option once"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -168,6 +172,10 @@ TEST(BenchOptions, MalformedPlantOptionsAreRefusedNamingTheOption)
         {"axis4.coupling_hz=60", "the plant on axis 4: a coupling or backlash needs a load: set load_inertia"},
         {"backlash=2", "the plant on axis 1: a coupling or backlash needs a load: set load_inertia"},
         {"stiction=1e-4", "the plant on axis 1: stiction is the breakaway torque and must not be below coulomb"},
+        {"axis4.load_inertia=2,axis4.load_inertia=3",
+         "bad option 'axis4.load_inertia=3': axis4.load_inertia is given twice: give each option once"},
+        {"plant=table,viscous=0,plant=leadscrew",
+         "bad option 'plant=leadscrew': plant is given twice: give each option once"},
     };
     for (const Case& c : cases) {
         std::string error;
