@@ -110,4 +110,9 @@ PointEstimate estimatePoint(double hz, const std::vector<ErrorRead>& reads, doub
     return out;
 }
 
+bool PointEstimate::withoutSignal() const
+{
+    return std::abs(errorPhasor) < NoSignalCounts || std::abs(commandPhasor - errorPhasor) < NoSignalCounts;
+}
+
 } // namespace zephan::freqresp

@@ -50,8 +50,17 @@ struct PointEstimate {
     double coherence = 0.0;
     int readsUsed = 0;
     int readsDropped = 0;
+
+    // The axis stood still through the window (the error followed the
+    // command count for count: T is nothing but rounding), or the error
+    // did not move (S likewise): no figure in decibels to give.
+    bool withoutSignal() const;
     bool operator==(const PointEstimate&) const = default;
 };
+
+// Far below what a single count's flicker in a window makes of a phasor,
+// far above what rounding leaves of a phasor that is zero.
+inline constexpr double NoSignalCounts = 1e-3;
 
 // Fits the reads whose middle lies in [fromMs, toMs). Throws
 // std::runtime_error when too few remain for the fit.

@@ -111,6 +111,11 @@ public:
             finishPoints();
             result_.outcome = stopping_ ? SweepOutcome::Stopped : SweepOutcome::Completed;
             if (stopping_) result_.message = "stopped after " + std::to_string(result_.points.size()) + " points";
+            if (!withoutSignalHz_.empty()) {
+                result_.outcome = SweepOutcome::Failed;
+                if (!result_.message.empty()) result_.message += "; ";
+                result_.message += noSignalText();
+            }
         } catch (const std::exception& e) {
             result_.outcome = SweepOutcome::Failed;
             result_.message = e.what();
@@ -355,6 +360,13 @@ private:
                                  p.what.aroundPeak,
                                  p.what.attempt,
                                  estimatePoint(p.what.hz, reads_, fromMs, toMs, command, loopMs_)};
+                // More of the same sine would not move it: the point fails,
+                // and the sweep goes on to tell every such point.
+                if (point.estimate.withoutSignal()) {
+                    withoutSignalHz_.push_back(p.what.hz);
+                    report(p.what.hz);
+                    return;
+                }
                 noteCurrent(p, point);
                 // Once more, in case a disturbance passed; then the sweep
                 // ends rather than go on exciting an axis that oscillates.
@@ -400,6 +412,18 @@ private:
         measureAgain(p.what.retried());
     }
 
+    // "no signal at 6.29 and 7.92 Hz: ..."
+    std::string noSignalText()
+    {
+        std::sort(withoutSignalHz_.begin(), withoutSignalHz_.end());
+        std::string hz;
+        for (size_t i = 0; i < withoutSignalHz_.size(); ++i)
+            hz += (i == 0 ? "" : i + 1 == withoutSignalHz_.size() ? " and " : ", ") + twoDecimals(withoutSignalHz_[i]);
+        return "no signal at " + hz +
+               " Hz: the axis did not move with the sine there, so S and T are not measured (a larger travel may "
+               "move it)";
+    }
+
     // Next, before the queue; the time it takes is added to the estimate.
     void measureAgain(const Queued& q)
     {
@@ -420,7 +444,7 @@ private:
     void report(double hz)
     {
         if (!*progress_) return;
-        (*progress_)({int(result_.points.size()), planned_, hz, now() - origin_,
+        (*progress_)({int(result_.points.size() + withoutSignalHz_.size()), planned_, hz, now() - origin_,
                       estimatedSweepMs(setup_.settings, loopMs_) + addedMs_});
     }
 
@@ -437,6 +461,7 @@ private:
     std::vector<CurrentReading> currents_;
     std::vector<int64_t> moves_; // counts, in write order
     std::vector<ErrorRead> reads_;
+    std::vector<double> withoutSignalHz_; // points where nothing moved with the sine
     SweepResult result_;
     const SweepRunner::Progress* progress_ = nullptr;
     const std::atomic<bool>* stop_ = nullptr;
