@@ -52,22 +52,33 @@ int32_t registerValueArgument(int32_t reg, const QString& text)
     return int32_t(*value);
 }
 
-std::optional<int64_t> wholeOption(const QCommandLineParser& options, const char* name, int64_t min, int64_t max)
+QString NumberOption::rangeText() const
 {
-    const auto text = optionText(options, name);
-    if (!text) return std::nullopt;
-    std::string error;
-    const auto value = readWholeNumber(std::string("--") + name, text->toStdString(), min, max, error);
-    if (!value) refuse(error + "; nothing was run");
-    return value;
+    return QString::fromStdString(fraction ? zephan::rangeText(min, max)
+                                           : zephan::rangeText(int64_t(min), int64_t(max)));
 }
 
-std::optional<double> decimalOption(const QCommandLineParser& options, const char* name, double min, double max)
+QCommandLineOption NumberOption::option() const
 {
-    const auto text = optionText(options, name);
+    QString text = QString::fromUtf8(help).replace(QLatin1String("{range}"), rangeText());
+    if (defaultValue) text.replace(QLatin1String("{default}"), QLatin1String(defaultValue));
+    return defaultValue
+               ? QCommandLineOption(QLatin1String(name), text, QLatin1String(valueName), QLatin1String(defaultValue))
+               : QCommandLineOption(QLatin1String(name), text, QLatin1String(valueName));
+}
+
+std::optional<double> numberOption(const QCommandLineParser& options, const NumberOption& option)
+{
+    const auto text = optionText(options, option.name);
     if (!text) return std::nullopt;
     std::string error;
-    const auto value = readDecimalNumber(std::string("--") + name, text->toStdString(), min, max, error);
+    const std::string name = std::string("--") + option.name;
+    std::optional<double> value;
+    if (option.fraction)
+        value = readDecimalNumber(name, text->toStdString(), option.min, option.max, error);
+    else if (const auto whole =
+                 readWholeNumber(name, text->toStdString(), int64_t(option.min), int64_t(option.max), error))
+        value = double(*whole);
     if (!value) refuse(error + "; nothing was run");
     return value;
 }

@@ -19,11 +19,26 @@ int32_t registerArgument(const QString& text);
 // a register that cannot be set is refused too.
 int32_t registerValueArgument(int32_t reg, const QString& text);
 
-// The whole number of option --`name` (or its default) in min..max;
-// nullopt when it has neither.
-std::optional<int64_t> wholeOption(const QCommandLineParser& options, const char* name, int64_t min, int64_t max);
-// The same for a decimal number (0.5).
-std::optional<double> decimalOption(const QCommandLineParser& options, const char* name, double min, double max);
+// An option that takes a number. Its range is written down once: the help
+// states it and the value is held to it (a usage error) before the port
+// opens. In `help`, {range} stands for "min..max" and {default} for the
+// default.
+struct NumberOption {
+    const char* name; // without the dashes
+    const char* valueName;
+    const char* help;
+    double min;
+    double max;
+    bool fraction = false;              // a decimal number (0.5), else a whole one
+    const char* defaultValue = nullptr; // none: the option has no default
+
+    QString rangeText() const;
+    QCommandLineOption option() const;
+};
+
+// The option's value (or its default) in its range; nullopt when it has
+// neither.
+std::optional<double> numberOption(const QCommandLineParser& options, const NumberOption& option);
 
 // "kp (34)", or "register 30" for a number the map has no name for.
 QString registerLabel(int32_t reg);

@@ -1,6 +1,8 @@
 #include "ctl/CommandTable.h"
 
+#include "ctl/CommandOptions.h"
 #include "ctl/CommandSession.h"
+#include "ctl/OutputFile.h"
 
 #include "ctl/Commands.h"
 
@@ -8,25 +10,19 @@ namespace zephan::ctl {
 
 SpiLink& CommandRun::link() const { return session.link(); }
 
+OutputFile* CommandRun::outputFile(const char* name) const
+{
+    const QString option = QLatin1String(name);
+    return options.isSet(option) ? &outputs.open(options.value(option)) : nullptr;
+}
+
 namespace {
 
 // The sweep's settings, shared by the commands that measure.
 std::vector<QCommandLineOption> sweepOptions(std::vector<QCommandLineOption> more)
 {
-    std::vector<QCommandLineOption> options = {
-        QCommandLineOption(QStringLiteral("from"), QStringLiteral("the lowest frequency (default 1)"),
-                           QStringLiteral("HZ"), QStringLiteral("1")),
-        QCommandLineOption(QStringLiteral("to"), QStringLiteral("the highest frequency (default 100)"),
-                           QStringLiteral("HZ"), QStringLiteral("100")),
-        QCommandLineOption(QStringLiteral("points-per-decade"), QStringLiteral("points a decade, 1 to 50 (default 5)"),
-                           QStringLiteral("N"), QStringLiteral("5")),
-        QCommandLineOption(QStringLiteral("travel"),
-                           QStringLiteral("the largest amplitude of the sine, in steps (default 1000)"),
-                           QStringLiteral("STEPS"), QStringLiteral("1000")),
-        QCommandLineOption(QStringLiteral("loop-ms"),
-                           QStringLiteral("the effective loop for the sweep, 2 to 4 ms (default: the drive's, or "
-                                          "the nearest within 2 to 4 ms); the interpolation is put back after"),
-                           QStringLiteral("MS"))};
+    std::vector<QCommandLineOption> options = {SweepFrom.option(), SweepTo.option(), SweepPointsPerDecade.option(),
+                                               SweepTravel.option(), SweepLoopMs.option()};
     options.insert(options.end(), more.begin(), more.end());
     return options;
 }
@@ -61,9 +57,7 @@ std::span<const CtlCommand> commandTable()
          "one step response run, its figures, and its samples as a file",
          1,
          1,
-         {QCommandLineOption(QStringLiteral("size"), QStringLiteral("the step, in steps"), QStringLiteral("S")),
-          QCommandLineOption(QStringLiteral("samples"), QStringLiteral("samples to take (default 1000)"),
-                             QStringLiteral("N"), QStringLiteral("1000")),
+         {StepSize.option(), StepSamples.option(),
           QCommandLineOption(QStringLiteral("csv"), QStringLiteral("write the samples here"), QStringLiteral("FILE"))},
          runStep},
         {"profile",
@@ -73,18 +67,10 @@ std::span<const CtlCommand> commandTable()
          "error by phase",
          2,
          2,
-         {QCommandLineOption(QStringLiteral("cycles"), QStringLiteral("number of cycles (default 1000)"),
-                             QStringLiteral("N"), QStringLiteral("1000")),
+         {ProfileCycles.option(),
           QCommandLineOption(QStringLiteral("forever"),
                              QStringLiteral("let a sine with negative --cycles run until Ctrl+C")),
-          QCommandLineOption(QStringLiteral("steps"), QStringLiteral("steps per loop (default 20)"),
-                             QStringLiteral("S"), QStringLiteral("20")),
-          QCommandLineOption(QStringLiteral("accel"), QStringLiteral("acceleration per loop, trap only (default 0.5)"),
-                             QStringLiteral("A"), QStringLiteral("0.5")),
-          QCommandLineOption(
-              QStringLiteral("stall-limit"),
-              QStringLiteral("end the run (status 1) when no move could be written for MS (default 2000)"),
-              QStringLiteral("MS"), QStringLiteral("2000")),
+          ProfileSteps.option(), ProfileAccel.option(), ProfileStallLimit.option(),
           QCommandLineOption(QStringLiteral("csv"), QStringLiteral("write the moves here"), QStringLiteral("FILE")),
           QCommandLineOption(QStringLiteral("record"), QStringLiteral("write the recorded run here (CSV)"),
                              QStringLiteral("FILE")),
@@ -102,9 +88,7 @@ std::span<const CtlCommand> commandTable()
          "a sweep, then the gains that meet the margins with the highest crossover; --apply writes them and "
          "reads them back",
          1, 1,
-         sweepOptions({QCommandLineOption(QStringLiteral("phase-margin"),
-                                          QStringLiteral("the least phase margin, 30 to 80 (default 55)"),
-                                          QStringLiteral("DEG"), QStringLiteral("55")),
+         sweepOptions({SuggestPhaseMargin.option(),
                        QCommandLineOption(QStringLiteral("apply"),
                                           QStringLiteral("write the suggested Kp, Kd, Kd index and Ki to the drive")),
                        QCommandLineOption(QStringLiteral("with-integral"),

@@ -20,18 +20,24 @@ class SpiLink;
 namespace zephan::ctl {
 
 class CommandSession;
+class OutputFile;
+class OutputFiles;
 
 // What a running command gets: its arguments after the name, its parsed
 // options, the session (opened at first use, so a usage error touches no
-// port) and the report to fill.
+// port), the report to fill and its output files (written once it has
+// succeeded).
 struct CommandRun {
     QStringList args;
     const QCommandLineParser& options;
     CommandSession& session;
     Report& report;
+    OutputFiles& outputs;
 
     // The link under the command's lease.
     SpiLink& link() const;
+    // The file option --`name` names, opened now; null when it is not given.
+    OutputFile* outputFile(const char* name) const;
 };
 
 struct CtlCommand {

@@ -29,10 +29,30 @@ bool looksNegative(const QString& arg)
     return arg.size() > 1 && arg[0] == '-' && (arg[1].isDigit() || arg[1] == '.');
 }
 
+bool looksLikeOption(const QString& arg)
+{
+    return arg.startsWith('-') && !looksNegative(arg) && arg != QLatin1String("-");
+}
+
+const QCommandLineOption* optionNamed(const CtlCommand& command, const QString& name)
+{
+    for (const QCommandLineOption& option : command.options)
+        if (option.names().contains(name)) return &option;
+    return nullptr;
+}
+
+// "--csv FILE"
+std::string optionWithValue(const QCommandLineOption& option)
+{
+    return "--" + option.names().front().toStdString() + " " + option.valueName().toStdString();
+}
+
 // The command's options first, then "--" and its arguments in their order,
 // so that a negative number (set 4 kp -5, step 4 --size -200 as its value
-// anyway) reads as an argument and not as an unknown option.
-QStringList optionsBeforeArguments(const CtlCommand& command, const QStringList& rest)
+// anyway) reads as an argument and not as an unknown option. An option
+// that takes a value and has none after it is refused: no option (--csv
+// --to 5) nor the end of the line stands in for it.
+QStringList optionsBeforeArguments(const CtlCommand& command, const QStringList& rest, std::string& error)
 {
     QStringList options, arguments;
     for (qsizetype i = 0; i < rest.size(); ++i) {
@@ -41,19 +61,42 @@ QStringList optionsBeforeArguments(const CtlCommand& command, const QStringList&
             arguments += rest.mid(i + 1);
             break;
         }
-        if (!arg.startsWith('-') || looksNegative(arg) || arg == QLatin1String("-")) {
+        if (!looksLikeOption(arg)) {
             arguments << arg;
             continue;
         }
         options << arg;
         // A value given as the next argument goes along with its option.
         const QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
-        for (const QCommandLineOption& option : command.options)
-            if (!name.contains('=') && option.names().contains(name) && !option.valueName().isEmpty() &&
-                i + 1 < rest.size())
-                options << rest[++i];
+        const QCommandLineOption* option = name.contains('=') ? nullptr : optionNamed(command, name);
+        if (!option || option->valueName().isEmpty()) continue;
+        if (i + 1 == rest.size() || looksLikeOption(rest[i + 1])) {
+            error =
+                optionWithValue(*option) + " needs its value" +
+                (i + 1 == rest.size() ? std::string(" after it") : ", not the option " + rest[i + 1].toStdString()) +
+                "; nothing was run";
+            return {};
+        }
+        options << rest[++i];
     }
     return options + QStringList{QStringLiteral("--")} + arguments;
+}
+
+// Why the values the options were given cannot be taken: one that is empty,
+// looks like an option (--csv=--to) or comes twice; empty when they can.
+std::string optionValueProblem(const CtlCommand& command, const QCommandLineParser& parser)
+{
+    for (const QCommandLineOption& option : command.options) {
+        if (option.valueName().isEmpty()) continue;
+        const QStringList values = parser.values(option.names().front());
+        if (values.size() > 1) return "--" + option.names().front().toStdString() + " is given twice; nothing was run";
+        if (values.size() == 1 && values.front().isEmpty())
+            return optionWithValue(option) + " needs its value, not an empty one; nothing was run";
+        if (values.size() == 1 && looksLikeOption(values.front()))
+            return optionWithValue(option) + " needs its value, not the option " + values.front().toStdString() +
+                   "; nothing was run";
+    }
+    return {};
 }
 
 // The command's own options and arguments, which follow its name.
@@ -63,9 +106,12 @@ CtlInvocation parseCommand(const CtlCommand& command, QStringList rest, CtlInvoc
     parser->addOption(jsonOption());
     parser->addOption(waitOption());
     for (const QCommandLineOption& option : command.options) parser->addOption(option);
-    rest = optionsBeforeArguments(command, rest);
+    std::string error;
+    rest = optionsBeforeArguments(command, rest, error);
+    if (!error.empty()) return failure(error, &command);
     rest.prepend(QString::fromLatin1(command.name));
     if (!parser->parse(rest)) return failure(parseError(*parser), &command);
+    if (error = optionValueProblem(command, *parser); !error.empty()) return failure(error, &command);
     result.args = parser->positionalArguments();
     const qsizetype n = result.args.size();
     if (n < command.minArgs || (command.maxArgs >= 0 && n > command.maxArgs))
@@ -118,14 +164,41 @@ std::optional<std::string> portSetting(const CtlInvocation& invocation, const ch
     if (!invocation.waitForState || !setting || !(*setting == "sim" || setting->starts_with("sim:")))
         return invocation.kelvaport;
     const bool noOptions = *setting == "sim" || *setting == "sim:";
+    // A wait the bench options give already stands (the bench takes each option once).
+    if (!noOptions) {
+        for (const QString& item : QString::fromStdString(setting->substr(4)).split(','))
+            if (item.section('=', 0, 0).trimmed() == Wait) return setting;
+    }
     return (noOptions ? std::string("sim:") : *setting + ",") + "wait=yes";
 }
+
+namespace {
+
+// The command's options, one a line: "      --csv FILE  write the points here",
+// their descriptions aligned.
+std::string optionLines(const CtlCommand& command, const std::string& indent)
+{
+    std::vector<std::string> names;
+    size_t width = 0;
+    for (const QCommandLineOption& option : command.options) {
+        names.push_back(option.valueName().isEmpty() ? "--" + option.names().front().toStdString()
+                                                     : optionWithValue(option));
+        width = std::max(width, names.back().size());
+    }
+    std::string lines;
+    for (size_t i = 0; i < names.size(); ++i)
+        lines += indent + names[i] + std::string(width - names[i].size() + 2, ' ') +
+                 command.options[i].description().toStdString() + "\n";
+    return lines;
+}
+
+} // namespace
 
 std::string commandUsage(const CtlCommand& command)
 {
     std::string usage = "Usage: zephanctl [options] " + std::string(command.name);
     if (*command.arguments) usage += " " + std::string(command.arguments);
-    return usage + "\n";
+    return usage + "\n" + optionLines(command, "  ");
 }
 
 std::string ctlUsageText()
@@ -136,7 +209,8 @@ std::string ctlUsageText()
                        "Commands:\n";
     // The synopses are long: each stands on its own line, its summary below.
     for (const CtlCommand& c : commandTable())
-        text += "  " + std::string(c.name) + (*c.arguments ? " " : "") + c.arguments + "\n      " + c.summary + "\n";
+        text += "  " + std::string(c.name) + (*c.arguments ? " " : "") + c.arguments + "\n      " + c.summary + "\n" +
+                optionLines(c, "        ");
     return text +
            "\n"
            "Options:\n" +

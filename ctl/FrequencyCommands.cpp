@@ -5,6 +5,7 @@
 // and the gains before are printed for an undo.
 #include "ctl/Arguments.h"
 #include "ctl/CommandError.h"
+#include "ctl/CommandOptions.h"
 #include "ctl/CommandSession.h"
 #include "ctl/Commands.h"
 #include "ctl/DriveOnAxis.h"
@@ -30,15 +31,23 @@ namespace {
 using freqresp::DriveGains;
 using freqresp::LoopFigures;
 
+// The sweep's options and the limits they set each other, checked before
+// the port opens; a top frequency the drive's own loop cannot carry is
+// refused by the run before anything is written.
 FrequencyResponseRun::Settings sweepSettings(const CommandRun& run)
 {
     FrequencyResponseRun::Settings s;
-    s.sweep.fromHz = *decimalOption(run.options, "from", 0.01, 1000.0);
-    s.sweep.toHz = *decimalOption(run.options, "to", 0.01, 1000.0);
-    s.sweep.pointsPerDecade = int(*wholeOption(run.options, "points-per-decade", 1, 50));
-    s.sweep.travelLimitSteps = *decimalOption(run.options, "travel", 1.0, 32767.0);
-    s.loopMs = decimalOption(run.options, "loop-ms", 0.1, 100.0);
+    s.sweep.fromHz = *numberOption(run.options, SweepFrom);
+    s.sweep.toHz = *numberOption(run.options, SweepTo);
+    s.sweep.pointsPerDecade = int(*numberOption(run.options, SweepPointsPerDecade));
+    s.sweep.travelLimitSteps = *numberOption(run.options, SweepTravel);
+    s.loopMs = numberOption(run.options, SweepLoopMs);
     if (!(s.sweep.toHz > s.sweep.fromHz)) throw CommandError(ExitUsage, "--to must lie above --from; nothing was run");
+    // Without --loop-ms the sweep runs at 2 ms at the shortest.
+    if (const std::string why =
+            freqresp::sweepSettingsProblem(s.sweep, s.loopMs.value_or(freqresp::ShortestSweepLoopMs));
+        !why.empty())
+        throw CommandError(ExitUsage, why + "; nothing was run");
     return s;
 }
 
@@ -171,16 +180,11 @@ void runFreqResp(CommandRun& run)
     const int32_t axis = axisArgument(run.args[0]);
     const FrequencyResponseRun::Settings settings = sweepSettings(run);
     // Refused before the drive moves when it cannot be written.
-    std::optional<OutputFile> csv;
-    if (run.options.isSet(QStringLiteral("csv"))) csv.emplace(run.options.value(QStringLiteral("csv")));
+    OutputFile* csv = run.outputFile("csv");
     const FrequencyResponse r = measure(run, axis, settings);
     reportSweep(run, axis, r);
-    if (csv && !r.sweep.points.empty()) {
-        csv->write(freqresp::sweepCsv(r.sweep));
-        run.report.row(QStringLiteral("csv"), csv->path());
-        run.report.json.insert("csv", csv->path());
-    }
     failUnlessCompleted(r);
+    if (csv) csv->keep(freqresp::sweepCsv(r.sweep), QStringLiteral("csv"));
 }
 
 void runSuggest(CommandRun& run)
@@ -188,7 +192,7 @@ void runSuggest(CommandRun& run)
     const int32_t axis = axisArgument(run.args[0]);
     const FrequencyResponseRun::Settings settings = sweepSettings(run);
     freqresp::SuggestionLimits limits;
-    limits.minPhaseMarginDeg = *decimalOption(run.options, "phase-margin", LowestPhaseMarginDeg, HighestPhaseMarginDeg);
+    limits.minPhaseMarginDeg = *numberOption(run.options, SuggestPhaseMargin);
     const bool apply = run.options.isSet(QStringLiteral("apply"));
     const bool withIntegral = run.options.isSet(QStringLiteral("with-integral"));
     if (withIntegral && !apply) throw CommandError(ExitUsage, "--with-integral goes with --apply; nothing was run");

@@ -2,6 +2,7 @@
 
 #include "ctl/CommandError.h"
 #include "ctl/Interruption.h"
+#include "ctl/Report.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -53,28 +54,28 @@ OutputFile::OutputFile(const QString& path) : path_(path)
         if (errno != ENOENT) fail(systemReason(errno));
         exists = false;
     }
-    if (!exists || S_ISREG(entry.st_mode)) {
-        replacement_ = std::make_unique<QSaveFile>(path);
-        if (!replacement_->open(QIODevice::WriteOnly)) fail(replacement_->errorString());
-        return;
-    }
-    if (S_ISLNK(entry.st_mode)) {
+    if (exists && S_ISLNK(entry.st_mode)) {
         struct stat target {};
         const bool dangling = ::stat(name.constData(), &target) != 0;
         if (dangling && errno != ENOENT) fail(systemReason(errno));
-        if (!dangling && !refusal(target.st_mode).isEmpty()) fail(refusal(target.st_mode));
         // Our own stream goes on where it stands, the report after the file.
         if (const int stream = dangling ? -1 : ownStream(target); stream >= 0) {
             fd_ = ::fcntl(stream, F_DUPFD_CLOEXEC, 0);
             if (fd_ < 0) fail(systemReason(errno));
             return;
         }
-        regularBehindLink_ = !dangling && S_ISREG(target.st_mode);
-        openDirectly(dangling);
+        // The link names a new file, or the file to judge.
+        exists = !dangling;
+        entry = target;
+    }
+    if (!exists || S_ISREG(entry.st_mode)) {
+        // QSaveFile follows a link: the target is replaced, the link stays.
+        replacement_ = std::make_unique<QSaveFile>(path);
+        if (!replacement_->open(QIODevice::WriteOnly)) fail(replacement_->errorString());
         return;
     }
     if (!refusal(entry.st_mode).isEmpty()) fail(refusal(entry.st_mode));
-    openDirectly(false);
+    openDirectly();
 }
 
 OutputFile::~OutputFile()
@@ -88,12 +89,11 @@ void OutputFile::fail(const QString& why) const
 }
 
 // Without blocking: a FIFO with no reader yet is tried again until one comes
-// or a signal ends the wait. A regular file behind a link keeps its content
-// until the command has something to write.
-void OutputFile::openDirectly(bool create)
+// or a signal ends the wait.
+void OutputFile::openDirectly()
 {
     const QByteArray name = QFile::encodeName(path_);
-    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT : 0);
+    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
     while ((fd_ = ::open(name.constData(), flags, 0666)) < 0) {
         if (errno != ENXIO && errno != EINTR) fail(systemReason(errno));
         if (interrupted()) fail(QStringLiteral("stopped by a signal while waiting for a reader"));
@@ -102,20 +102,29 @@ void OutputFile::openDirectly(bool create)
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }
 
-void OutputFile::write(const std::string& text)
+void OutputFile::keep(std::string text, const QString& label, const QString& row)
 {
+    text_ = std::move(text);
+    label_ = label;
+    row_ = row;
+}
+
+void OutputFile::commit(Report& report)
+{
+    if (!text_) return;
     if (replacement_) {
-        const bool written =
-            replacement_->write(text.data(), qint64(text.size())) == qint64(text.size()) && replacement_->commit();
+        const bool written = replacement_->write(text_->data(), qint64(text_->size())) == qint64(text_->size()) &&
+                             replacement_->commit();
         if (!written) fail(replacement_->errorString());
-        return;
+    } else {
+        writeDirectly(*text_);
     }
-    writeDirectly(text);
+    report.row(label_, row_.isEmpty() ? path_ : row_);
+    if (row_.isEmpty()) report.json.insert(label_, path_);
 }
 
 void OutputFile::writeDirectly(const std::string& text)
 {
-    if (regularBehindLink_ && ::ftruncate(fd_, 0) != 0) fail(systemReason(errno));
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
@@ -128,6 +137,17 @@ void OutputFile::writeDirectly(const std::string& text)
         if (interrupted()) fail(QStringLiteral("stopped by a signal while writing"));
     }
     if (::close(std::exchange(fd_, -1)) != 0) fail(systemReason(errno));
+}
+
+} // namespace zephan::ctl
+
+namespace zephan::ctl {
+
+OutputFile& OutputFiles::open(const QString& path) { return files_.emplace_back(path); }
+
+void OutputFiles::commit(Report& report)
+{
+    for (OutputFile& file : files_) file.commit(report);
 }
 
 } // namespace zephan::ctl

@@ -1,22 +1,27 @@
 #pragma once
 // A file a command writes (a parameter set, a run's samples, a profile's
 // moves), opened before the command touches a drive, so that an output that
-// cannot be written is refused before anything moves.
+// cannot be written is refused before anything moves, and written only once
+// the command has succeeded: a command that fails leaves it as it was.
 //
 // A regular file, or a name that is new, is written through a temporary file
-// renamed over it at the end: whole or not at all, and the old file stays as
-// it was when the command fails. Anything else is never replaced: a device
-// (/dev/null), a FIFO or a symbolic link is written directly (the program's
-// own stdout, as /dev/stdout or /proc/self/fd/1, where it stands); a folder,
-// a block device or a socket is refused.
+// renamed over it at the end: whole or not at all. A symbolic link to one
+// (or to a name that is new) stays, and its target is replaced so. Anything
+// else is never replaced: a device (/dev/null) or a FIFO is written directly
+// (the program's own stdout, as /dev/stdout or /proc/self/fd/1, where it
+// stands); a folder, a block device or a socket is refused.
 #include <QString>
 
+#include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QSaveFile;
 
 namespace zephan::ctl {
+
+struct Report;
 
 class OutputFile {
 public:
@@ -27,19 +32,39 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Writes `text` as the whole file; a CommandError (failure) when it cannot.
-    void write(const std::string& text);
+    // `text` as the whole file, written when the command has succeeded
+    // (OutputFiles::commit). The report then says so in a row `label`: with
+    // the path, also as the JSON field `label`; or with `row` when given.
+    void keep(std::string text, const QString& label, const QString& row = {});
     const QString& path() const { return path_; }
 
 private:
+    friend class OutputFiles;
+    // The kept text, if any; a CommandError (failure) when it cannot be written.
+    void commit(Report& report);
     [[noreturn]] void fail(const QString& why) const;
-    void openDirectly(bool create);
+    void openDirectly();
     void writeDirectly(const std::string& text);
 
     QString path_;
-    std::unique_ptr<QSaveFile> replacement_; // a regular file or a new name
+    std::unique_ptr<QSaveFile> replacement_; // a regular file, a new name, a link to either
     int fd_ = -1;                            // anything else
-    bool regularBehindLink_ = false;         // emptied just before it is written
+    std::optional<std::string> text_;        // kept for the commit
+    QString label_;
+    QString row_;
+};
+
+// The output files of one command, in the order it opened them.
+class OutputFiles {
+public:
+    // Opened (or refused) now, written by commit().
+    OutputFile& open(const QString& path);
+    // Once the command has succeeded: each kept text written and reported;
+    // a CommandError (failure) at the first that cannot be.
+    void commit(Report& report);
+
+private:
+    std::list<OutputFile> files_;
 };
 
 } // namespace zephan::ctl

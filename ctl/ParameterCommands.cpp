@@ -97,7 +97,7 @@ void runParams(CommandRun& run)
     run.report.json.insert("file", path);
 
     if (action == QLatin1String("save")) {
-        OutputFile file(path);
+        OutputFile& file = run.outputs.open(path);
         ParameterTransferRun transferRun(run.session.forRun(axis));
         const ParameterSet drive = readDrive(transferRun, axis, "Nothing was saved.");
         if (auto problem = firstRangeProblem(drive))
@@ -106,9 +106,8 @@ void runParams(CommandRun& run)
                                                 .arg(*problem)
                                                 .toStdString());
         const QByteArray json = toParameterJson(drive);
-        file.write(json.toStdString());
-        run.report.row(QStringLiteral("saved"),
-                       QStringLiteral("the parameters of %1 to %2").arg(driveText(drive), path));
+        file.keep(json.toStdString(), QStringLiteral("saved"),
+                  QStringLiteral("the parameters of %1 to %2").arg(driveText(drive), path));
         return;
     }
 

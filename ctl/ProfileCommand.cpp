@@ -5,6 +5,7 @@
 // to, the following error recorded between the feeds, phase by phase.
 #include "ctl/Arguments.h"
 #include "ctl/CommandError.h"
+#include "ctl/CommandOptions.h"
 #include "ctl/CommandSession.h"
 #include "ctl/Commands.h"
 #include "ctl/DriveOnAxis.h"
@@ -25,7 +26,6 @@
 #include <QJsonArray>
 
 #include <chrono>
-#include <limits>
 #include <optional>
 #include <thread>
 
@@ -48,11 +48,6 @@ ProfileChoice profileChoice(const QString& kind)
     throw CommandError(ExitUsage, "the profile is rect, sine or trap");
 }
 
-// A move is saturated to this on the wire: a larger step per loop would
-// write less than the figures claim.
-constexpr int64_t MaxStepsPerLoop = 32767;
-constexpr int64_t MaxCycles = std::numeric_limits<int32_t>::max();
-
 // The window's fields, with its defaults, read strictly. A negative cycle
 // count runs a sine without end (and ends a rect or trap at once): only
 // with --forever, and only for a sine.
@@ -67,17 +62,18 @@ ProfileState profileSettings(const CommandRun& run, ProfileKind kind)
                                           " runs a sine without end and ends a rect or trap at once: give 0.." +
                                           std::to_string(MaxCycles) +
                                           ", or --forever for such a sine; nothing was run");
+    NumberOption cycleCount = ProfileCycles;
+    if (endless) cycleCount.min = -cycleCount.max, cycleCount.max = -1;
     ProfileState state;
-    state.ProfileCycles =
-        int32_t(*wholeOption(run.options, "cycles", endless ? -MaxCycles : 0, endless ? -1 : MaxCycles));
-    state.StepsPerLoop = int32_t(*wholeOption(run.options, "steps", -MaxStepsPerLoop, MaxStepsPerLoop));
-    state.AccelPerLoop = *decimalOption(run.options, "accel", 0.0, double(MaxStepsPerLoop));
+    state.ProfileCycles = int32_t(*numberOption(run.options, cycleCount));
+    state.StepsPerLoop = int32_t(*numberOption(run.options, ProfileSteps));
+    state.AccelPerLoop = *numberOption(run.options, ProfileAccel);
     return state;
 }
 
 // The recording's read-outs: one row per phase, the sample rate, and the
 // record itself as CSV when asked for.
-void reportRecording(CommandRun& run, const ProfileRecord& record, std::optional<OutputFile>& recordFile)
+void reportRecording(CommandRun& run, const ProfileRecord& record, OutputFile* recordFile)
 {
     QJsonArray phaseJson;
     for (const PhaseStatistics& s : phaseStatistics(record, splitPhases(record))) {
@@ -109,11 +105,7 @@ void reportRecording(CommandRun& run, const ProfileRecord& record, std::optional
     run.report.row(QStringLiteral("samples"), samples);
     run.report.json.insert("samples_taken", qint64(record.errors.size()));
     run.report.json.insert("sample_rate_hz", record.sampleRateHz());
-    if (recordFile) {
-        recordFile->write(recordCsv(record));
-        run.report.row(QStringLiteral("record"), recordFile->path());
-        run.report.json.insert("record", recordFile->path());
-    }
+    if (recordFile) recordFile->keep(recordCsv(record), QStringLiteral("record"));
 }
 
 } // namespace
@@ -126,12 +118,11 @@ void runProfile(CommandRun& run)
     const bool recording = !run.options.isSet(QStringLiteral("no-record"));
     if (!recording && run.options.isSet(QStringLiteral("record")))
         throw CommandError(ExitUsage, "--record and --no-record exclude each other");
+    const int64_t stallLimitMs = int64_t(*numberOption(run.options, ProfileStallLimit));
     // Refused before the drive moves when they cannot be written.
-    std::optional<OutputFile> csv, recordFile;
-    if (run.options.isSet(QStringLiteral("csv"))) csv.emplace(run.options.value(QStringLiteral("csv")));
-    if (run.options.isSet(QStringLiteral("record"))) recordFile.emplace(run.options.value(QStringLiteral("record")));
+    OutputFile* csv = run.outputFile("csv");
+    OutputFile* recordFile = run.outputFile("record");
 
-    const int64_t stallLimitMs = *wholeOption(run.options, "stall-limit", 1, 3600000);
     const AxisFinding found = requireDrive(run.link(), axis);
     const int32_t mode = run.link().read(axis, RegMode);
     stopIfInterrupted();
@@ -192,11 +183,7 @@ void runProfile(CommandRun& run)
     run.report.json.insert("position_counts", position);
     if (recording) reportRecording(run, profileRun.record(), recordFile);
     reportScheduling(run.report, profileRun.scheduling());
-    if (csv) {
-        csv->write(moves.csv());
-        run.report.row(QStringLiteral("csv"), csv->path());
-        run.report.json.insert("csv", csv->path());
-    }
+    if (csv) csv->keep(moves.csv(), QStringLiteral("csv"));
     reportRunWarnings(run, profileRun.warnings());
     failIfUntrusted(profileRun.warnings());
     if (profileRun.stalled())

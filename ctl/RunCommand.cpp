@@ -3,6 +3,7 @@
 #include "ctl/CommandError.h"
 #include "ctl/CommandSession.h"
 #include "ctl/Interruption.h"
+#include "ctl/OutputFile.h"
 #include "ctl/StandardOutput.h"
 #include "ctl/WritesUntilInterrupted.h"
 #include "link/SpiLink.h"
@@ -46,7 +47,8 @@ int runCommand(const CtlInvocation& invocation, SpiLink& port)
     WritesUntilInterrupted link(port);
     Report report = commandReport(QString::fromLatin1(command.name));
     CommandSession session(link);
-    CommandRun run{invocation.args, *invocation.commandOptions, session, report};
+    OutputFiles outputs;
+    CommandRun run{invocation.args, *invocation.commandOptions, session, report, outputs};
     int status = ExitDone;
     std::string error;
     try {
@@ -69,6 +71,15 @@ int runCommand(const CtlInvocation& invocation, SpiLink& port)
         // A wait the signal ended says which one.
         if (error.find("by a signal") == std::string::npos)
             error = "stopped by a signal" + std::string(opened ? "; the link is closed" : "");
+    }
+    // The files only for a command that succeeded: a failed one leaves them as they were.
+    if (status == ExitDone) {
+        try {
+            outputs.commit(report);
+        } catch (const CommandError& e) {
+            status = e.status;
+            error = e.what();
+        }
     }
     const std::string who = "zephanctl: " + std::string(command.name) + ": ";
     if (status != ExitDone) {

@@ -3,6 +3,7 @@
 // if asked, its file of the run.
 #include "ctl/Arguments.h"
 #include "ctl/CommandError.h"
+#include "ctl/CommandOptions.h"
 #include "ctl/CommandSession.h"
 #include "ctl/Commands.h"
 #include "ctl/DriveOnAxis.h"
@@ -46,13 +47,12 @@ CapturedRun captureRun(Session& session, StepRunSettings settings)
 void runStep(CommandRun& run)
 {
     const int32_t axis = axisArgument(run.args[0]);
-    const auto size = wholeOption(run.options, "size", -MaxStepMagnitude, MaxStepMagnitude);
+    const auto size = numberOption(run.options, StepSize);
     if (!size) throw CommandError(ExitUsage, "give the step size with --size");
     if (*size == 0) throw CommandError(ExitUsage, "a step of 0 makes no move; nothing was run");
-    const StepRunSettings settings{int16_t(*size), int16_t(*wholeOption(run.options, "samples", 1, MaxSampleCount))};
+    const StepRunSettings settings{int16_t(*size), int16_t(*numberOption(run.options, StepSamples))};
     // Refused before the drive moves when it cannot be written.
-    std::optional<OutputFile> csv;
-    if (run.options.isSet(QStringLiteral("csv"))) csv.emplace(run.options.value(QStringLiteral("csv")));
+    OutputFile* csv = run.outputFile("csv");
 
     const AxisFinding drive = requireDrive(run.link(), axis);
     stopIfInterrupted();
@@ -83,11 +83,7 @@ void runStep(CommandRun& run)
     run.report.json.insert("metrics", figures);
     reportScheduling(run.report, captured.scheduling);
     reportRunWarnings(run, record.warnings);
-    if (csv) {
-        csv->write(formatRunsCsv({{1, &record}}));
-        run.report.row(QStringLiteral("csv"), csv->path());
-        run.report.json.insert("csv", csv->path());
-    }
+    if (csv) csv->keep(formatRunsCsv({{1, &record}}), QStringLiteral("csv"));
     failIfUntrusted(record.warnings);
     if (record.sampleCount() < settings.sampleCount) throw CommandError(ExitFailure, "sampling stopped before the end");
 }

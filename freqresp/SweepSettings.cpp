@@ -14,11 +14,11 @@ std::string sweepSettingsProblem(const SweepSettings& s, double effectiveLoopMs)
     } else if (!(s.fromHz > 0) || !(s.toHz > s.fromHz)) {
         why << "the range must run from a positive frequency up to a higher one (got " << s.fromHz << " to " << s.toHz
             << " Hz)";
-    } else if (s.toHz >= 500.0 / effectiveLoopMs) {
-        why << "the top frequency " << s.toHz << " Hz must stay below half the move rate, " << 500.0 / effectiveLoopMs
-            << " Hz at an effective loop of " << effectiveLoopMs << " ms";
-    } else if (s.pointsPerDecade < 1 || s.pointsPerDecade > 50) {
-        why << "points per decade must be 1 to 50 (got " << s.pointsPerDecade << ")";
+    } else if (s.toHz >= moveRateHalfHz(effectiveLoopMs)) {
+        why << "the top frequency " << s.toHz << " Hz must stay below half the move rate, "
+            << moveRateHalfHz(effectiveLoopMs) << " Hz at an effective loop of " << effectiveLoopMs << " ms";
+    } else if (s.pointsPerDecade < 1 || s.pointsPerDecade > MaxPointsPerDecade) {
+        why << "points per decade must be 1 to " << MaxPointsPerDecade << " (got " << s.pointsPerDecade << ")";
     } else if (s.refinementPoints < 0 || s.refinementPoints > 4) {
         why << "points around the peak must be 0 to 4 (got " << s.refinementPoints << ")";
     } else if (!(s.targetErrorCounts > 0)) {

@@ -25,6 +25,12 @@ struct SweepSettings {
 inline constexpr double ShortestSweepLoopMs = 2.0;
 inline constexpr double LongestSweepLoopMs = 4.0;
 
+inline constexpr int MaxPointsPerDecade = 50;
+
+// Half the move rate at this effective loop: the top frequency stays below
+// it, clear of the rate's first image.
+inline constexpr double moveRateHalfHz(double effectiveLoopMs) { return 500.0 / effectiveLoopMs; }
+
 // Empty when the settings can run at this effective loop, else why not.
 std::string sweepSettingsProblem(const SweepSettings& settings, double effectiveLoopMs);
 

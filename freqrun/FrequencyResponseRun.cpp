@@ -93,8 +93,11 @@ void FrequencyResponseRun::work(SpiLink& link)
     const double limitAmps = link.read(axis_, RegILim) * AmpsPerLimitCount;
 
     const freqresp::SweepLoop loop = freqresp::sweepLoopFor(mode, settings_.loopMs);
-    if (!loop.problem.empty()) {
-        r.failure = loop.problem + "; nothing was moved";
+    // Refused before the interpolation changes or the first move.
+    const std::string problem =
+        loop.problem.empty() ? freqresp::sweepSettingsProblem(settings_.sweep, loop.effectiveLoopMs) : loop.problem;
+    if (!problem.empty()) {
+        r.failure = problem + "; nothing was moved";
         return;
     }
     r.timing = {LoopPeriodTicks(loopCode(mode)) * LoopTickSeconds, InterpolPoints(loop.interpolCode)};

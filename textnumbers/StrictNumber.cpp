@@ -18,7 +18,7 @@ std::string_view withoutSign(std::string_view text, bool& negative)
 }
 
 template <typename Number>
-std::string rangeText(Number min, Number max)
+std::string rangeOf(Number min, Number max)
 {
     std::ostringstream out;
     out << min << ".." << max;
@@ -38,6 +38,10 @@ std::string outOfRange(std::string_view name, std::string_view text, Number min,
 }
 
 } // namespace
+
+std::string rangeText(int64_t min, int64_t max) { return rangeOf(min, max); }
+
+std::string rangeText(double min, double max) { return rangeOf(min, max); }
 
 std::optional<int64_t> readWholeNumber(std::string_view name, std::string_view text, int64_t min, int64_t max,
                                        std::string& error)

@@ -23,4 +23,8 @@ std::optional<int64_t> readWholeNumber(std::string_view name, std::string_view t
 std::optional<double> readDecimalNumber(std::string_view name, std::string_view text, double min, double max,
                                         std::string& error);
 
+// "min..max", a range as the messages give it.
+std::string rangeText(int64_t min, int64_t max);
+std::string rangeText(double min, double max);
+
 } // namespace zephan

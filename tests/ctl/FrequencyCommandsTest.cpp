@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <set>
 
@@ -188,6 +189,33 @@ TEST_F(FrequencyCommands, RefusesWhatCannotRunBeforeAnythingMoves)
             << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
         EXPECT_TRUE(writes().empty()) << c.args.join(' ').toStdString();
     }
+}
+
+// A sine of one step leaves the axis standing still at some points: each
+// fails and is named, none is printed (no "-inf dB"), the command fails.
+TEST_F(FrequencyCommands, PointsWithoutSignalFailTheSweepAndAreNamed)
+{
+    const CtlResult r = run({}, QStringList{"freqresp", "4", "--travel", "1"} + ShortSweep);
+    EXPECT_EQ(r.status, 1) << r.out.toStdString();
+    const QRegularExpression named(QStringLiteral("no signal at [0-9., and]+ Hz: the axis did not move with the sine"));
+    EXPECT_TRUE(r.err.contains(named)) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("inf"))) << r.out.toStdString();
+}
+
+// A top frequency the drive's own loop cannot carry (a 4 ms servo loop at
+// 2 points: the sweep would run at 4 ms, where 200 Hz lies above half the
+// move rate): refused before the interpolation changes or anything moves.
+TEST_F(FrequencyCommands, ATopFrequencyTheDrivesLoopCannotCarryIsRefusedBeforeAnyWrite)
+{
+    const int32_t slowServo = withInterpolCode(withLoopCode(factoryDefault(RegMode), 5), 1);
+    ASSERT_EQ(run(state(), {"set", "4", "mode", QString::number(slowServo)}).status, 0);
+    QFile::remove(tracePath());
+    const CtlResult r = run(state(), {"freqresp", "4", "--to", "200"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("the top frequency 200 Hz must stay below half the move rate, 125 Hz at an effective "
+                               "loop of 4 ms; nothing was moved"))
+        << r.err.toStdString();
+    EXPECT_TRUE(writes().empty());
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "drive/DriveRegisterMap.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 
@@ -124,6 +126,164 @@ TEST_F(Hardening, NumbersAreDecimalOrHexadecimalAndNothingElse)
         EXPECT_TRUE(r.err.contains(QLatin1String(c.err))) << what << ": " << r.err.toStdString();
         EXPECT_EQ(writes(), c.writes) << what;
     }
+}
+
+// Every option's value is checked before the port opens: one missing,
+// empty, taken by the next option, given twice or out of the range its help
+// line states (the usage after the error shows that line), and a sweep its
+// own limits refuse. Status 2, the port never opened, no file written.
+TEST_F(Hardening, OptionsAreCheckedBeforeThePortOpens)
+{
+    const struct {
+        QString bench;
+        QStringList args;
+        const char* err;
+        const char* helpLine; // the option's line in the usage, with the range the error gives; null: none
+    } cases[] = {
+        {{}, {"freqresp", "4", "--csv"}, "--csv FILE needs its value after it", nullptr},
+        {{}, {"freqresp", "4", "--csv", "--to", "5"}, "--csv FILE needs its value, not the option --to", nullptr},
+        {{}, {"freqresp", "4", "--csv", ""}, "--csv FILE needs its value, not an empty one", nullptr},
+        {{}, {"freqresp", "4", "--csv="}, "--csv FILE needs its value, not an empty one", nullptr},
+        {{}, {"freqresp", "4", "--csv=--to"}, "--csv FILE needs its value, not the option --to", nullptr},
+        {{}, {"step", "4", "--size", "200", "--csv"}, "--csv FILE needs its value after it", nullptr},
+        {{}, {"profile", "4", "rect", "--record"}, "--record FILE needs its value after it", nullptr},
+        {{},
+         {"profile", "4", "rect", "--csv", "--no-record"},
+         "--csv FILE needs its value, not the option --no-record",
+         nullptr},
+        {{},
+         {"suggest", "4", "--phase-margin", "--apply"},
+         "--phase-margin DEG needs its value, not the option --apply",
+         nullptr},
+        {{}, {"step", "4", "--size", "200", "--samples", "10", "--samples", "20"}, "--samples is given twice", nullptr},
+        {{}, {"freqresp", "4", "--csv", file("a.csv"), "--csv", file("b.csv")}, "--csv is given twice", nullptr},
+        {{},
+         {"freqresp", "4", "--loop-ms", "1"},
+         "--loop-ms takes 2..4, not 1",
+         "the effective loop for the sweep: 2..4 ms"},
+        {{},
+         {"suggest", "4", "--loop-ms", "4.5"},
+         "--loop-ms takes 2..4, not 4.5",
+         "the effective loop for the sweep: 2..4 ms"},
+        {{},
+         {"freqresp", "4", "--to", "300", "--loop-ms", "2"},
+         "--to takes 0.01..250, not 300",
+         "the highest frequency: 0.01..250 Hz"},
+        {{},
+         {"freqresp", "4", "--to", "200", "--loop-ms", "4"},
+         "the top frequency 200 Hz must stay below half the move rate, 125 Hz at an effective loop of 4 ms",
+         nullptr},
+        {{}, {"suggest", "4", "--from", "0"}, "--from takes 0.01..250, not 0", "the lowest frequency: 0.01..250 Hz"},
+        {{},
+         {"freqresp", "4", "--travel", "0.5"},
+         "--travel takes 1..32767, not 0.5",
+         "the largest amplitude of the sine, in steps: 1..32767"},
+        {{},
+         {"freqresp", "4", "--points-per-decade", "51"},
+         "--points-per-decade takes 1..50, not 51",
+         "points a decade: 1..50"},
+        {{},
+         {"suggest", "4", "--phase-margin", "20"},
+         "--phase-margin takes 30..80, not 20",
+         "the least phase margin: 30..80 degrees"},
+        {{},
+         {"profile", "4", "rect", "--stall-limit", "0"},
+         "--stall-limit takes 1..3600000, not 0",
+         "end the run (status 1) when no move could be written for MS: 1..3600000"},
+        {{},
+         {"profile", "4", "trap", "--accel", "40000"},
+         "--accel takes 0..32767, not 40000",
+         "acceleration per loop, trap only: 0..32767"},
+        {{},
+         {"step", "4", "--size", "200", "--samples", "30002"},
+         "--samples takes 1..30001, not 30002",
+         "samples to take: 1..30001"},
+        {QStringLiteral("axis4.load_inertia=2,axis4.load_inertia=3"),
+         {"scan"},
+         "axis4.load_inertia is given twice: give each option once",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.args.join(' ').toStdString();
+        QFile::remove(tracePath());
+        const CtlResult r = run(state() + (c.bench.isEmpty() ? QString() : ',' + c.bench), c.args);
+        EXPECT_EQ(r.status, 2) << what << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.err))) << what << ": " << r.err.toStdString();
+        EXPECT_TRUE(!c.helpLine || r.err.contains(QLatin1String(c.helpLine))) << what << ": " << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(tracePath())) << what << ": the port never opened";
+        EXPECT_FALSE(QFile::exists(statePath())) << what;
+        for (const char* name : {"--", "--to", "--no-record", "--apply", "a.csv", "b.csv"})
+            EXPECT_FALSE(QFile::exists(QLatin1String(name)) || QFile::exists(file(name))) << what << ": " << name;
+    }
+    // A wait the bench options give already and --wait do not clash.
+    const CtlResult waited = run(QStringLiteral("wait=yes"), {"--wait", "get", "4", "kp"});
+    EXPECT_EQ(waited.status, 0) << waited.err.toStdString();
+}
+
+// A command that fails leaves its output files as they were, a file behind
+// a link included, and makes no new one.
+TEST_F(Hardening, AFailedCommandLeavesItsFilesAsTheyWere)
+{
+    const QByteArray before = "kept\n";
+    for (const char* name : {"run.csv", "moves.csv", "record.csv", "sweep.csv", "target.csv"}) {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    }
+    ASSERT_TRUE(QFile::link(file("target.csv"), file("link.csv")));
+    const struct {
+        QString bench;
+        QStringList args;
+        std::vector<const char*> files;
+    } cases[] = {
+        {QStringLiteral("unplug4=100ms"), {"step", "4", "--size", "1000", "--csv", file("run.csv")}, {"run.csv"}},
+        {QStringLiteral("unplug4=100ms"), {"step", "4", "--size", "1000", "--csv", file("link.csv")}, {"target.csv"}},
+        {QStringLiteral("unplug4=200ms:100ms"),
+         {"profile", "4", "rect", "--cycles", "100", "--csv", file("moves.csv"), "--record", file("record.csv")},
+         {"moves.csv", "record.csv"}},
+        // Points measured, then the drive lost: the sweep fails after them.
+        {QStringLiteral("unplug4=3000ms"),
+         {"freqresp", "4", "--from", "5", "--to", "100", "--points-per-decade", "2", "--csv", file("sweep.csv")},
+         {"sweep.csv"}},
+        {QStringLiteral("unplug4=100ms"), {"step", "4", "--size", "1000", "--csv", file("new.csv")}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.args.join(' ').toStdString();
+        const CtlResult r = run(c.bench, QStringList{"--json"} + c.args);
+        EXPECT_EQ(r.status, 1) << what << "\n" << r.out.toStdString();
+        EXPECT_FALSE(r.json().contains("csv") || r.json().contains("record")) << what << ": no file is named written";
+        for (const char* name : c.files) {
+            QFile f(file(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+            EXPECT_EQ(f.readAll(), before) << what << ": " << name;
+        }
+        EXPECT_FALSE(QFile::exists(file("new.csv"))) << what;
+        EXPECT_TRUE(QFileInfo(file("link.csv")).isSymLink());
+        // The sweep measured points before it failed: they stay out of the file.
+        EXPECT_TRUE(c.args.front() != QLatin1String("freqresp") || !r.json()["points"].toArray().isEmpty())
+            << r.out.toStdString();
+    }
+
+    // And once it succeeds, the target behind the link gets the run whole.
+    ASSERT_EQ(run({}, {"step", "4", "--size", "200", "--samples", "50", "--csv", file("link.csv")}).status, 0);
+    EXPECT_TRUE(QFileInfo(file("link.csv")).isSymLink());
+    QFile target(file("target.csv"));
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_GT(target.readAll().count('\n'), 50);
+}
+
+// A state file reached through a symbolic link (here a relative one): the
+// link stays and its target holds the state.
+TEST_F(Hardening, AStateBehindALinkIsKeptInItsTarget)
+{
+    ASSERT_EQ(run(state(), {"set", "4", "kp", "250"}).status, 0);
+    const QString link = file("link.state");
+    ASSERT_EQ(::symlink("drives.state", QFile::encodeName(link).constData()), 0);
+    const CtlResult set = run(QStringLiteral("state=") + link, {"set", "4", "kp", "300"});
+    ASSERT_EQ(set.status, 0) << set.err.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(run(state(), {"get", "4", "kp"}).out.simplified().contains("Kp (34) 300")) << "the target is current";
+    EXPECT_FALSE(QFile::exists(link + QStringLiteral(".lock"))) << "one lock, beside the target";
 }
 
 // An output that cannot be written is refused before the drive moves; a

@@ -13,6 +13,7 @@
 #include "ctl/CommandError.h"
 #include "ctl/CommandSession.h"
 #include "ctl/CtlCommandLine.h"
+#include "ctl/OutputFile.h"
 #include "link/SpiLink.h"
 #include "panel/ParameterSetCommands.h"
 #include "panel/UserPrompt.h"
@@ -175,7 +176,8 @@ protected:
         if (!invocation.command) return false;
         ctl::CommandSession commandSession(session);
         ctl::Report report = ctl::commandReport(QString::fromLatin1(invocation.command->name));
-        ctl::CommandRun run{invocation.args, *invocation.commandOptions, commandSession, report};
+        ctl::OutputFiles outputs;
+        ctl::CommandRun run{invocation.args, *invocation.commandOptions, commandSession, report, outputs};
         try {
             invocation.command->run(run);
             return true;
