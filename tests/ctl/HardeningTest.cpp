@@ -203,17 +203,22 @@ TEST_F(Hardening, OptionsAreCheckedBeforeThePortOpens)
          "axis4.load_inertia is given twice: give each option once",
          nullptr},
     };
+    // What a value taken for a file name would make, here or in the
+    // working folder (where none may have been before).
+    const std::vector<QString> strayFiles = {"--", "--to", "--no-record", "--apply", file("a.csv"), file("b.csv")};
     for (const auto& c : cases) {
         const std::string what = c.args.join(' ').toStdString();
         QFile::remove(tracePath());
+        std::vector<bool> existed;
+        for (const QString& name : strayFiles) existed.push_back(QFile::exists(name));
         const CtlResult r = run(state() + (c.bench.isEmpty() ? QString() : ',' + c.bench), c.args);
         EXPECT_EQ(r.status, 2) << what << "\n" << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QLatin1String(c.err))) << what << ": " << r.err.toStdString();
         EXPECT_TRUE(!c.helpLine || r.err.contains(QLatin1String(c.helpLine))) << what << ": " << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(tracePath())) << what << ": the port never opened";
         EXPECT_FALSE(QFile::exists(statePath())) << what;
-        for (const char* name : {"--", "--to", "--no-record", "--apply", "a.csv", "b.csv"})
-            EXPECT_FALSE(QFile::exists(QLatin1String(name)) || QFile::exists(file(name))) << what << ": " << name;
+        for (size_t i = 0; i < strayFiles.size(); ++i)
+            EXPECT_EQ(QFile::exists(strayFiles[i]), existed[i]) << what << ": " << strayFiles[i].toStdString();
     }
     // A wait the bench options give already and --wait do not clash.
     const CtlResult waited = run(QStringLiteral("wait=yes"), {"--wait", "get", "4", "kp"});
