@@ -6,6 +6,7 @@
 #include "ctl/CommandError.h"
 #include "ctl/CommandSession.h"
 #include "ctl/Interruption.h"
+#include "ctl/OutputFile.h"
 #include "ctl/SuggestedGains.h"
 #include "ctl/WritesUntilInterrupted.h"
 #include "drive/DriveRegisterMap.h"
@@ -55,7 +56,8 @@ struct Case {
     ctl::CommandSession session(commandLink);
     const QCommandLineParser options;
     ctl::Report report = ctl::commandReport(QStringLiteral("suggest"));
-    ctl::CommandRun run{{}, options, session, report};
+    ctl::OutputFiles outputs;
+    ctl::CommandRun run{{}, options, session, report, outputs};
     std::string error;
     try {
         ctl::applyGains(run, Axis, Before, Suggested);
