@@ -5,6 +5,7 @@
 #include "drive/MaintenanceOrders.h"
 #include "link/SpiLink.h"
 #include "panel/EepromSaveOrder.h"
+#include "panel/UnsavedQuestion.h"
 #include "panel/UserPrompt.h"
 #include "session/Session.h"
 
@@ -24,14 +25,23 @@ QString restoreDefaultsQuestion(int32_t axis, bool unsaved)
 
 MaintenanceCommands::MaintenanceCommands(Session& session, UserPrompt& prompt) : session_(session), prompt_(prompt) {}
 
-void MaintenanceCommands::resetDrive()
+void MaintenanceCommands::resetDrive() { resetAfterQuestion(session_.axis(), false); }
+
+bool MaintenanceCommands::selectAxis(int32_t axis) { return resetAfterQuestion(axis, true); }
+
+bool MaintenanceCommands::resetAfterQuestion(int32_t axis, bool select)
 {
     const Lease lease = session_.acquire(Client, LeaseKind::Handler);
-    if (!lease) return;
+    const QString preamble = select ? QStringLiteral("Selecting axis %1 resets its drive. ").arg(axis) : QString();
+    if (!lease || !mayDiscardUnsaved(session_, prompt_, {axis}, preamble)) return false;
+    // The axis left keeps its values in its drive; the one selected gets the
+    // reset order, which loses what it holds unsaved.
+    if (select) session_.setAxis(axis);
     session_.setPollInterval(PollIntervalSlowMs);
-    orderDriveReset(lease.link(), session_.axis(), session_.context().ComndShadow);
-    session_.unsaved().forget(session_.axis());
+    orderDriveReset(lease.link(), axis, session_.context().ComndShadow);
+    session_.unsaved().forget(axis);
     session_.requestReload();
+    return true;
 }
 
 void MaintenanceCommands::resetEncoder()

@@ -15,18 +15,27 @@ class UserPrompt;
 // untouched. Save EEPROM and Restore Defaults refuse, before any question,
 // when the last poll found no drive. Each holds the lease for its whole length, questions included:
 // a poll tick that falls in a question is skipped, none comes between the
-// question and the writes.
+// question and the writes, and a run's start while a question is open is
+// refused (its window says the link is busy).
 class MaintenanceCommands {
 public:
     MaintenanceCommands(Session& session, UserPrompt& prompt);
 
+    // Reset Drive: the reset order to the selected axis, after the question
+    // whether to discard the unsaved changes it holds.
     void resetDrive();
+    // The axis selection: `axis` becomes the selected one and gets the reset
+    // order, after the same question. False when the link is busy or the
+    // answer is No: the selection stays as it was.
+    bool selectAxis(int32_t axis);
     void resetEncoder();
     void resetErrors();
     void restoreDefaults();
     void saveEeprom();
 
 private:
+    bool resetAfterQuestion(int32_t axis, bool select);
+
     Session& session_;
     UserPrompt& prompt_;
 };

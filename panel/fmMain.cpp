@@ -6,6 +6,7 @@
 #include "panel/FrequencyResponseMenu.h"
 #include "panel/ParameterSetMenu.h"
 #include "panel/StatusTexts.h"
+#include "panel/UnsavedQuestion.h"
 #include "panel/UserPrompt.h"
 #include "panel/WriteEachKeystrokeSetting.h"
 #include "profiles/fmTestProfile.h"
@@ -333,11 +334,7 @@ QWidget* fmMain::buildButtons()
         std::function<void()> action;
         bool locks;
     } buttons[] = {
-        {"btResetDrive", "Reset Drive",
-         [this] {
-             if (mayDiscardUnsaved({session_.axis()})) ResetDrive();
-         },
-         true},
+        {"btResetDrive", "Reset Drive", [this] { ResetDrive(); }, true},
         {"btResetEncoder", "Reset Encoder", [this] { commands_.resetEncoder(); }, true},
         {"btStepResp", "Run Step Resp.", [this] { openStepResponse(); }, false},
         {"btSaveEE", "Save EEPROM", [this] { commands_.saveEeprom(); }, true},
@@ -416,16 +413,9 @@ void fmMain::showRunning(bool running)
 void fmMain::selectAxis(int32_t axis)
 {
     // A late click while the controls are locked, or a No to discarding,
-    // changes nothing: the selector goes back to the axis kept. The axis
-    // left keeps its values in its drive; the one selected gets the reset
-    // order, which loses what it holds unsaved.
-    if (session_.leased() ||
-        !mayDiscardUnsaved({axis}, QStringLiteral("Selecting axis %1 resets its drive. ").arg(axis))) {
+    // changes nothing: the selector goes back to the axis kept.
+    if (session_.leased() || !commands_.selectAxis(axis))
         axisOptions_[static_cast<size_t>(session_.axis() - 1)]->setChecked(true);
-        return;
-    }
-    session_.setAxis(axis);
-    ResetDrive();
 }
 
 void fmMain::enableAxesFiveToSeven(bool enabled)
@@ -465,22 +455,9 @@ void fmMain::closeToolWindows()
 
 void fmMain::closeLink() { session_.close(); }
 
-// Asked only while one of `axes` holds changes not yet saved and the link is
-// open (after EXIT the window's close asks no second time).
-bool fmMain::mayDiscardUnsaved(const std::vector<int32_t>& axes, const QString& preamble)
-{
-    std::vector<int32_t> holding;
-    for (int32_t axis : axes)
-        if (session_.unsaved().any(axis)) holding.push_back(axis);
-    if (!session_.isOpen() || holding.empty()) return true;
-    return prompt_.askYesNoDefaultNo(preamble +
-                                         QStringLiteral("Discard the unsaved changes of %1?").arg(axesText(holding)),
-                                     QStringLiteral("Unsaved changes"));
-}
-
 void fmMain::exitProgram()
 {
-    if (!mayDiscardUnsaved(session_.unsaved().axes())) return;
+    if (!mayDiscardUnsaved(session_, prompt_, session_.unsaved().axes())) return;
     closeToolWindows();
     closeLink();
     QCoreApplication::exit(0);
@@ -502,7 +479,7 @@ void fmMain::closeWithoutQuestion()
 
 void fmMain::closeEvent(QCloseEvent* event)
 {
-    if (!mayDiscardUnsaved(session_.unsaved().axes())) {
+    if (!mayDiscardUnsaved(session_, prompt_, session_.unsaved().axes())) {
         event->ignore();
         return;
     }

@@ -102,7 +102,6 @@ private:
     void closeToolWindows();
     void closeLink();
     void showRunning(bool running);
-    bool mayDiscardUnsaved(const std::vector<int32_t>& axes, const QString& preamble = {});
     void showUnsavedMarker();
 
     Session& session_;

@@ -6,12 +6,16 @@
 
 #include "drive/DriveRegisterMap.h"
 #include "panel/ParameterSetCommands.h"
+#include "profiles/fmTestProfile.h"
 #include "support/ScriptedParameterDialogs.h"
 #include "support/StderrCapture.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -182,6 +186,57 @@ TEST(UnsavedPerAxis, CopySelectSaveAndResetKeepEachAxisApart)
         if (!d.dialogs.saveOffers.empty()) {
             EXPECT_EQ(d.dialogs.saveOffers, (std::vector<int32_t>{1}));
         }
+        d.p.prompt.answers = {true, true}; // the window may close
+    }
+}
+
+// The question of an axis change or of Reset Drive is open (a message box's
+// event loop runs) when a timer starts a profile run: the handler holds the
+// link while it asks, so the start is refused and the window says why, and
+// the confirmed reset order reaches the axis asked about.
+TEST(UnsavedPerAxis, ARunStartedWhileTheQuestionIsOpenIsRefused)
+{
+    const struct {
+        const char* name;
+        std::function<void(Desk&)> prepare, act;
+        int32_t axisAfter;
+    } cases[] = {
+        {"Reset Drive", [](Desk& d) { d.editKpOnFour(); }, [](Desk& d) { d.click("btResetDrive"); }, 4},
+        {"selecting axis 1", [](Desk& d) { d.copyFourToOne(false); }, [](Desk& d) { d.click("OptionAxis1"); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk d;
+        c.prepare(d);
+        d.click("btTestProfile");
+        fmTestProfile* profile = d.p.window->testProfileWindow();
+        ASSERT_NE(profile, nullptr);
+        bool timerFired = false;
+        d.p.prompt.whileAsking = [&] {
+            QTimer::singleShot(0, profile, [&] {
+                namedChild<QPushButton>(profile, "btRectangular")->click();
+                timerFired = true;
+            });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return timerFired; }, 5000));
+        };
+        d.p.prompt.answers = {true};
+        const size_t before = d.p.link.locked([&] { return d.p.link.calls.size(); });
+        c.act(d);
+        d.p.prompt.whileAsking = nullptr;
+
+        EXPECT_TRUE(timerFired);
+        EXPECT_FALSE(profile->isRunning()) << "the run started while the question was open";
+        EXPECT_EQ(namedChild<QLabel>(profile, "lblRunStatus")->text(),
+                  "The link is busy (panel command): no profile was started.");
+        EXPECT_EQ(d.p.session.axis(), c.axisAfter);
+        const std::vector<LinkCall> calls = d.p.link.locked([&] {
+            return std::vector<LinkCall>(d.p.link.calls.begin() + std::ptrdiff_t(before), d.p.link.calls.end());
+        });
+        ASSERT_EQ(calls.size(), 1u) << "the reset order alone";
+        EXPECT_EQ(calls[0].kind, 'W');
+        EXPECT_EQ(calls[0].axis, c.axisAfter);
+        EXPECT_EQ(calls[0].reg, RegComnd);
+        EXPECT_TRUE(calls[0].value & ComndDriveResetBit);
         d.p.prompt.answers = {true, true}; // the window may close
     }
 }
