@@ -74,12 +74,12 @@ inline const NumberOption SweepLoopMs{"loop-ms",
                                       freqresp::ShortestSweepLoopMs,
                                       freqresp::LongestSweepLoopMs,
                                       true};
+// Without it, the preset's (medium: 55).
 inline const NumberOption SuggestPhaseMargin{"phase-margin",
                                              "DEG",
-                                             "the least phase margin: {range} degrees (default {default})",
+                                             "the least phase margin: {range} degrees (default the preset's)",
                                              LowestPhaseMarginDeg,
                                              HighestPhaseMarginDeg,
-                                             true,
-                                             "55"};
+                                             true};
 
 } // namespace zephan::ctl

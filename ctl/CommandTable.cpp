@@ -84,11 +84,17 @@ std::span<const CtlCommand> commandTable()
          sweepOptions({QCommandLineOption(QStringLiteral("csv"), QStringLiteral("write the points here"),
                                           QStringLiteral("FILE"))}),
          runFreqResp},
-        {"suggest", "AXIS [--phase-margin DEG] [sweep options] [--apply [--with-integral]]",
+        {"suggest",
+         "AXIS [--preset stiff|medium|soft] [--phase-margin DEG] [sweep options] [--apply [--with-integral]]",
          "a sweep, then the gains that meet the margins with the highest crossover; --apply writes them and "
          "reads them back",
          1, 1,
-         sweepOptions({SuggestPhaseMargin.option(),
+         sweepOptions({QCommandLineOption(QStringLiteral("preset"),
+                                          QStringLiteral("the limits: stiff (phase margin 45 deg, gain margin 8 dB, "
+                                                         "peak |S| 6 dB), medium (55, 10, 4.5: the default) or soft "
+                                                         "(60, 15, 3.5)"),
+                                          QStringLiteral("NAME")),
+                       SuggestPhaseMargin.option(),
                        QCommandLineOption(QStringLiteral("apply"),
                                           QStringLiteral("write the suggested Kp, Kd, Kd index and Ki to the drive")),
                        QCommandLineOption(QStringLiteral("with-integral"),

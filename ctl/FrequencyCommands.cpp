@@ -12,6 +12,7 @@
 #include "ctl/Interruption.h"
 #include "ctl/OutputFile.h"
 #include "ctl/SuggestedGains.h"
+#include "freqresp/LimitPresets.h"
 #include "freqresp/LoopFigures.h"
 #include "freqresp/SweepCsv.h"
 #include "freqrun/FrequencyResponseRun.h"
@@ -73,16 +74,19 @@ void reportFigures(CommandRun& run, const LoopFigures& f, const QString& prefix,
     run.report.row(prefix + QStringLiteral("bandwidth"), figureText(f.bandwidthHz, "Hz"));
     run.report.row(prefix + QStringLiteral("crossover"), figureText(f.crossoverHz, "Hz"));
     run.report.row(prefix + QStringLiteral("phase margin"), figureText(f.phaseMarginDeg, "deg"));
-    run.report.row(prefix + QStringLiteral("gain margin"), figureText(f.gainMarginDb, "dB"));
+    run.report.row(prefix + QStringLiteral("gain margin"), gainMarginText(f));
     run.report.row(prefix + QStringLiteral("peak |S|"), peakSensitivityText(f.peakSensitivity));
     run.report.json.insert(
         QLatin1String(key),
-        QJsonObject{{"bandwidth_hz", optionalJson(f.bandwidthHz)},
-                    {"crossover_hz", optionalJson(f.crossoverHz)},
-                    {"phase_margin_deg", optionalJson(f.phaseMarginDeg)},
-                    {"gain_margin_db", optionalJson(f.gainMarginDb)},
-                    {"peak_s_db", f.peakSensitivity ? QJsonValue(f.peakSensitivity->db) : QJsonValue()},
-                    {"peak_s_hz", f.peakSensitivity ? QJsonValue(f.peakSensitivity->hz) : QJsonValue()}});
+        QJsonObject{
+            {"bandwidth_hz", optionalJson(f.bandwidthHz)},
+            {"crossover_hz", optionalJson(f.crossoverHz)},
+            {"phase_margin_deg", optionalJson(f.phaseMarginDeg)},
+            {"gain_margin_db", optionalJson(f.gainMarginDb)},
+            {"gain_margin_at_least_db", f.gainMarginBound ? QJsonValue(f.gainMarginBound->atLeastDb) : QJsonValue()},
+            {"phase_crossover_above_hz", f.gainMarginBound ? QJsonValue(f.gainMarginBound->aboveHz) : QJsonValue()},
+            {"peak_s_db", f.peakSensitivity ? QJsonValue(f.peakSensitivity->db) : QJsonValue()},
+            {"peak_s_hz", f.peakSensitivity ? QJsonValue(f.peakSensitivity->hz) : QJsonValue()}});
 }
 
 // The sweep's points, figures and timing; a sweep that did not complete
@@ -158,6 +162,10 @@ QJsonObject suggestionJson(const DriveGains& g, const freqresp::GainAssessment& 
     o.insert("measured_phase_margin_deg", optionalJson(a.measured.phaseMarginDeg));
     o.insert("measured_peak_s_db",
              a.measured.peakSensitivity ? QJsonValue(a.measured.peakSensitivity->db) : QJsonValue());
+    o.insert("measured_gain_margin_db", optionalJson(a.measured.gainMarginDb));
+    o.insert("room_phase_margin_deg", a.safe.phaseRoomDeg);
+    o.insert("room_gain_margin_db", a.safe.gainRoomDb);
+    o.insert("room_peak_s_db", a.safe.peakRoomDb);
     o.insert("overshoot_pct", a.overshootPercent);
     return o;
 }
@@ -166,11 +174,58 @@ QString suggestionText(const DriveGains& g, const freqresp::GainAssessment& a)
 {
     return gainsText(g) + QStringLiteral(": crossover %1, phase margin %2, gain margin %3, peak |S| %4, overshoot %5 %")
                               .arg(figureText(a.model.crossoverHz, "Hz"), figureText(a.model.phaseMarginDeg, "deg"),
-                                   figureText(a.model.gainMarginDb, "dB"),
+                                   gainMarginText(a.model),
                                    a.model.peakSensitivity
                                        ? QStringLiteral("%1 dB").arg(a.model.peakSensitivity->db, 0, 'f', 1)
                                        : QStringLiteral("none"))
                               .arg(a.overshootPercent, 0, 'f', 1);
+}
+
+// The preset's limits (medium without one), the phase margin as given.
+freqresp::SuggestionLimits suggestionLimits(const CommandRun& run)
+{
+    freqresp::LimitPreset preset = freqresp::LimitPreset::Medium;
+    if (run.options.isSet(QStringLiteral("preset"))) {
+        const auto named = freqresp::presetNamed(run.options.value(QStringLiteral("preset")).toStdString());
+        if (!named) throw CommandError(ExitUsage, "--preset is stiff, medium, soft or custom; nothing was run");
+        preset = *named;
+    }
+    freqresp::SuggestionLimits limits = freqresp::presetLimits(preset);
+    if (const auto pm = numberOption(run.options, SuggestPhaseMargin)) limits.minPhaseMarginDeg = *pm;
+    return limits;
+}
+
+QString presetText(const freqresp::SuggestionLimits& limits)
+{
+    for (freqresp::LimitPreset p : freqresp::LimitPresets)
+        if (p != freqresp::LimitPreset::Custom && freqresp::presetLimits(p) == limits)
+            return QLatin1String(freqresp::presetName(p));
+    return QLatin1String(freqresp::presetName(freqresp::LimitPreset::Custom));
+}
+
+// The limits, what casts doubt on the suggestion, and whether anything does:
+// the same in the rows and in the JSON.
+void reportWarnings(CommandRun& run, const GainProposal& p)
+{
+    const freqresp::SuggestionLimits& l = p.limits;
+    run.report.row(QStringLiteral("limits"), QStringLiteral("%1: phase margin >= %2 deg, gain margin >= %3 dB, "
+                                                            "peak |S| <= %4 dB, with room for the plant's uncertainty")
+                                                 .arg(presetText(l))
+                                                 .arg(l.minPhaseMarginDeg, 0, 'f', 0)
+                                                 .arg(l.minGainMarginDb, 0, 'f', 0)
+                                                 .arg(l.maxPeakSensitivityDb, 0, 'f', 1));
+    run.report.json.insert("preset", presetText(l));
+    run.report.json.insert("limits", QJsonObject{{"phase_margin_deg", l.minPhaseMarginDeg},
+                                                 {"gain_margin_db", l.minGainMarginDb},
+                                                 {"peak_s_db", l.maxPeakSensitivityDb}});
+    QJsonArray warnings;
+    for (const ProposalWarning& w : p.warnings) {
+        run.report.row(QStringLiteral("warning"), QString::fromStdString(w.text));
+        warnings.append(
+            QJsonObject{{"kind", QString::fromStdString(w.kind)}, {"text", QString::fromStdString(w.text)}});
+    }
+    run.report.json.insert("warnings", warnings);
+    run.report.json.insert("trusted", p.trusted());
 }
 
 } // namespace
@@ -191,8 +246,7 @@ void runSuggest(CommandRun& run)
 {
     const int32_t axis = axisArgument(run.args[0]);
     const FrequencyResponseRun::Settings settings = sweepSettings(run);
-    freqresp::SuggestionLimits limits;
-    limits.minPhaseMarginDeg = *numberOption(run.options, SuggestPhaseMargin);
+    const freqresp::SuggestionLimits limits = suggestionLimits(run);
     const bool apply = run.options.isSet(QStringLiteral("apply"));
     const bool withIntegral = run.options.isSet(QStringLiteral("with-integral"));
     if (withIntegral && !apply) throw CommandError(ExitUsage, "--with-integral goes with --apply; nothing was run");
@@ -212,8 +266,10 @@ void runSuggest(CommandRun& run)
                                                 {"pole", fit.model.pole},
                                                 {"delay_loops", fit.model.delayLoops},
                                                 {"rms_log_error", fit.rmsLogError}});
+    reportWarnings(run, proposal);
     if (!proposal.best)
-        throw CommandError(ExitFailure, "no gains meet the limits on this measurement; nothing was written");
+        throw CommandError(ExitFailure, proposal.refusal + "; the drive keeps " + gainsText(r.gains).toStdString() +
+                                            ", nothing was written");
     const freqresp::GainSuggestion& best = *proposal.best;
     run.report.row(QStringLiteral("suggested"), suggestionText(best.gains, best.assessment));
     run.report.json.insert("suggestion", suggestionJson(best.gains, best.assessment));
@@ -227,7 +283,6 @@ void runSuggest(CommandRun& run)
     run.report.row(QStringLiteral("undo"), gainRestoreCommands(axis, r.gains));
     run.report.json.insert("before", gainsJson(r.gains));
     const std::string& untrusted = proposal.untrusted;
-    if (!untrusted.empty()) run.report.row(QStringLiteral("warning"), QString::fromStdString(untrusted));
     if (!apply) return;
     if (!untrusted.empty()) throw CommandError(ExitFailure, untrusted + "; nothing was written");
     if (withIntegral && !best.withIntegral)

@@ -25,7 +25,7 @@ struct Report {
 
 // The version of the JSON objects' layout (docs/zephanctl.md): every object
 // carries it, with the command's name.
-inline constexpr int JsonSchemaVersion = 3;
+inline constexpr int JsonSchemaVersion = 4;
 
 // An empty report for `command` ("scan", "params load"); a null name when
 // the command line named none.

@@ -38,8 +38,20 @@ struct Candidate {
 class Search {
 public:
     Search(const LoopUnderDesign& loop, const SuggestionLimits& limits)
-        : loop_(loop), limits_(limits), capCounts_(int32_t(std::floor(limits.maxNoiseGain * PidOutputFullScale)))
+        : loop_(loop), plant_(designPlant(loop)), limits_(limits),
+          capCounts_(int32_t(std::floor(limits.maxNoiseGain * PidOutputFullScale)))
     {
+    }
+
+    const DesignPlant& plant() const { return plant_; }
+    // How often each limit was the one that ruled gains out.
+    const std::array<int, 10>& misses() const { return misses_; }
+
+    GainAssessment assess(const DriveGains& g) const
+    {
+        GainAssessment a = assessGains(g, loop_, plant_, limits_);
+        if (!a.meets) ++misses_[size_t(a.binding)];
+        return a;
     }
 
     int32_t largestKd() const { return std::min(LargestGain, capCounts_ / 2); }
@@ -52,13 +64,13 @@ public:
         const std::vector<int32_t> grid = logIntegers(1, top, KpGrid);
         for (size_t i = grid.size(); i-- > 0;) {
             g.kp = grid[i];
-            GainAssessment a = assessGains(g, loop_, limits_);
+            GainAssessment a = assess(g);
             if (!a.meets) continue;
             Candidate best{g, a};
             int32_t ok = grid[i], fail = i + 1 < grid.size() ? grid[i + 1] : top + 1;
             while (fail - ok > 1) {
                 g.kp = ok + (fail - ok) / 2;
-                a = assessGains(g, loop_, limits_);
+                a = assess(g);
                 if (a.meets)
                     ok = g.kp, best = {g, a};
                 else
@@ -95,7 +107,7 @@ public:
         for (size_t i = grid.size(); i-- > 0;) {
             DriveGains withKi = g;
             withKi.ki = grid[i];
-            GainAssessment a = assessGains(withKi, loop_, limits_);
+            GainAssessment a = assess(withKi);
             if (a.meets) return Candidate{withKi, a};
         }
         return std::nullopt;
@@ -103,8 +115,10 @@ public:
 
 private:
     const LoopUnderDesign& loop_;
+    DesignPlant plant_;
     const SuggestionLimits& limits_;
     int32_t capCounts_;
+    mutable std::array<int, 10> misses_{};
 };
 
 } // namespace
@@ -120,8 +134,21 @@ GainSuggestions suggestGains(const LoopUnderDesign& loop, const SuggestionLimits
         GainSuggestion s{c->gains, c->assessment, std::nullopt, std::nullopt};
         if (const auto i = search.withIntegral(c->gains))
             s.withIntegral = i->gains, s.integralAssessment = i->assessment;
-        if (!out.best || s.crossoverHz() > out.best->crossoverHz()) out.best = s;
         out.perKdIndex[size_t(kdIndex)] = std::move(s);
+    }
+    // The highest crossover; of those the data cannot tell from it, the one
+    // with the most room under the |S| ceiling.
+    double highestHz = 0.0;
+    for (const auto& s : out.perKdIndex)
+        if (s) highestHz = std::max(highestHz, s->crossoverHz());
+    for (const auto& s : out.perKdIndex)
+        if (s && s->crossoverHz() >= (1.0 - UndecidedCrossoverShare) * highestHz &&
+            (!out.best || s->assessment.safe.peakSensitivityDb < out.best->assessment.safe.peakSensitivityDb))
+            out.best = s;
+    if (!out.best) {
+        const auto& misses = search.misses();
+        out.binding = Limit(std::max_element(misses.begin(), misses.end()) - misses.begin());
+        out.cause = plantDoubt(search.plant());
     }
     return out;
 }

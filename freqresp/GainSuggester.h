@@ -18,9 +18,19 @@ struct GainSuggestion {
     double crossoverHz() const { return assessment.model.crossoverHz.value_or(0.0); }
 };
 
+// Crossovers this close (a share of the higher) the measurement cannot tell
+// apart: of such sets the more conservative is suggested.
+inline constexpr double UndecidedCrossoverShare = 0.05;
+
 struct GainSuggestions {
     std::array<std::optional<GainSuggestion>, 16> perKdIndex;
-    std::optional<GainSuggestion> best; // the highest crossover of them
+    // The highest crossover of them, or within UndecidedCrossoverShare of it
+    // the one with the lowest |S| with its room.
+    std::optional<GainSuggestion> best;
+    // Without one: the limit that ruled out the most gains, and what the
+    // measured plant shows that may be the cause (empty: nothing).
+    Limit binding = Limit::None;
+    std::string cause;
 };
 
 // Throws std::invalid_argument when the limits make no sense.

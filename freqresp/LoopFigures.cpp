@@ -65,6 +65,63 @@ PeakSensitivity peakOf(const std::vector<double>& hz, const std::vector<double>&
     return {std::exp(top), value};
 }
 
+// The phase of L and |L| in dB each point's error bar may move: L's relative
+// error e turns its phase by up to asin(e) and its magnitude by up to
+// 20 log10(1 + e).
+double phaseBarDeg(const LoopPoint& p)
+{
+    const double e = p.openLoopRelativeError();
+    return e >= 1.0 ? 180.0 : std::asin(e) * 180.0 / std::numbers::pi;
+}
+
+double magnitudeBarDb(const LoopPoint& p) { return decibels(1.0 + p.openLoopRelativeError()); }
+
+// The gain margin above the crossover. The phase passes -180 (mod 360)
+// where it leaves the band between the -180 lines below and above its value
+// at the crossover. A point only counts as past that line when its error bar
+// keeps it there, and one not sure either way ends the reading: near the top
+// of a sweep, where |T| is small, T's error magnifies L's by 1 / |T| (tens of
+// degrees at |T| of -28 dB), and a noisy top point would otherwise decide
+// whether a crossing between the last two points is seen at all. Where
+// the crossing is not read, the margin is bounded by the points from the
+// last one surely short of the line on.
+void readGainMargin(LoopFigures& figures, const Crossing& crossover, const std::vector<double>& hz,
+                    const std::vector<double>& phase, const std::vector<double>& loopDb,
+                    const std::vector<LoopPoint>& points)
+{
+    const double below = 360.0 * std::floor((between(phase, crossover) + 180.0) / 360.0) - 180.0;
+    const double above = below + 360.0;
+    auto bound = [&](size_t from, size_t to) { // points from..to, from the crossover on
+        double highestDb = from <= crossover.index ? 0.0 : -INFINITY;
+        const double fromHz = from <= crossover.index ? *figures.crossoverHz : hz[from];
+        for (size_t k = std::max(from, crossover.index + 1); k <= to; ++k)
+            highestDb = std::max(highestDb, loopDb[k] + magnitudeBarDb(points[k]));
+        figures.gainMarginBound = GainMarginBound{fromHz, -highestDb};
+    };
+    for (size_t j = crossover.index + 1; j < phase.size(); ++j) {
+        const double bar = phaseBarDeg(points[j]);
+        const bool maybePast = phase[j] - bar <= below || phase[j] + bar >= above;
+        if (!maybePast) continue;
+        const bool surelyPast = phase[j] + bar < below || phase[j] - bar > above;
+        const double level = phase[j] < below + 180.0 ? below : above;
+        const double fraction = (level - phase[j - 1]) / (phase[j] - phase[j - 1]);
+        const double at = hz[j - 1] * std::pow(hz[j] / hz[j - 1], fraction);
+        if (surelyPast && at > *figures.crossoverHz && std::isfinite(at)) {
+            figures.phaseCrossoverHz = at;
+            figures.gainMarginDb = -(loopDb[j - 1] + fraction * (loopDb[j] - loopDb[j - 1]));
+            return;
+        }
+        // Open where between j - 1 and the first point surely past it lies.
+        size_t last = j;
+        while (last + 1 < phase.size() &&
+               !(phase[last] + phaseBarDeg(points[last]) < below || phase[last] - phaseBarDeg(points[last]) > above))
+            ++last;
+        bound(j - 1, last);
+        return;
+    }
+    bound(phase.size() - 1, phase.size() - 1);
+}
+
 } // namespace
 
 LoopFigures loopFigures(const std::vector<LoopPoint>& points)
@@ -94,20 +151,7 @@ LoopFigures loopFigures(const std::vector<LoopPoint>& points)
     const double margin = std::fmod(between(phase, *crossover) + 180.0, 360.0);
     figures.phaseMarginDeg = margin > 180.0 ? margin - 360.0 : margin <= -180.0 ? margin + 360.0 : margin;
 
-    // The phase passes -180 (mod 360) where (phase + 180) / 360 changes its
-    // whole part; the first such place above the crossover sets the margin.
-    for (size_t i = crossover->index; i + 1 < phase.size(); ++i) {
-        const double turnsHere = std::floor((phase[i] + 180.0) / 360.0);
-        const double turnsNext = std::floor((phase[i + 1] + 180.0) / 360.0);
-        if (turnsHere == turnsNext) continue;
-        const double level = 360.0 * std::max(turnsHere, turnsNext) - 180.0;
-        const double fraction = (level - phase[i]) / (phase[i + 1] - phase[i]);
-        const double at = hz[i] * std::pow(hz[i + 1] / hz[i], fraction);
-        if (at <= crossover->hz) continue;
-        figures.phaseCrossoverHz = at;
-        figures.gainMarginDb = -(loopDb[i] + fraction * (loopDb[i + 1] - loopDb[i]));
-        break;
-    }
+    readGainMargin(figures, *crossover, hz, phase, loopDb, points);
     return figures;
 }
 

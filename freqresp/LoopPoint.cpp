@@ -15,6 +15,13 @@ double LoopPoint::complementaryRelativeError(double sRelativeError) const
     return t > 0 ? sRelativeError * std::abs(sensitivity) / t : INFINITY;
 }
 
+double LoopPoint::openLoopRelativeError() const
+{
+    if (relativeError == 0.0) return 0.0;
+    const double t = std::abs(complementary());
+    return t > 0 ? relativeError / t : INFINITY;
+}
+
 std::vector<double> logSpacedHz(double fromHz, double toHz, int count)
 {
     std::vector<double> hz;

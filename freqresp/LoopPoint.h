@@ -11,7 +11,8 @@ namespace zephan::freqresp {
 
 struct LoopPoint {
     double hz = 0.0;
-    Complex sensitivity; // S
+    Complex sensitivity;        // S
+    double relativeError = 0.0; // S's error bar over |S| (0: exact, a model's)
 
     static LoopPoint fromOpenLoop(double hz, Complex openLoop) { return {hz, 1.0 / (1.0 + openLoop)}; }
     Complex complementary() const { return 1.0 - sensitivity; }
@@ -19,6 +20,8 @@ struct LoopPoint {
     // S's relative error carried to T (dT = -dS): |S| / |T| times it, which
     // is tenfold where |S| is near 1 and |T| near -20 dB.
     double complementaryRelativeError(double sRelativeError) const;
+    // The same error carried to L = T / S: 1 / |T| times it (dL / L = -dS / (S T)).
+    double openLoopRelativeError() const;
 };
 
 double decibels(double magnitude);

@@ -45,13 +45,16 @@ std::vector<MeasuredPlantPoint> measuredPlant(const std::vector<PointEstimate>& 
 {
     std::vector<MeasuredPlantPoint> out;
     for (const PointEstimate& p : points) {
-        const LoopPoint loop{p.hz, p.sensitivity};
-        const double rel = std::hypot(p.relativeError, LeastRelativeError);
+        const LoopPoint loop{p.hz, p.sensitivity, p.relativeError};
+        // The plant is known as well as L, whose error is S's magnified by
+        // 1 / |T|: near the top of a sweep ten to thirty times S's.
+        const double plantError = loop.openLoopRelativeError();
+        const double rel = std::hypot(plantError, LeastRelativeError);
         const Complex plant = loop.openLoop() / law.at(p.hz);
         // An axis that did not move at all (friction held it: S exactly 1)
         // tells nothing of the plant.
-        if (!std::isfinite(std::abs(plant)) || std::abs(plant) == 0.0) continue;
-        out.push_back({p.hz, plant, 1.0 / (rel * rel)});
+        if (!std::isfinite(std::abs(plant)) || std::abs(plant) == 0.0 || !std::isfinite(rel)) continue;
+        out.push_back({p.hz, plant, 1.0 / (rel * rel), plantError});
     }
     return out;
 }

@@ -14,8 +14,9 @@ namespace zephan::freqresp {
 
 struct MeasuredPlantPoint {
     double hz = 0.0;
-    Complex plant;       // counts per volt
-    double weight = 1.0; // from the point's error bar
+    Complex plant;              // counts per volt
+    double weight = 1.0;        // from the point's error bar
+    double relativeError = 0.0; // of the plant: S's error bar carried to L = T / S
 };
 
 // Points where the axis did not move (L of 0) are left out.

@@ -5,7 +5,7 @@ namespace zephan::freqresp {
 std::vector<LoopPoint> SweepResult::loopPoints() const
 {
     std::vector<LoopPoint> out;
-    for (const SweepPoint& p : points) out.push_back({p.estimate.hz, p.estimate.sensitivity});
+    for (const SweepPoint& p : points) out.push_back({p.estimate.hz, p.estimate.sensitivity, p.estimate.relativeError});
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "freqrun/ForecastTable.h"
 
+#include "freqrun/SweepTexts.h"
+
 #include <functional>
 
 namespace zephan {
@@ -31,7 +33,7 @@ std::vector<ForecastRow> forecastRows(const GainForecast& measured, const GainFo
         {"Kd index", [](const GainForecast& f) { return QString::number(f.gains.kdIndex); }},
         {"Crossover", [](const GainForecast& f) { return figure(f.modelFigures.crossoverHz, "Hz"); }},
         {"Phase margin", [](const GainForecast& f) { return figure(f.modelFigures.phaseMarginDeg, "deg"); }},
-        {"Gain margin", [](const GainForecast& f) { return figure(f.modelFigures.gainMarginDb, "dB"); }},
+        {"Gain margin", [](const GainForecast& f) { return gainMarginText(f.modelFigures); }},
         {"Peak |S|", [](const GainForecast& f) { return peak(f.modelFigures.peakSensitivity); }},
         {"Step overshoot",
          [](const GainForecast& f) { return QStringLiteral("%1 %").arg(f.step.overshootPercent(), 0, 'f', 1); }},

@@ -3,6 +3,8 @@
 #include "drive/DriveRegisterMap.h"
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <stdexcept>
 
 namespace zephan {
@@ -40,6 +42,49 @@ GainForecast forecast(const freqresp::LoopUnderDesign& loop, const freqresp::Dri
     return f;
 }
 
+std::string oneDecimal(double v)
+{
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(1);
+    s << v;
+    return s.str();
+}
+
+std::vector<ProposalWarning> warningsOf(const GainProposal& p)
+{
+    std::vector<ProposalWarning> out;
+    if (!p.untrusted.empty())
+        out.push_back({"misfit", p.untrusted});
+    else if (p.fit.rmsLogError > freqresp::MostTrustedFitError)
+        out.push_back({"misfit", "the model misses the measured plant by " +
+                                     std::to_string(int(std::lround(100 * p.fit.rmsLogError))) +
+                                     " %: the suggestion rests on the measured points and the room kept for them"});
+    if (!p.best) return out;
+    const freqresp::GainAssessment& a = p.best->assessment;
+    const std::string measuredTo = oneDecimal(p.loop.measured.empty() ? 0.0 : p.loop.measured.back().hz);
+    if (a.safe.crossoverExtrapolated && a.measured.crossoverHz)
+        out.push_back({"extrapolated_crossover", "the suggestion's crossover (" + oneDecimal(*a.measured.crossoverHz) +
+                                                     " Hz) lies beyond the well-measured points: its phase margin "
+                                                     "rests on the model there"});
+    if (a.safe.gainMarginExtrapolated) {
+        const double at = a.measured.phaseCrossoverHz  ? *a.measured.phaseCrossoverHz
+                          : a.measured.gainMarginBound ? a.measured.gainMarginBound->aboveHz
+                                                       : 0.0;
+        out.push_back({"extrapolated_gain_margin", "the suggestion's gain margin is read at " + oneDecimal(at) +
+                                                       " Hz, beyond the well-measured points (the sweep reaches " +
+                                                       measuredTo + " Hz): it rests on the model there"});
+    }
+    return out;
+}
+
+std::string refusalText(const freqresp::GainSuggestions& s)
+{
+    std::string text = std::string("no gains keep the limits on this measurement: ") + limitName(s.binding) + " binds";
+    if (!s.cause.empty()) text += " (" + s.cause + ")";
+    return text;
+}
+
 } // namespace
 
 GainProposal proposeGains(const FrequencyResponse& response, const freqresp::SuggestionLimits& limits)
@@ -57,8 +102,11 @@ GainProposal proposeGains(const FrequencyResponse& response, const freqresp::Sug
     freqresp::LoopTiming driveTiming = response.timing;
     if (response.changedInterpolFrom) driveTiming.interpolPoints = InterpolPoints(*response.changedInterpolFrom);
     p.loop = {p.fit.model, measuredPlant, response.supplyVolts, driveTiming};
-    p.best = freqresp::suggestGains(p.loop, limits).best;
+    const freqresp::GainSuggestions suggestions = freqresp::suggestGains(p.loop, limits);
+    p.best = suggestions.best;
     p.untrusted = freqresp::applyProblem(p.fit, response.settings.pointsPerDecade);
+    p.warnings = warningsOf(p);
+    if (!p.best) p.refusal = refusalText(suggestions);
 
     const std::vector<double> gridHz = freqresp::logSpacedHz(ForecastGridBelowSweep * response.settings.fromHz,
                                                              0.999 * driveTiming.nyquistHz(), ForecastGridPoints);

@@ -28,6 +28,15 @@ struct GainForecast {
     freqresp::StepResponse step;           // on the model, at the drive's own interpolation
 };
 
+// What casts doubt on a suggestion: `kind` is "misfit" (the model misses
+// the measured plant), "extrapolated_gain_margin" or
+// "extrapolated_crossover" (that figure lies beyond the points the data
+// vouch for and rests on the model).
+struct ProposalWarning {
+    std::string kind;
+    std::string text;
+};
+
 struct GainProposal {
     int32_t axis = 0;
     freqresp::DriveGains measuredGains; // the gains of the sweep
@@ -37,6 +46,13 @@ struct GainProposal {
     std::optional<freqresp::GainSuggestion> best; // empty: no gains meet the limits
     // Why gains designed on this fit may not be written; empty when they may.
     std::string untrusted;
+    std::vector<ProposalWarning> warnings;
+    // Without a suggestion: the limit that bound and what the measured plant
+    // shows, "no gains keep the limits: the phase margin binds (...)".
+    std::string refusal;
+    // True when nothing warns: every figure rests on measured points the
+    // model holds.
+    bool trusted() const { return warnings.empty(); }
 
     // On one grid and one step length, so they compare.
     GainForecast measured;

@@ -75,7 +75,12 @@ std::vector<SweepRunColumn> makeColumns()
         {"Crossover", [](const ShownSweep& r, B b) { return figureCell<&LoopFigures::crossoverHz>(r, b, "Hz"); }},
         {"Phase margin",
          [](const ShownSweep& r, B b) { return figureCell<&LoopFigures::phaseMarginDeg>(r, b, "deg"); }},
-        {"Gain margin", [](const ShownSweep& r, B b) { return figureCell<&LoopFigures::gainMarginDb>(r, b, "dB"); }},
+        {"Gain margin",
+         [](const ShownSweep& r, B b) {
+             const LoopFigures* base = comparedWith(r, b);
+             return withChange(r.figures.gainMarginDb, base ? base->gainMarginDb : std::nullopt,
+                               gainMarginText(r.figures, NoFigureCell));
+         }},
         {"Peak |S|",
          [](const ShownSweep& r, B b) {
              const LoopFigures* base = comparedWith(r, b);

@@ -17,6 +17,14 @@ QString figureText(const std::optional<double>& value, const char* unit, const Q
     return value ? QStringLiteral("%1 %2").arg(*value, 0, 'f', 1).arg(QLatin1String(unit)) : absent;
 }
 
+QString gainMarginText(const freqresp::LoopFigures& f, const QString& absent)
+{
+    if (f.gainMarginDb || !f.gainMarginBound) return figureText(f.gainMarginDb, "dB", absent);
+    return QStringLiteral("above %1 Hz, at least %2 dB")
+        .arg(f.gainMarginBound->aboveHz, 0, 'f', 1)
+        .arg(f.gainMarginBound->atLeastDb, 0, 'f', 1);
+}
+
 QString peakSensitivityText(const std::optional<freqresp::PeakSensitivity>& peak, const QString& absent)
 {
     return peak ? QStringLiteral("%1 dB at %2 Hz").arg(peak->db, 0, 'f', 1).arg(peak->hz, 0, 'f', 1) : absent;

@@ -15,6 +15,9 @@ inline const QString NoneInRangeText = QStringLiteral("none in range");
 
 // "27.2 Hz", or `absent` where the points do not reach the figure.
 QString figureText(const std::optional<double>& value, const char* unit, const QString& absent = NoneInRangeText);
+// "22.4 dB"; "above 63.1 Hz, at least 20.0 dB" where the points only bound
+// it; or `absent`.
+QString gainMarginText(const freqresp::LoopFigures& figures, const QString& absent = NoneInRangeText);
 // "4.8 dB at 27.1 Hz", or `absent`.
 QString peakSensitivityText(const std::optional<freqresp::PeakSensitivity>& peak,
                             const QString& absent = NoneInRangeText);

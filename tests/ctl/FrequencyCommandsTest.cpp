@@ -164,6 +164,31 @@ TEST_F(FrequencyCommands, AnApplyWhoseReportIsLostFailsAndSaysWhatTheDriveHolds)
                                                   "space left on device); axis 4 holds %1 (read back)\n")
                                        .arg(held)
                                        .toStdString());
+// What the text warns of, the JSON carries, with `trusted` false: never
+// `ok: true` alone. On the leadscrew the model misses the plant.
+TEST_F(FrequencyCommands, SuggestJsonCarriesTheWarningsTheTextShows)
+{
+    const QString plant = QStringLiteral("axis4.plant=leadscrew");
+    const CtlResult text = run(plant, QStringList{"suggest", "4"} + ShortSweep);
+    const CtlResult json = run(plant, QStringList{"--json", "suggest", "4"} + ShortSweep);
+    ASSERT_EQ(json.status, text.status) << text.err.toStdString();
+    QStringList shown;
+    for (const QString& line : text.out.split('\n'))
+        if (line.startsWith(QLatin1String("warning"))) shown << line.mid(int(strlen("warning"))).trimmed();
+    QStringList carried, kinds;
+    for (const QJsonValue w : json.json()["warnings"].toArray()) {
+        carried << w.toObject()["text"].toString();
+        kinds << w.toObject()["kind"].toString();
+    }
+    EXPECT_TRUE(kinds.contains(QLatin1String("misfit"))) << json.out.toStdString();
+    // Two sweeps: the same warnings, their figures apart.
+    const auto withoutFigures = [](QStringList texts) {
+        for (QString& t : texts) t.remove(QRegularExpression(QStringLiteral("[0-9.]+")));
+        return texts;
+    };
+    EXPECT_EQ(withoutFigures(carried), withoutFigures(shown)) << text.out.toStdString() << json.out.toStdString();
+    EXPECT_FALSE(json.json()["trusted"].toBool());
+    EXPECT_EQ(json.json()["preset"].toString(), QStringLiteral("medium"));
 }
 
 TEST_F(FrequencyCommands, RefusesWhatCannotRunBeforeAnythingMoves)
@@ -178,6 +203,7 @@ TEST_F(FrequencyCommands, RefusesWhatCannotRunBeforeAnythingMoves)
         {{"freqresp", "4", "--points-per-decade", "0"}, 2, "points-per-decade"},
         {{"suggest", "4", "--phase-margin", "95"}, 2, "phase-margin"},
         {{"suggest", "4", "--with-integral"}, 2, "goes with --apply"},
+        {{"suggest", "4", "--preset", "bouncy"}, 2, "--preset is stiff, medium, soft or custom"},
         {{"freqresp", "4", "--loop-ms", "3"}, 1, "no effective loop of 3 ms"},
         {{"freqresp", "3"}, 1, "no drive on axis 3"},
     };

@@ -2,7 +2,7 @@
 // checked on the loop's closed form and its simulated step, not on the
 // program's own figures.
 #include "AnalyticFigures.h"
-#include "KnownLoop.h"
+#include "LoopWithGains.h"
 #include "freqresp/GainSuggester.h"
 #include "freqresp/SweepPlan.h"
 
@@ -13,12 +13,7 @@ namespace {
 
 using testing::KnownLoop;
 using testing::KnownLoopSim;
-
-KnownLoop withGains(KnownLoop loop, const DriveGains& g)
-{
-    loop.kp = g.kp, loop.ki = g.ki, loop.kd = g.kd, loop.kdIndex = g.kdIndex;
-    return loop;
-}
+using testing::withGains;
 
 // The sweep's points of `loop` and the loop to design from them. A
 // resonance, when given, multiplies the measured plant and not the model.
@@ -53,16 +48,17 @@ double simulatedOvershootPercent(const KnownLoop& loop)
     return std::max(0.0, highest / 10.0 - 100.0);
 }
 
-// The limits, checked on the closed form of `loop` at the suggested gains.
+// The limits, checked on the closed form of `loop` at the suggested gains:
+// the margins and the |S| ceiling exactly, the suggestion never on a limit.
 void expectKeepsTheLimits(const KnownLoop& loop, const SuggestionLimits& limits)
 {
     const auto f = testing::analyticFigures(loop);
     ASSERT_TRUE(f.crossoverHz && f.phaseMarginDeg);
-    EXPECT_GE(*f.phaseMarginDeg, limits.minPhaseMarginDeg - 0.5);
+    EXPECT_GE(*f.phaseMarginDeg, limits.minPhaseMarginDeg);
     if (f.gainMarginDb) {
-        EXPECT_GE(*f.gainMarginDb, limits.minGainMarginDb - 0.2);
+        EXPECT_GE(*f.gainMarginDb, limits.minGainMarginDb);
     }
-    EXPECT_LE(f.peakSensitivityDb, limits.maxPeakSensitivityDb + 0.05);
+    EXPECT_LE(f.peakSensitivityDb, limits.maxPeakSensitivityDb);
     EXPECT_LE(simulatedOvershootPercent(loop), limits.maxOvershootPercent + 0.3);
     EXPECT_LE((loop.kp + 2.0 * loop.kd) / 98304.0, limits.maxNoiseGain);
     // Stiff: the proportional gain a fair share of the controller's at the crossover.
@@ -99,10 +95,10 @@ TEST_P(GainSearch, RaisesTheCrossoverWithinTheLimits)
     EXPECT_GE(*testing::analyticFigures(suggested).crossoverHz, 1.3 * *reference.crossoverHz);
 
     // Every Kd index offered keeps the limits too, and the best is the
-    // highest of them.
+    // highest of them, or one the data cannot tell from it.
     for (const auto& perIndex : s.perKdIndex) {
         if (!perIndex) continue;
-        EXPECT_LE(perIndex->crossoverHz(), s.best->crossoverHz());
+        EXPECT_LE((1.0 - UndecidedCrossoverShare) * perIndex->crossoverHz(), s.best->crossoverHz());
         EXPECT_TRUE(perIndex->assessment.meets);
     }
     // Ki, where offered, keeps them as well.

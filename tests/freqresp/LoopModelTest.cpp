@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
 #include <stdexcept>
 #include <vector>
 
@@ -195,6 +196,54 @@ TEST(LoopFigures, EmptyWhereThePointsDoNotReach)
     EXPECT_NEAR(*g.phaseMarginDeg, 90.0, 1e-9);
     EXPECT_FALSE(g.gainMarginDb);
     EXPECT_TRUE(loopFigures({}).peakSensitivity == std::nullopt);
+}
+
+// Axis 4 at factory gains: L's phase passes -180 degrees at 70.9 Hz, between
+// the sweep's points at 63 and 100 Hz, where |T| is -28 dB and T's error
+// magnifies S's by 25. The top point moved anywhere within its error bar
+// (as two of four sweeps on the bench moved it above -180 degrees): the
+// gain margin is read near the truth or bounded below it, never absent.
+TEST(LoopFigures, GainMarginIsReadOrBoundedWhereThePhasePassesInTheRange)
+{
+    KnownLoop loop;
+    loop.pole = 100.2;
+    loop.kd = 0;
+    const auto truth = testing::analyticFigures(loop);
+    ASSERT_TRUE(truth.gainMarginDb);
+    const std::vector<double> hz = gridHz(SweepSettings{});
+    const double topError = 0.017; // the bench's top point: +-0.15 dB
+    int bounded = 0;
+    for (int turn = 0; turn < 24; ++turn) {
+        std::vector<LoopPoint> points;
+        for (double f : hz) points.push_back({f, loop.sensitivity(f), 0.002});
+        LoopPoint& top = points.back();
+        top.relativeError = topError;
+        top.sensitivity *= 1.0 + std::polar(topError, turn * std::numbers::pi / 12);
+        const LoopFigures f = loopFigures(points);
+        SCOPED_TRACE(turn);
+        ASSERT_TRUE(f.gainMarginDb || f.gainMarginBound);
+        if (f.gainMarginDb) {
+            EXPECT_NEAR(*f.gainMarginDb, *truth.gainMarginDb, 3.0);
+            continue;
+        }
+        ++bounded;
+        EXPECT_LE(f.gainMarginBound->aboveHz, 70.9);
+        EXPECT_LE(f.gainMarginBound->atLeastDb, *truth.gainMarginDb);
+        EXPECT_GT(f.gainMarginBound->atLeastDb, *truth.gainMarginDb - 4.0);
+    }
+    EXPECT_GT(bounded, 0) << "no turn left the crossing open";
+
+    // Beyond the range: bounded from the top point, its error bar off.
+    std::vector<LoopPoint> below70;
+    for (double f : hz)
+        if (f < 65.0) below70.push_back({f, loop.sensitivity(f), 0.002});
+    const LoopFigures f = loopFigures(below70);
+    ASSERT_FALSE(f.gainMarginDb);
+    ASSERT_TRUE(f.gainMarginBound);
+    const LoopPoint& last = below70.back();
+    EXPECT_DOUBLE_EQ(f.gainMarginBound->aboveHz, last.hz);
+    EXPECT_NEAR(f.gainMarginBound->atLeastDb,
+                -decibels(std::abs(last.openLoop())) - decibels(1.0 + last.openLoopRelativeError()), 1e-9);
 }
 
 } // namespace
