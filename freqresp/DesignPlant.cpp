@@ -70,6 +70,7 @@ DesignPlant designPlant(const LoopUnderDesign& loop)
         d.vouchedToHz = std::max(d.vouchedToHz, p.hz);
     }
     std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.hz < b.hz; });
+    d.noPointVouches = points.empty() && !loop.measured.empty();
     // How far the well-measured points typically leave the model: the median,
     // so a resonance the points show (and the correction holds) does not
     // count everywhere.
@@ -114,7 +115,7 @@ DesignPlant designPlant(const LoopUnderDesign& loop)
         const double here = std::max(LeastUncertainty, std::hypot(CoverageBars * errorAt(f), misfit));
         const double beyond =
             vouched.empty() ? 0.0 : UncertaintyPerOctaveBeyond * octavesOutside(f, d.vouchedFromHz, d.vouchedToHz);
-        d.uncertainty.push_back(here + doubt + beyond);
+        d.uncertainty.push_back(d.noPointVouches ? 1.0 : here + doubt + beyond);
     }
     return d;
 }
@@ -122,6 +123,9 @@ DesignPlant designPlant(const LoopUnderDesign& loop)
 std::string plantDoubt(const DesignPlant& p)
 {
     const auto percent = [](double share) { return std::to_string(int(std::lround(100.0 * share))) + " %"; };
+    if (p.noPointVouches)
+        return "no measured point knows the plant within " + percent(InformativeError) +
+               ": the sweep's error bars are too wide";
     if (p.misfit > ThroughoutMisfit)
         return "the model misses the measured plant throughout (by " + percent(p.misfit) +
                " at the median point: friction, backlash or resonances between the points)";

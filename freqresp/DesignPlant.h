@@ -33,9 +33,11 @@ struct DesignPlant {
     std::vector<double> hz;
     std::vector<Complex> plant;      // counts per volt
     std::vector<double> uncertainty; // relative, at each frequency
-    // The points the data vouch for; both 0 on the model alone.
+    // The points the data vouch for; both 0 on the model alone. Measured
+    // points of which none vouches leave the plant unknown (uncertainty 1).
     double vouchedFromHz = 0.0;
     double vouchedToHz = 0.0;
+    bool noPointVouches = false;
     // The median departure of the well-measured points from the model, and
     // the largest one beyond a point's error bars (|ln(measured / model)|).
     double misfit = 0.0;

@@ -1,5 +1,6 @@
 #include "freqrun/SuggestionPane.h"
 
+#include "freqresp/LimitPresets.h"
 #include "freqrun/ForecastTable.h"
 #include "freqrun/SuggestionBodePlot.h"
 #include "freqrun/SuggestionStepPlot.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -84,6 +86,15 @@ SuggestionPane::SuggestionPane(Session& session, QWidget* parent) : QWidget(pare
     auto* limits = new QGroupBox(QStringLiteral("Limits"), this);
     auto* limitsLayout = new QVBoxLayout(limits);
     auto* marginRow = new QHBoxLayout;
+    comboPreset = new QComboBox(limits);
+    comboPreset->setObjectName(QStringLiteral("comboPreset"));
+    for (freqresp::LimitPreset p : freqresp::LimitPresets) {
+        QString name = QString::fromLatin1(freqresp::presetName(p));
+        name[0] = name[0].toUpper();
+        comboPreset->addItem(name);
+    }
+    comboPreset->setCurrentIndex(int(freqresp::LimitPreset::Medium));
+    marginRow->addWidget(comboPreset);
     marginRow->addWidget(new QLabel(QStringLiteral("Phase margin at least"), limits));
     spinPhaseMargin = new QDoubleSpinBox(limits);
     spinPhaseMargin->setObjectName(QStringLiteral("spinPhaseMargin"));
@@ -156,8 +167,13 @@ SuggestionPane::SuggestionPane(Session& session, QWidget* parent) : QWidget(pare
     lblResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
     pane->addWidget(lblResult);
 
+    connect(comboPreset, &QComboBox::activated, this, &SuggestionPane::choosePreset);
     connect(spinPhaseMargin, &QDoubleSpinBox::editingFinished, this, [this] {
-        if (response_ && !(proposal_ && proposal_->limits.minPhaseMarginDeg == spinPhaseMargin->value())) propose();
+        if (limits_.minPhaseMarginDeg == spinPhaseMargin->value()) return;
+        limits_.minPhaseMarginDeg = spinPhaseMargin->value();
+        if (limits_ != freqresp::presetLimits(freqresp::LimitPreset(comboPreset->currentIndex())))
+            comboPreset->setCurrentIndex(int(freqresp::LimitPreset::Custom));
+        if (response_) propose();
     });
     connect(chkWithIntegral, &QCheckBox::toggled, this, [this] { showForecasts(); });
     connect(btApply, &QPushButton::clicked, this, &SuggestionPane::apply);
@@ -181,14 +197,23 @@ void SuggestionPane::showResponse(const FrequencyResponse& response)
     propose();
 }
 
+// Custom keeps the limits as they stand, for the phase margin to change.
+void SuggestionPane::choosePreset(int index)
+{
+    const auto preset = freqresp::LimitPreset(index);
+    if (preset == freqresp::LimitPreset::Custom) return;
+    limits_ = freqresp::presetLimits(preset);
+    spinPhaseMargin->setValue(limits_.minPhaseMarginDeg);
+    lblOtherLimits->setText(otherLimitsText(limits_));
+    if (response_ && !(proposal_ && proposal_->limits == limits_)) propose();
+}
+
 void SuggestionPane::propose()
 {
-    freqresp::SuggestionLimits limits;
-    limits.minPhaseMarginDeg = spinPhaseMargin->value();
     proposal_.reset();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        proposal_ = proposeGains(*response_, limits);
+        proposal_ = proposeGains(*response_, limits_);
     } catch (const std::invalid_argument& e) {
         showMessage(QStringLiteral("No suggestion: ") + QString::fromStdString(e.what()), true);
     }
@@ -196,7 +221,9 @@ void SuggestionPane::propose()
     if (proposal_ && !application_)
         application_ = std::make_unique<GainApplication>(session_, proposal_->axis, proposal_->measuredGains);
     if (proposal_ && !proposal_->best)
-        showMessage(QStringLiteral("No gains meet the limits on this measurement."), true);
+        showMessage(QStringLiteral("No suggestion: %1. The drive keeps %2; nothing was written.")
+                        .arg(QString::fromStdString(proposal_->refusal), gainsText(proposal_->measuredGains)),
+                    true);
     else if (proposal_)
         showMessage(QString(), false);
     showProposal();
@@ -208,10 +235,15 @@ void SuggestionPane::showProposal()
     chkWithIntegral->setVisible(integral);
     if (!integral) chkWithIntegral->setChecked(false);
     lblPlantFit->setText(proposal_ ? plantFitText(proposal_->fit) : QString());
-    const bool untrusted = proposal_ && !proposal_->untrusted.empty();
-    lblUntrusted->setText(
-        untrusted ? QStringLiteral("Apply is refused: ") + QString::fromStdString(proposal_->untrusted) : QString());
-    lblUntrusted->setVisible(untrusted);
+    // Apply's refusal first, then what else casts doubt on the suggestion.
+    QStringList doubts;
+    if (proposal_ && !proposal_->untrusted.empty())
+        doubts << QStringLiteral("Apply is refused: ") + QString::fromStdString(proposal_->untrusted);
+    if (proposal_)
+        for (const ProposalWarning& w : proposal_->warnings)
+            if (w.text != proposal_->untrusted) doubts << QStringLiteral("Warning: ") + QString::fromStdString(w.text);
+    lblUntrusted->setText(doubts.join(QLatin1Char('\n')));
+    lblUntrusted->setVisible(!doubts.isEmpty());
     showForecasts();
     enableButtons();
 }

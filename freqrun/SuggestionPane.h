@@ -10,6 +10,7 @@
 #include <optional>
 
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
@@ -22,7 +23,7 @@ class SuggestionBodePlot;
 class SuggestionStepPlot;
 
 // The gains the search proposes from a completed sweep, beside the frequency
-// response window's plots: the limits (the phase margin settable), the
+// response window's plots: the limits (a preset, the phase margin settable), the
 // suggested gains beside those of the sweep with their predicted figures,
 // the predicted Bode and step against the measured loop, the plant fit and,
 // when it cannot be trusted, why (Apply is refused then). "Apply" asks first,
@@ -61,6 +62,7 @@ signals:
 
 private:
     void propose();
+    void choosePreset(int index);
     void showProposal();
     void showForecasts();
     const GainForecast* chosenForecast() const;
@@ -83,6 +85,9 @@ private:
     // sweep, as its apply would refuse.
     bool driveHoldsSweepGains_ = true;
 
+    // The limits the search keeps: a preset's, or the phase margin changed.
+    freqresp::SuggestionLimits limits_;
+    QComboBox* comboPreset = nullptr;
     QDoubleSpinBox* spinPhaseMargin = nullptr;
     QLabel* lblOtherLimits = nullptr;
     QLabel* lblPlantFit = nullptr;

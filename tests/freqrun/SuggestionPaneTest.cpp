@@ -4,6 +4,7 @@
 #include "freqrun/SuggestionPane.h"
 #include "KnownResponse.h"
 #include "drive/DriveRegisterMap.h"
+#include "freqresp/LimitPresets.h"
 #include "freqrun/SweepTexts.h"
 #include "session/Session.h"
 #include "support/NamedChild.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
@@ -247,6 +249,43 @@ TEST_F(SuggestionPaneTest, APhaseMarginSetSearchesAgain)
     EXPECT_GE(*pane.proposal()->suggested->modelFigures.phaseMarginDeg, 70.0);
     auto* table = namedChild<QTableWidget>(&pane, QStringLiteral("tableGains"));
     EXPECT_EQ(table->item(0, 1)->text(), QString::number(pane.chosenGains()->kp));
+}
+
+// A preset sets the limits and searches again; a phase margin changed
+// after it makes them custom. Where no gains keep them, nothing is offered
+// and the pane names the binding limit and the cause.
+TEST_F(SuggestionPaneTest, PresetsSearchAgainAndAnUnreachableOneNamesWhatBinds)
+{
+    pane.showResponse(knownResponse());
+    auto* preset = namedChild<QComboBox>(&pane, QStringLiteral("comboPreset"));
+    auto* margin = namedChild<QDoubleSpinBox>(&pane, QStringLiteral("spinPhaseMargin"));
+    ASSERT_EQ(preset->currentText(), QStringLiteral("Medium"));
+    ASSERT_TRUE(pane.proposal() && pane.proposal()->best);
+    const double mediumHz = pane.proposal()->best->crossoverHz();
+    preset->setCurrentIndex(preset->findText(QStringLiteral("Soft")));
+    emit preset->activated(preset->currentIndex());
+    ASSERT_TRUE(pane.proposal() && pane.proposal()->best);
+    EXPECT_EQ(pane.proposal()->limits, freqresp::presetLimits(freqresp::LimitPreset::Soft));
+    EXPECT_EQ(margin->value(), 60.0);
+    EXPECT_LT(pane.proposal()->best->crossoverHz(), mediumHz);
+    margin->setValue(65.0);
+    emit margin->editingFinished();
+    EXPECT_EQ(preset->currentText(), QStringLiteral("Custom"));
+    EXPECT_EQ(pane.proposal()->limits.minPhaseMarginDeg, 65.0);
+    EXPECT_EQ(pane.proposal()->limits.minGainMarginDb, 15.0);
+
+    // No point known within 15 %: nothing is reachable.
+    FrequencyResponse vague = knownResponse();
+    for (auto& p : vague.sweep.points) p.estimate.relativeError = 0.5;
+    pane.showResponse(vague);
+    ASSERT_TRUE(pane.proposal());
+    EXPECT_FALSE(pane.proposal()->best);
+    EXPECT_FALSE(pane.chosenGains());
+    EXPECT_TRUE(pane.message().contains(QStringLiteral("binds"))) << pane.message().toStdString();
+    EXPECT_TRUE(pane.message().contains(QStringLiteral("no measured point knows the plant")))
+        << pane.message().toStdString();
+    EXPECT_FALSE(button("btApply")->isEnabled());
+    EXPECT_EQ(link.count('W'), 0);
 }
 
 // Shorter than its figures and plots (a window on a small screen): they
