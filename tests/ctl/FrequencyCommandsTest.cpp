@@ -164,6 +164,8 @@ TEST_F(FrequencyCommands, AnApplyWhoseReportIsLostFailsAndSaysWhatTheDriveHolds)
                                                   "space left on device); axis 4 holds %1 (read back)\n")
                                        .arg(held)
                                        .toStdString());
+}
+
 // What the text warns of, the JSON carries, with `trusted` false: never
 // `ok: true` alone. On the leadscrew the model misses the plant.
 TEST_F(FrequencyCommands, SuggestJsonCarriesTheWarningsTheTextShows)

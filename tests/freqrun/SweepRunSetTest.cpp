@@ -74,9 +74,14 @@ TEST(SweepRunSet, EachRunCarriesItsFiguresAndTheTableComparesThemWithTheBaseline
     EXPECT_EQ(cellOf(fast, "Gains"), QStringLiteral("Kp 200  Ki 0  Kd 0  Kdi 3"));
     EXPECT_EQ(cellOf(fast, "Loop"), QStringLiteral("4 ms (1 ms x 4)"));
     EXPECT_EQ(cellOf(fast, "Axis"), QStringLiteral("4 (6301)"));
-    // Within 1 to 100 Hz the phase of this loop never reaches -180 degrees.
+    // Within 1 to 100 Hz the phase of this loop never reaches -180 degrees:
+    // the margin is bounded from the top point.
     EXPECT_FALSE(fast.figures.gainMarginDb);
-    EXPECT_EQ(cellOf(fast, "Gain margin"), NoFigureCell);
+    ASSERT_TRUE(fast.figures.gainMarginBound);
+    EXPECT_EQ(cellOf(fast, "Gain margin"), QStringLiteral("above %1 Hz, at least %2 dB")
+                                               .arg(fast.figures.gainMarginBound->aboveHz, 0, 'f', 1)
+                                               .arg(fast.figures.gainMarginBound->atLeastDb, 0, 'f', 1));
+    EXPECT_TRUE(cellOf(fast, "Gain margin").startsWith(QStringLiteral("above 100.")));
 }
 
 TEST(SweepRunSet, AnIncompleteRunSaysWhyInItsRow)
