@@ -5,6 +5,7 @@
 #include "freqrun/SweepTexts.h"
 #include "freqrun/SweepWorkbench.h"
 #include "session/Session.h"
+#include "workbench/WindowFit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -79,11 +80,13 @@ FrequencyResponseWindow::FrequencyResponseWindow(Session& session, QWidget* pare
     left->addStretch(1);
 
     sidePanes_ = new QVBoxLayout;
-    auto* window = new QHBoxLayout(this);
+    auto* content = new QWidget(this);
+    auto* window = new QHBoxLayout(content);
     window->setContentsMargins(4, 4, 4, 4); // three columns side by side: every pixel of width counts
     window->addLayout(left);
     window->addWidget(workbench_, 1);
     window->addLayout(sidePanes_);
+    scrollWhenSmall(this, content);
 
     connect(run_, &FrequencyResponseRun::started, this, &FrequencyResponseWindow::showStarted);
     connect(run_, &FrequencyResponseRun::pointMeasured, this, &FrequencyResponseWindow::showPoint);
@@ -104,7 +107,7 @@ FrequencyResponseWindow::FrequencyResponseWindow(Session& session, QWidget* pare
         if (!isRunning()) showPreview();
     });
     connect(&session_, &Session::closing, this, &QWidget::close);
-    resize(1260, 860);
+    fitWindowToScreen(this);
     showAxis();
     showPreview();
 }
@@ -140,6 +143,10 @@ QWidget* FrequencyResponseWindow::buildSettings()
     travelSteps_->setToolTip(QStringLiteral("The largest amplitude of the commanded sine"));
     loop_ = named(new QComboBox(box), "comboSweepLoop");
     for (const LoopPick& pick : LoopPicks) loop_->addItem(QLatin1String(pick.caption));
+    // Narrow enough for the three columns on a laptop's screen; the list
+    // that opens shows the captions whole.
+    loop_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    loop_->setMinimumContentsLength(8);
     loop_->setToolTip(QStringLiteral("The sweep changes the drive's interpolation for its run where the loop "
                                      "must change, and puts it back at its end"));
     connect(loop_, &QComboBox::currentIndexChanged, this, &FrequencyResponseWindow::showPreview);
@@ -187,8 +194,8 @@ QWidget* FrequencyResponseWindow::buildProgress()
 
 void FrequencyResponseWindow::addSidePane(QWidget* pane)
 {
-    pane->setParent(this);
     sidePanes_->addWidget(pane);
+    fitWindowToScreen(this);
 }
 
 bool FrequencyResponseWindow::isRunning() const { return run_->isRunning(); }

@@ -34,7 +34,7 @@ SweepWorkbench::SweepWorkbench(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("SweepWorkbench"));
     plot_ = new BodePlot(this);
     plot_->setObjectName(QStringLiteral("BodePlot"));
-    plot_->setMinimumSize(580, 460);
+    plot_->setMinimumSize(500, 460);
     table_ = new QTableWidget(0, int(sweepRunColumns().size()), this);
     table_->setObjectName(QStringLiteral("SweepRuns"));
     QStringList titles;
@@ -61,9 +61,13 @@ SweepWorkbench::SweepWorkbench(QWidget* parent) : QWidget(parent)
 
 QWidget* SweepWorkbench::buildButtons()
 {
+    // Two rows, the files above the view and the selection: in one row the
+    // buttons would set the window's width on a laptop's screen.
     auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* rows = new QVBoxLayout(bar);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    rows->addLayout(row);
     row->addWidget(new QLabel(QStringLiteral("Show"), bar));
     for (const LoopQuantity q : LoopQuantities) {
         auto* box = new QCheckBox(mapText(quantityName(q)), bar);
@@ -103,6 +107,9 @@ QWidget* SweepWorkbench::buildButtons()
                                          QStringLiteral("PNG picture (*.png);;PDF document (*.pdf)"));
         if (!path.isEmpty()) savePlot(path);
     });
+    row->addStretch(1);
+    row = new QHBoxLayout;
+    rows->addLayout(row);
     button(QStringLiteral("Fit"), "btFitBode", QStringLiteral("Show every run whole"), [this] { plot_->fitAll(); });
     button(QStringLiteral("Baseline"), "btSweepBaseline",
            QStringLiteral("Compare every run with the one selected; with none selected, compare with none"), [this] {

@@ -11,6 +11,7 @@
 #include "session/RealtimeScheduling.h"
 #include "session/Session.h"
 #include "textnumbers/LeadingNumber.h"
+#include "workbench/WindowFit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -50,7 +51,7 @@ fmTestProfile::fmTestProfile(Session& session, ProfileMemory& memory, QWidget* p
     setWindowTitle("Zephan - Test profile");
     buildControls();
     load();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    fitWindowToScreen(this);
 }
 
 void fmTestProfile::buildControls()
@@ -128,11 +129,21 @@ void fmTestProfile::buildControls()
     auto* btDoneProfile = button("btDoneProfile", "Done");
     buttons->addStretch();
 
-    auto* outer = new QHBoxLayout(this);
-    outer->addLayout(left);
-    outer->addLayout(buttons);
-    runPane_ = new ProfileRunPane(this);
-    outer->addWidget(runPane_);
+    // The figures, fields and buttons keep their size and places; the run
+    // pane beside them takes what the window has left.
+    auto* content = new QWidget(this);
+    auto* original = new QWidget(content);
+    original->setObjectName("ProfileWindowControls");
+    auto* fixedPart = new QHBoxLayout(original);
+    fixedPart->setContentsMargins(0, 0, 0, 0);
+    fixedPart->addLayout(left);
+    fixedPart->addLayout(buttons);
+    fixedPart->setSizeConstraint(QLayout::SetFixedSize);
+    auto* outer = new QHBoxLayout(content);
+    outer->addWidget(original, 0, Qt::AlignTop);
+    runPane_ = new ProfileRunPane(content);
+    outer->addWidget(runPane_, 1);
+    scrollWhenSmall(this, content);
     run_ = new ProfileRun(session_, ProfileRecorder::steadyMs, this);
     connect(run_, &ProfileRun::started, this, &fmTestProfile::showRunStarted);
     connect(run_, &ProfileRun::finished, this, &fmTestProfile::finishRun);

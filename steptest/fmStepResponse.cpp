@@ -7,6 +7,7 @@
 #include "steptest/StepRun.h"
 #include "steptest/StepRunRules.h"
 #include "steptest/StepWorkbench.h"
+#include "workbench/WindowFit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -100,17 +101,24 @@ fmStepResponse::fmStepResponse(Session& session, QWidget* parent)
     progress->addWidget(lblRunStatus, 1);
     progress->addWidget(btStopSampling);
 
-    auto* picture = new QVBoxLayout;
+    // The picture and its controls keep their size and places; the
+    // workbench beside them takes what the window has left.
+    auto* content = new QWidget(this);
+    auto* original = new QWidget(content);
+    original->setObjectName("StepWindowControls");
+    auto* picture = new QVBoxLayout(original);
+    picture->setContentsMargins(0, 0, 0, 0);
     picture->addWidget(Pic1);
     picture->addLayout(controls);
     picture->addLayout(progress);
     picture->addStretch(1);
+    picture->setSizeConstraint(QLayout::SetFixedSize);
 
-    workbench_ = new StepWorkbench(this);
-    auto* window = new QHBoxLayout(this);
-    window->addLayout(picture);
-    window->addWidget(workbench_);
-    window->setSizeConstraint(QLayout::SetFixedSize);
+    workbench_ = new StepWorkbench(content);
+    auto* window = new QHBoxLayout(content);
+    window->addWidget(original, 0, Qt::AlignTop);
+    window->addWidget(workbench_, 1);
+    scrollWhenSmall(this, content);
 
     connect(btRunStep, &QPushButton::clicked, this, &fmStepResponse::runStep);
     connect(btStepDone, &QPushButton::clicked, this, &QWidget::close);
@@ -122,6 +130,7 @@ fmStepResponse::fmStepResponse(Session& session, QWidget* parent)
         if (client == StepRun::Client)
             lblRunStatus->setText(QStringLiteral("The link is busy (%1): no step was run.").arg(holder));
     });
+    fitWindowToScreen(this);
 }
 
 void fmStepResponse::runStep()

@@ -45,7 +45,7 @@ TEST(SweepWorkbench, OverlaysTheRunsAndAnnouncesTheCompletedOnesToASidePane)
     FrequencyResponseWindow window(session);
     auto* pane = new QWidget;
     window.addSidePane(pane);
-    EXPECT_EQ(pane->parentWidget(), &window);
+    EXPECT_TRUE(window.isAncestorOf(pane)) << "the window owns it";
     std::vector<int32_t> announced; // Kp of each response the pane heard of
     QObject::connect(&window, &FrequencyResponseWindow::responseChosen,
                      [&](const FrequencyResponse& r) { announced.push_back(r.gains.kp); });

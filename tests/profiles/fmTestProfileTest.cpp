@@ -77,7 +77,10 @@ TEST_F(ProfileWindow, ControlsCarryTheirNamesAndCaptions)
 {
     open();
     EXPECT_EQ(window->windowTitle(), "Zephan - Test profile");
-    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    // The figures, fields and buttons at a fixed size; the window around
+    // them may be resized (and scrolls on a small screen).
+    EXPECT_EQ(child<QWidget>("ProfileWindowControls")->minimumSize(),
+              child<QWidget>("ProfileWindowControls")->maximumSize());
     EXPECT_FALSE(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(child<QGroupBox>("Frame1")->title(), "Profile (trapezoid, rectangular)");
 

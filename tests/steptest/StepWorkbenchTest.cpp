@@ -95,7 +95,7 @@ TEST_F(StepWindowWorkbench, EachRunArrivesAsARecordWithTheGainsInForce)
     TuningSnapshot tuning{7, 100, 0, 0, 3, 5, 2, 0, 0, TripSetting{true, 1000}}; // the editors know no loop timing
     window.setTuningSource([&] { return tuning; });
     window.show();
-    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_EQ(child<QWidget>("StepWindowControls")->minimumSize(), child<QWidget>("StepWindowControls")->maximumSize());
     auto* workbench = child<StepWorkbench>("StepWorkbench");
     EXPECT_LT(child<QWidget>("Pic1")->geometry().right(), workbench->geometry().left());
 

@@ -87,7 +87,9 @@ TEST_F(StepWindow, ShowsItsControlsWithTheirTexts)
     EXPECT_EQ(window.windowTitle(), "Zephan - Step Response");
     EXPECT_FALSE(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     window.show();
-    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    // The picture and its controls at a fixed size; the window around them
+    // may be resized (and scrolls on a small screen).
+    EXPECT_EQ(child<QWidget>("StepWindowControls")->minimumSize(), child<QWidget>("StepWindowControls")->maximumSize());
 
     EXPECT_EQ(child<QLabel>("Label1")->text(), "Step Size");
     EXPECT_EQ(child<QLabel>("Label2")->text(), "Numer of samples");
