@@ -129,21 +129,13 @@ void fmTestProfile::buildControls()
     auto* btDoneProfile = button("btDoneProfile", "Done");
     buttons->addStretch();
 
-    // The figures, fields and buttons keep their size and places; the run
-    // pane beside them takes what the window has left.
-    auto* content = new QWidget(this);
-    auto* original = new QWidget(content);
-    original->setObjectName("ProfileWindowControls");
-    auto* fixedPart = new QHBoxLayout(original);
-    fixedPart->setContentsMargins(0, 0, 0, 0);
+    auto* fixedPart = new QHBoxLayout;
     fixedPart->addLayout(left);
     fixedPart->addLayout(buttons);
-    fixedPart->setSizeConstraint(QLayout::SetFixedSize);
-    auto* outer = new QHBoxLayout(content);
-    outer->addWidget(original, 0, Qt::AlignTop);
-    runPane_ = new ProfileRunPane(content);
-    outer->addWidget(runPane_, 1);
-    scrollWhenSmall(this, content);
+    // The figures, fields and buttons keep their size and places; the run
+    // pane beside them takes what the window has left.
+    runPane_ = new ProfileRunPane(this);
+    fixedPartBesidePane(this, fixedPart, "ProfileWindowControls", runPane_);
     run_ = new ProfileRun(session_, ProfileRecorder::steadyMs, this);
     connect(run_, &ProfileRun::started, this, &fmTestProfile::showRunStarted);
     connect(run_, &ProfileRun::finished, this, &fmTestProfile::finishRun);

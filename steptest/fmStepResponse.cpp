@@ -101,24 +101,15 @@ fmStepResponse::fmStepResponse(Session& session, QWidget* parent)
     progress->addWidget(lblRunStatus, 1);
     progress->addWidget(btStopSampling);
 
-    // The picture and its controls keep their size and places; the
-    // workbench beside them takes what the window has left.
-    auto* content = new QWidget(this);
-    auto* original = new QWidget(content);
-    original->setObjectName("StepWindowControls");
-    auto* picture = new QVBoxLayout(original);
-    picture->setContentsMargins(0, 0, 0, 0);
+    auto* picture = new QVBoxLayout;
     picture->addWidget(Pic1);
     picture->addLayout(controls);
     picture->addLayout(progress);
     picture->addStretch(1);
-    picture->setSizeConstraint(QLayout::SetFixedSize);
-
-    workbench_ = new StepWorkbench(content);
-    auto* window = new QHBoxLayout(content);
-    window->addWidget(original, 0, Qt::AlignTop);
-    window->addWidget(workbench_, 1);
-    scrollWhenSmall(this, content);
+    // The picture and its controls keep their size and places; the
+    // workbench beside them takes what the window has left.
+    workbench_ = new StepWorkbench(this);
+    fixedPartBesidePane(this, picture, "StepWindowControls", workbench_);
 
     connect(btRunStep, &QPushButton::clicked, this, &fmStepResponse::runStep);
     connect(btStepDone, &QPushButton::clicked, this, &QWidget::close);

@@ -1,5 +1,6 @@
 #include "workbench/WindowFit.h"
 
+#include <QHBoxLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -34,6 +35,20 @@ QScrollArea* scrollWhenSmall(QWidget* window, QWidget* content)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(area);
     return area;
+}
+
+void fixedPartBesidePane(QWidget* window, QLayout* fixed, const char* fixedName, QWidget* pane)
+{
+    auto* content = new QWidget(window);
+    auto* original = new QWidget(content);
+    original->setObjectName(QLatin1String(fixedName));
+    fixed->setContentsMargins(0, 0, 0, 0);
+    fixed->setSizeConstraint(QLayout::SetFixedSize);
+    original->setLayout(fixed);
+    auto* row = new QHBoxLayout(content);
+    row->addWidget(original, 0, Qt::AlignTop);
+    row->addWidget(pane, 1);
+    scrollWhenSmall(window, content);
 }
 
 void fitWindowToScreen(QWidget* window, const QRect& available)

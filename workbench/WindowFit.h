@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSize>
 
+class QLayout;
 class QScrollArea;
 class QWidget;
 
@@ -26,6 +27,12 @@ QSize fittedWindowSize(const QSize& wanted, const QRect& available, int scrollBa
 // inside a frameless scroll area named "scrollWindow" that resizes it; the
 // content keeps at least its minimum size and scrolls below it.
 QScrollArea* scrollWhenSmall(QWidget* window, QWidget* content);
+
+// The content of a window whose original controls keep a fixed size: the
+// widget `fixedName` laid out by `fixed` at its own size, at the top left,
+// and `pane` beside it taking what is left; all of it made the window's
+// scrolled content by scrollWhenSmall.
+void fixedPartBesidePane(QWidget* window, QLayout* fixed, const char* fixedName, QWidget* pane);
 
 // Resizes a window for a screen whose free area is `available` (the window
 // manager places it): one made by scrollWhenSmall to what its content asks
