@@ -11,6 +11,7 @@
 #include "ctl/DriveOnAxis.h"
 #include "ctl/Interruption.h"
 #include "ctl/OutputFile.h"
+#include "ctl/RunWarningsReport.h"
 #include "ctl/SuggestedGains.h"
 #include "freqresp/LimitPresets.h"
 #include "freqresp/LoopFigures.h"
@@ -118,24 +119,27 @@ LoopFigures reportSweep(CommandRun& run, int32_t axis, const FrequencyResponse& 
                            .arg(p.estimate.coherence, 0, 'f', 3)
                            .arg(p.amplitudeSteps, 0, 'f', 0)
                            .arg(pointMarks(p)));
-        points.append(QJsonObject{{"hz", p.plan.hz},
-                                  {"s_db", sDb},
-                                  {"s_deg", freqresp::degrees(loop.sensitivity)},
-                                  {"t_db", tDb},
-                                  {"t_deg", freqresp::degrees(loop.complementary())},
-                                  {"l_db", freqresp::decibels(std::abs(loop.openLoop()))},
-                                  {"l_deg", freqresp::degrees(loop.openLoop())},
-                                  {"relative_error", p.estimate.relativeError},
-                                  {"coherence", p.estimate.coherence},
-                                  {"amplitude_steps", p.amplitudeSteps},
-                                  {"at_travel_limit", p.atTravelLimit},
-                                  {"around_peak", p.aroundPeak},
-                                  {"attempts", p.attempts},
-                                  {"peak_current_counts", p.peakCurrentCounts},
-                                  {"current_held", p.currentHeld},
-                                  {"over_current", p.overCurrent}});
+        QJsonObject point{{"hz", p.plan.hz},
+                          {"s_db", sDb},
+                          {"s_deg", freqresp::degrees(loop.sensitivity)},
+                          {"t_db", tDb},
+                          {"t_deg", freqresp::degrees(loop.complementary())},
+                          {"l_db", freqresp::decibels(std::abs(loop.openLoop()))},
+                          {"l_deg", freqresp::degrees(loop.openLoop())},
+                          {"relative_error", p.estimate.relativeError},
+                          {"coherence", p.estimate.coherence},
+                          {"amplitude_steps", p.amplitudeSteps},
+                          {"at_travel_limit", p.atTravelLimit},
+                          {"around_peak", p.aroundPeak},
+                          {"attempts", p.attempts},
+                          {"peak_current_counts", p.peakCurrentCounts},
+                          {"current_held", p.currentHeld},
+                          {"over_current", p.overCurrent}};
+        if (!p.warning.empty()) point.insert("warning", QString::fromStdString(p.warning));
+        points.append(point);
     }
     run.report.json.insert("points", points);
+    reportRunWarnings(run, r.sweep.warnings);
     run.report.row(QStringLiteral("streaming"), QStringLiteral("%1 points in %2 s, %3 take slips")
                                                     .arg(r.sweep.points.size())
                                                     .arg(r.sweep.streamingMs / 1000.0, 0, 'f', 1)
@@ -254,6 +258,8 @@ void runSuggest(CommandRun& run)
     const FrequencyResponse r = measure(run, axis, settings);
     reportSweep(run, axis, r);
     failUnlessCompleted(r);
+    if (const std::string why = r.whyNoSuggestion(); !why.empty())
+        throw CommandError(ExitFailure, why + "; no gains were suggested and nothing was written");
 
     const GainProposal proposal = proposeGains(r, limits);
     const freqresp::PlantFit& fit = proposal.fit;

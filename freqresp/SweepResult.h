@@ -4,6 +4,7 @@
 #include "freqresp/LoopPoint.h"
 #include "freqresp/PointEstimator.h"
 #include "freqresp/SweepPlan.h"
+#include "warnings/RunWarnings.h"
 
 #include <cstdint>
 #include <string>
@@ -24,6 +25,9 @@ struct SweepPoint {
     bool currentHeld = false;
     int32_t peakCurrentCounts = -1; // over the measuring window; -1: not read
     bool overCurrent = false;       // the peak passed the ceiling on every try: the loop may not have been linear
+    // Why the point is unsure beyond its error bar (it jumped against its
+    // neighbours on both of its measures); empty when it is not.
+    std::string warning = {};
     bool operator==(const SweepPoint&) const = default;
 };
 
@@ -45,6 +49,10 @@ struct SweepResult {
     int takeSlips = 0;              // edges off the line: the buffer ran dry
     int readsTaken = 0;
     double streamingMs = 0.0;
+    // What went wrong with the drive while it streamed (ms from the sweep's
+    // start): the points it touched were measured again, yet a loop
+    // designed on such a sweep is not to be trusted.
+    RunWarnings warnings;
 
     std::vector<LoopPoint> loopPoints() const;
     std::vector<PointEstimate> estimates() const;

@@ -4,9 +4,11 @@
 #include "freqresp/AmplitudeRule.h"
 #include "freqresp/CommandedPosition.h"
 #include "freqresp/CurrentCeiling.h"
+#include "freqresp/PointJumps.h"
 #include "freqresp/RecentMedian.h"
 #include "freqresp/SineExcitation.h"
 #include "freqresp/SweepPlan.h"
+#include "freqresp/SweepWatch.h"
 #include "freqresp/TakeClock.h"
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <deque>
 #include <iomanip>
 #include <limits>
+#include <numbers>
 #include <sstream>
 #include <stdexcept>
 
@@ -44,8 +47,15 @@ struct Queued {
     double hz;
     bool aroundPeak;
     int attempt;
-    int windowFactor = 1; // the measuring window in shortest windows
-    Queued retried() const { return {hz, aroundPeak, attempt + 1, windowFactor}; }
+    int windowFactor = 1;    // the measuring window in shortest windows
+    bool afterFault = false; // measured again after the drive faulted in its window
+    bool jumped = false;     // measured again as it jumped against its neighbours
+    Queued retried() const
+    {
+        Queued again = *this;
+        ++again.attempt;
+        return again;
+    }
 };
 
 struct Played {
@@ -62,10 +72,6 @@ struct Played {
     double endS() const { return startS + plan.durationMs() * 1e-3; }
 };
 
-class DriveFailure : public std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 std::string twoDecimals(double value)
 {
     std::ostringstream s;
@@ -73,18 +79,11 @@ std::string twoDecimals(double value)
     return s.str();
 }
 
-std::string statusText(int32_t status)
-{
-    std::ostringstream s;
-    s << "0x" << std::hex << status;
-    return s.str();
-}
-
 class Sweep {
 public:
     Sweep(SweepDrive& drive, const SweepRunner::Clock& clock, const SweepSetup& setup)
         : drive_(drive), clock_(clock), setup_(setup), loopMs_(setup.timing.effectiveLoopS() * 1e3),
-          excitation_(setup.timing.effectiveLoopS()), takes_(loopMs_)
+          excitation_(setup.timing.effectiveLoopS()), takes_(loopMs_), watch_(drive, setup.timing.servoPeriodS * 1e3)
     {
         for (double hz : gridHz(setup.settings))
             queue_.push_back({clearOfServoLoops(hz, setup.timing.servoPeriodS), false, 1});
@@ -97,6 +96,7 @@ public:
         stop_ = &stop;
         origin_ = clock_();
         try {
+            watch_.start(origin_);
             checkHealthy(drive_.readStatus(), true);
             while (!streamDone()) {
                 watchStop();
@@ -120,6 +120,7 @@ public:
             result_.outcome = SweepOutcome::Failed;
             result_.message = e.what();
         }
+        result_.warnings = watch_.all(now());
         std::sort(result_.points.begin(), result_.points.end(),
                   [](const SweepPoint& a, const SweepPoint& b) { return a.plan.hz < b.plan.hz; });
         result_.statusEdges = takes_.edges();
@@ -143,15 +144,11 @@ private:
             if (p.endS() > excitation_.endS() + 1e-9) p.done = true;
     }
 
+    // Of the status byte only the room bit is the sweep's; the fault flags
+    // are watched at each feed.
     void checkHealthy(int32_t status, bool atStart = false)
     {
-        // A line nobody drives reads all ones (or all zeros): no drive answers.
-        if (status == 0xFF || status == 0)
-            throw DriveFailure("the drive does not answer (status " + statusText(status) + ")");
-        if (!(status & StatusEngagedBit) || (status & StatusFaultBit))
-            throw DriveFailure("the drive " +
-                               std::string(status & StatusFaultBit ? "reports a fault" : "is not engaged") +
-                               " (status " + statusText(status) + ")");
+        watch_.status(now(), status);
         if (atStart && !hasMoveRoom(status))
             throw DriveFailure("the drive's move buffer is full before the sweep: another stream is running");
     }
@@ -226,6 +223,7 @@ private:
 
     void feed()
     {
+        watch_.atFeed(now());
         int32_t status = drive_.readStatus();
         checkHealthy(status);
         for (int written = 0; hasMoveRoom(status); ++written) {
@@ -284,10 +282,12 @@ private:
             lastFullMs = 0.5 * (before + after);
             // The first read after the PC held us up may still show the
             // buffer as it was: a second one past the deadline decides.
-            if (after > deadline && lateReads++ > 0)
+            if (after > deadline && lateReads++ > 0) {
+                watch_.explainStall(now());
                 throw DriveFailure("the drive took no move for " +
                                    std::to_string(int(after - deadline + 2.0 * loopMs_ + 5.0)) +
                                    " ms with its buffer full: is it still there?");
+            }
         }
     }
 
@@ -339,27 +339,71 @@ private:
             p.done = true;
             finish(p);
         }
+        checkJumps();
+    }
+
+    std::vector<SweepPoint> pointsByHz() const
+    {
+        std::vector<SweepPoint> byHz = result_.points;
+        std::sort(byHz.begin(), byHz.end(),
+                  [](const SweepPoint& a, const SweepPoint& b) { return a.plan.hz < b.plan.hz; });
+        return byHz;
+    }
+
+    // Once every point is in: a point that jumps against its neighbours
+    // beyond its error bar is measured again (not as a try).
+    void checkJumps()
+    {
+        if (jumpsChecked_ || !refined_ || stopping_ || !queue_.empty() ||
+            std::any_of(played_.begin(), played_.end(), [](const Played& p) { return !p.done; }))
+            return;
+        jumpsChecked_ = true;
+        const std::vector<SweepPoint> byHz = pointsByHz();
+        for (size_t i = 0; i < byHz.size(); ++i)
+            if (jumpsAgainstNeighbours(byHz, i)) {
+                Queued again{byHz[i].plan.hz, byHz[i].aroundPeak, byHz[i].attempts};
+                again.jumped = true;
+                measureAgain(again);
+            }
+    }
+
+    // A point measured again as it jumped takes its first measure's place,
+    // marked when the two disagree.
+    void take(SweepPoint point, bool jumped)
+    {
+        if (jumped) {
+            const auto first = std::find_if(result_.points.begin(), result_.points.end(), [&](const SweepPoint& q) {
+                return q.plan.hz == point.plan.hz && q.aroundPeak == point.aroundPeak;
+            });
+            if (first != result_.points.end()) {
+                if (const auto apart = measuresDiffer(first->estimate, point.estimate))
+                    point.warning = "it jumped against its neighbours and was measured twice: " + *apart;
+                result_.points.erase(first);
+            }
+        }
+        result_.points.push_back(point);
     }
 
     void finish(const Played& p)
     {
+        watch_.atPointEnd(now());
+        const double fromMs = takes_.takeMs(p.measureFromS() * 1e3 / loopMs_);
+        const double toMs = takes_.takeMs(p.endS() * 1e3 / loopMs_);
+        if (faulted(p, watch_.within(fromMs, toMs, now()))) return;
         std::string why;
         if (p.slipped) {
             why = "the drive's buffer ran dry";
+            // Its takes are unsure, its error reads are not: a fault in them counts.
+            try {
+                if (faulted(p, strayReads(estimate(p, fromMs, toMs), fromMs, toMs))) return;
+            } catch (const DriveFailure&) {
+                throw;
+            } catch (const std::runtime_error&) {
+            }
         } else {
             try {
-                const double fromMs = takes_.takeMs(p.measureFromS() * 1e3 / loopMs_);
-                const double toMs = takes_.takeMs(p.endS() * 1e3 / loopMs_);
-                std::vector<TakenMove> taken;
-                for (size_t m = 0; m < moves_.size(); ++m) taken.push_back({takes_.takeMs(double(m)), moves_[m]});
-                const CommandedPosition command(std::move(taken), setup_.timing.servoPeriodS * 1e3,
-                                                setup_.timing.interpolPoints);
-                SweepPoint point{p.plan,
-                                 p.amplitude.steps,
-                                 p.amplitude.atTravelLimit,
-                                 p.what.aroundPeak,
-                                 p.what.attempt,
-                                 estimatePoint(p.what.hz, reads_, fromMs, toMs, command, loopMs_)};
+                SweepPoint point{p.plan,         p.amplitude.steps,        p.amplitude.atTravelLimit, p.what.aroundPeak,
+                                 p.what.attempt, estimate(p, fromMs, toMs)};
                 // More of the same sine would not move it: the point fails,
                 // and the sweep goes on to tell every such point.
                 if (point.estimate.withoutSignal()) {
@@ -380,6 +424,7 @@ private:
                                        twoDecimals(point.estimate.coherence) + " on " + std::to_string(MostAttempts) +
                                        " tries): the axis may be oscillating on its own; the sweep was stopped");
                 }
+                if (faulted(p, strayReads(point.estimate, fromMs, toMs))) return;
                 // Over the ceiling the loop may not have been linear: once
                 // more, held down by what this try drew.
                 if (point.overCurrent && p.what.attempt < MostAttempts && !stopping_) {
@@ -392,12 +437,14 @@ private:
                     if (const int factor =
                             longerWindowFactor({p.what.hz, point.estimate.sensitivity}, point.estimate.relativeError);
                         factor > 1) {
-                        measureAgain({p.what.hz, p.what.aroundPeak, p.what.attempt, factor});
+                        Queued longer = p.what;
+                        longer.windowFactor = factor;
+                        measureAgain(longer);
                         return;
                     }
                 known_.push_back({p.what.hz, std::abs(point.estimate.sensitivity)});
-                result_.points.push_back(point);
-                report(p.what.hz);
+                take(point, p.what.jumped);
+                if (!p.what.jumped) report(p.what.hz); // not the same point once more
                 return;
             } catch (const DriveFailure&) {
                 throw;
@@ -422,6 +469,37 @@ private:
         return "no signal at " + hz +
                " Hz: the axis did not move with the sine there, so S and T are not measured (a larger travel may "
                "move it)";
+    }
+
+    PointEstimate estimate(const Played& p, double fromMs, double toMs) const
+    {
+        std::vector<TakenMove> taken;
+        for (size_t m = 0; m < moves_.size(); ++m) taken.push_back({takes_.takeMs(double(m)), moves_[m]});
+        const CommandedPosition command(std::move(taken), setup_.timing.servoPeriodS * 1e3,
+                                        setup_.timing.interpolPoints);
+        return estimatePoint(p.what.hz, reads_, fromMs, toMs, command, loopMs_);
+    }
+
+    // Clear of the window's ends, where the sine before or after may already
+    // move the error.
+    RunWarnings strayReads(const PointEstimate& e, double fromMs, double toMs)
+    {
+        return watch_.strayReads(reads_, fromMs + 2.0 * loopMs_, toMs - 2.0 * loopMs_, e.hz, std::abs(e.errorPhasor));
+    }
+
+    // Reads the drive did not answer truly: the point once more, then the
+    // sweep ends. True when the point is not to be taken.
+    bool faulted(const Played& p, const RunWarnings& faults)
+    {
+        if (!faults.any()) return false;
+        if (stopping_) return true;
+        if (p.what.afterFault || p.what.attempt >= MostAttempts)
+            throw DriveFailure("at " + twoDecimals(p.what.hz) + " Hz the drive faulted again as the point was " +
+                               "measured again: " + warningText(faults.all().front()) + "; the sweep was stopped");
+        Queued again = p.what.retried();
+        again.afterFault = true;
+        measureAgain(again);
+        return true;
     }
 
     // Next, before the queue; the time it takes is added to the estimate.
@@ -454,6 +532,7 @@ private:
     double loopMs_;
     SineExcitation excitation_;
     TakeClock takes_;
+    SweepWatch watch_;
     RecentMedian statusCalls_; // how long a status call of sync() takes
     std::deque<Queued> queue_;
     std::vector<Played> played_;
@@ -469,6 +548,7 @@ private:
     int planned_ = 0;
     double addedMs_ = 0.0; // points measured again
     bool refined_ = false;
+    bool jumpsChecked_ = false;
     bool stopping_ = false;
 };
 
@@ -483,9 +563,9 @@ SweepResult SweepRunner::run(const Progress& progress, const std::atomic<bool>& 
 {
     if (const std::string why = sweepSettingsProblem(setup_.settings, setup_.timing.effectiveLoopS() * 1e3);
         !why.empty())
-        return {SweepOutcome::Failed, why, {}, 0, 0, 0, 0.0};
+        return {SweepOutcome::Failed, why, {}, 0, 0, 0, 0.0, {}};
     if (setup_.countsPerStep < 1)
-        return {SweepOutcome::Failed, "the step multiplier must be at least 1", {}, 0, 0, 0, 0.0};
+        return {SweepOutcome::Failed, "the step multiplier must be at least 1", {}, 0, 0, 0, 0.0, {}};
     Sweep sweep(drive_, clock_, setup_);
     return sweep.run(progress, stop);
 }

@@ -11,9 +11,14 @@
 // ran dry) or a failed fit repeats the point, a point whose error bar in T is
 // too wide is measured once more over a longer window; the peak current is cleared
 // as a point's measuring window starts and read as it ends, a point over the
-// ceiling is marked and the next ones are held under it; a drive that faults or stops
-// answering fails the run; the moves already in the buffer still run then,
-// and bringing the axis to rest is the caller's. Runs on the caller's thread.
+// ceiling is marked and the next ones are held under it. The drive is watched
+// as it streams (SweepWatch): a point whose window saw it garble or go silent
+// is measured once more, and the faults go into the result; a trip, a drive
+// that stops answering or a loop that changed fails the run. Once every point
+// is in, a point that jumps against its neighbours beyond its error bar is
+// measured again, and marked when it still does. After a failure the moves
+// already in the buffer still run, and bringing the axis to rest is the
+// caller's. Runs on the caller's thread.
 #include "freqresp/ControlLaw.h"
 #include "freqresp/SweepDrive.h"
 #include "freqresp/SweepResult.h"

@@ -31,6 +31,9 @@ struct FrequencyResponse {
     bool completed() const { return failure.empty() && sweep.outcome == freqresp::SweepOutcome::Completed; }
     // The sweep's failure or the run's; empty when completed.
     std::string whyNotCompleted() const;
+    // Why no gains are designed on this sweep although it completed: the
+    // drive faulted while it streamed; empty when it did not.
+    std::string whyNoSuggestion() const;
     bool operator==(const FrequencyResponse&) const = default;
 };
 

@@ -21,17 +21,20 @@ using SteadyClock = std::chrono::steady_clock;
 double steadyMs() { return std::chrono::duration<double, std::milli>(SteadyClock::now().time_since_epoch()).count(); }
 
 // After the last move the buffer plays out before the interpolation changes
-// back: at most its moves at the sweep's loop. A drive that does not answer
-// (its status all ones) gets half a second more to come back, unless a stop
-// asks for the end.
+// back: at most its moves and the one under way at the sweep's loop, and a
+// margin for the clocks. No status bit says that the buffer is empty (the
+// room bit only says that it is not full), so the time decides. A drive that
+// does not answer (its model register reads 0 or -1) gets half a second more
+// to come back, unless a stop asks for the end.
+constexpr double ClockMarginMs = 20.0;
 constexpr double RestMarginMs = 500.0;
 
 void waitForRest(SpiSweepDrive& drive, double loopMs, const std::atomic<bool>& stop)
 {
-    const double playedOutAt = steadyMs() + MoveBufferEntries * loopMs;
-    while (drive.readStatus() & StatusMovingBit) {
-        const double now = steadyMs();
-        if (now >= playedOutAt + RestMarginMs || (now >= playedOutAt && stop.load())) return;
+    const double playedOutAt = steadyMs() + (MoveBufferEntries + 1) * loopMs + ClockMarginMs;
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(playedOutAt - steadyMs()));
+    while (classifyModel(drive.readRegister(RegModel)) == ModelClass::NoDrive) {
+        if (steadyMs() >= playedOutAt + RestMarginMs || stop.load()) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }

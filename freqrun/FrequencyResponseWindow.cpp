@@ -289,10 +289,16 @@ void FrequencyResponseWindow::finishSweep()
     showAxis();
     if (!r.loopNote.empty()) loopNote_->setText(sentence(r.loopNote));
     if (r.completed()) {
+        // What the points and the suggestion pane cannot show: a fault the
+        // sweep measured around, points unsure beyond their error bars.
+        const std::string noSuggestion = r.whyNoSuggestion();
+        const QString unsure = unsurePointsText(r.sweep);
         setStatus(QStringLiteral("Completed: %1 points in %2 s of streaming.")
-                      .arg(points)
-                      .arg(r.sweep.streamingMs / 1000.0, 0, 'f', 1),
-                  false);
+                          .arg(points)
+                          .arg(r.sweep.streamingMs / 1000.0, 0, 'f', 1) +
+                      (unsure.isEmpty() ? QString() : QLatin1Char(' ') + sentence(unsure.toStdString())) +
+                      (noSuggestion.empty() ? QString() : QLatin1Char(' ') + sentence(noSuggestion)),
+                  !noSuggestion.empty());
     } else if (r.sweep.outcome == freqresp::SweepOutcome::Stopped && r.failure.empty()) {
         setStatus(QStringLiteral("Stopped after %1 of %2 points.").arg(points).arg(bar_->maximum()), false);
     } else {

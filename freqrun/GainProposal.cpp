@@ -90,6 +90,7 @@ std::string refusalText(const freqresp::GainSuggestions& s)
 GainProposal proposeGains(const FrequencyResponse& response, const freqresp::SuggestionLimits& limits)
 {
     if (!response.completed()) throw std::invalid_argument("the sweep did not complete: " + response.whyNotCompleted());
+    if (const std::string why = response.whyNoSuggestion(); !why.empty()) throw std::invalid_argument(why);
     GainProposal p;
     p.axis = response.axis;
     p.measuredGains = response.gains;

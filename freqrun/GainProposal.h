@@ -60,7 +60,8 @@ struct GainProposal {
     std::optional<GainForecast> suggestedWithIntegral;
 };
 
-// Throws std::invalid_argument when the sweep did not complete, holds too
+// Throws std::invalid_argument when the sweep did not complete or saw the
+// drive fault, holds too
 // few points to fit a plant, or the limits make no sense.
 GainProposal proposeGains(const FrequencyResponse& response, const freqresp::SuggestionLimits& limits);
 

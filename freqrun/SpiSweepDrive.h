@@ -10,7 +10,7 @@ class SpiLink;
 
 // The sweep's primitives on one axis over the run's link: the feed's status,
 // moves and following error, and the peak current (register 24, cleared by
-// writing 0). It lives on the run's thread.
+// writing 0), and the registers the sweep watches. It lives on the run's thread.
 class SpiSweepDrive final : public freqresp::SweepDrive {
 public:
     SpiSweepDrive(int32_t axis, SpiLink& link) : feed_(axis, link) {}
@@ -19,6 +19,7 @@ public:
     int32_t readFollowingError() override { return feed_.readFollowingError(); }
     int32_t readPeakCurrent() override;
     void clearPeakCurrent() override;
+    int32_t readRegister(int32_t reg) override;
     int32_t lastStatus() const { return feed_.lastStatus(); }
 
 private:

@@ -45,8 +45,12 @@ std::optional<double> peakDb(const LoopFigures& f)
 
 QString outcomeCell(const ShownSweep& r)
 {
-    return r.record.response.completed() ? QStringLiteral("completed")
-                                         : QString::fromStdString(r.record.response.whyNotCompleted());
+    const FrequencyResponse& response = r.record.response;
+    if (!response.completed()) return QString::fromStdString(response.whyNotCompleted());
+    QStringList cell{QStringLiteral("completed")};
+    if (response.sweep.warnings.figuresUntrusted()) cell << QStringLiteral("the drive faulted: no suggestion");
+    if (const QString unsure = unsurePointsText(response.sweep); !unsure.isEmpty()) cell << unsure;
+    return cell.join(QStringLiteral("; "));
 }
 
 std::vector<SweepRunColumn> makeColumns()

@@ -42,7 +42,20 @@ QString pointMarks(const freqresp::SweepPoint& p)
     if (p.currentHeld) marks << QStringLiteral("held down by the current");
     if (p.overCurrent) marks << QStringLiteral("over 60 % of the current limit");
     if (p.attempts > 1) marks << QStringLiteral("%1 tries").arg(p.attempts);
+    if (!p.warning.empty()) marks << QStringLiteral("unsure: ") + QString::fromStdString(p.warning);
     return marks.isEmpty() ? QString() : QStringLiteral(" (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString unsurePointsText(const freqresp::SweepResult& sweep)
+{
+    QStringList hz;
+    for (const freqresp::SweepPoint& p : sweep.points)
+        if (!p.warning.empty()) hz << QStringLiteral("%1 Hz").arg(p.plan.hz, 0, 'f', 2);
+    if (hz.isEmpty()) return {};
+    return QStringLiteral("%1 %2 unsure: ")
+               .arg(hz.size())
+               .arg(hz.size() == 1 ? QStringLiteral("point") : QStringLiteral("points")) +
+           hz.join(QStringLiteral(", "));
 }
 
 QString sweepProgressText(const freqresp::SweepProgress& p)

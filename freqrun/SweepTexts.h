@@ -26,6 +26,9 @@ QString gainsText(const freqresp::DriveGains& gains);
 // What set a point apart, " (travel limit, held down by the current, 2 tries)";
 // empty for a plain point.
 QString pointMarks(const freqresp::SweepPoint& point);
+// The points that are unsure beyond their error bars: "2 points unsure: 63.10
+// Hz, 100.00 Hz"; empty when none is.
+QString unsurePointsText(const freqresp::SweepResult& sweep);
 
 // "point 7 of 15, 25.1 Hz, 6 s of about 13 s".
 QString sweepProgressText(const freqresp::SweepProgress& progress);

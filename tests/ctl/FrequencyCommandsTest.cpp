@@ -193,6 +193,22 @@ TEST_F(FrequencyCommands, SuggestJsonCarriesTheWarningsTheTextShows)
     EXPECT_EQ(json.json()["preset"].toString(), QStringLiteral("medium"));
 }
 
+// The drive faults for a moment during the sweep: the sweep measures the
+// point again or fails, and the suggestion is not applied either way.
+TEST_F(FrequencyCommands, SuggestAppliesNothingAfterAFaultDuringTheSweep)
+{
+    for (const char* fault : {"unplug4=5000f:20f", "garble4=3000ms:40ms", "reset4=3000ms"}) {
+        SCOPED_TRACE(fault);
+        QFile::remove(tracePath());
+        const CtlResult r = run(QLatin1String(fault), QStringList{"--json", "suggest", "4", "--apply"} + ShortSweep);
+        EXPECT_EQ(r.status, 1) << r.out.toStdString();
+        const bool measuredAgain = r.err.contains("no gains were suggested and nothing was written");
+        EXPECT_TRUE(measuredAgain || r.err.contains("the sweep did not complete")) << r.err.toStdString();
+        if (measuredAgain) EXPECT_FALSE(r.json()["warnings"].toArray().isEmpty());
+        EXPECT_TRUE(settingsWritten().empty()) << "no gain written";
+    }
+}
+
 TEST_F(FrequencyCommands, RefusesWhatCannotRunBeforeAnythingMoves)
 {
     struct Refused {

@@ -6,8 +6,10 @@
 // either side, and its bits at the link's pace; the status byte is latched
 // as the bits begin, a read's answer once the command byte is in, a write at
 // the end. A few calls are held up three times as long, latched anywhere. A
-// stall (the PC held up), a hold-up at the status edge, a fault, moves that
-// go nowhere and a drive that takes no more moves can be planted. Its peak
+// stall (the PC held up), a hold-up at the status edge, a trip, moves that
+// go nowhere, a drive that takes no more moves, a drive unplugged or
+// garbling for a while and a reset can be planted, and the status bits
+// other than the room bit can be given other meanings. Its peak
 // current is the largest winding voltage since the last clear, in counts of
 // PeakCountsPerVolt.
 #include "KnownLoop.h"
@@ -19,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
+#include <map>
 #include <numbers>
 #include <random>
 #include <utility>
@@ -34,6 +38,7 @@ public:
 
     double nowMs() const { return now_; }
     void stallAt(double atMs, double forMs) { stallAtMs_ = atMs, stallForMs_ = forMs; }
+    // From `atMs` the drive reports a following error trip (register 23).
     void faultAt(double atMs) { faultAtMs_ = atMs; }
     // From `atMs` the moves go nowhere (a link that lets no write out): the
     // buffer runs empty and shows room for ever.
@@ -41,10 +46,24 @@ public:
     // From `atMs` the drive takes no more moves: its buffer fills and never
     // shows room again.
     void takeNoMovesFrom(double atMs) { takeNoMovesAtMs_ = atMs; }
-    // From `atMs` the axis swings on its own, at a frequency no point has.
-    void oscillateFrom(double atMs, double counts, double hz)
+    // Every frame from `atMs` for `forMs` finds the data line idle (all ones),
+    // and its writes are lost.
+    void unplugAt(double atMs, double forMs) { unplugAtMs_ = atMs, unplugForMs_ = forMs; }
+    // Every bit the drive sends from `atMs` for `forMs` comes a clock late.
+    void garbleAt(double atMs, double forMs) { garbleAtMs_ = atMs, garbleForMs_ = forMs; }
+    // At `atMs` the drive restarts: its working registers from its EEPROM,
+    // its buffer emptied, its position 0, and silent for ResetPauseMs.
+    void resetAt(double atMs) { resetAtMs_ = atMs; }
+    static constexpr double ResetPauseMs = 10.0;
+    // The working registers and what the EEPROM holds of them.
+    void setRegister(int32_t reg, int32_t working, int32_t saved) { working_[reg] = working, eeprom_[reg] = saved; }
+    // The status bits other than the room bit read as `bits`: a drive that
+    // gives them other meanings than the bench does.
+    void otherStatusBits(int32_t bits) { otherStatusBits_ = bits & ~MoveRoomBit; }
+    // From `atMs` (until `untilMs`) the axis swings on its own at `hz`.
+    void oscillateFrom(double atMs, double counts, double hz, double untilMs = std::numeric_limits<double>::infinity())
     {
-        oscillateAtMs_ = atMs, oscillationCounts_ = counts, oscillationHz_ = hz;
+        oscillateAtMs_ = atMs, oscillationCounts_ = counts, oscillationHz_ = hz, oscillateUntilMs_ = untilMs;
     }
     void fillBuffer()
     {
@@ -59,7 +78,7 @@ public:
     int32_t readStatus() override
     {
         return call(CommandBits, 0, [this] {
-            const int32_t s = status();
+            const int32_t s = onTheLine(status(), 8);
             const bool full = !(s & MoveRoomBit);
             if (edgeHoldUpMs_ > 0 && foundFull_ && !full && ++edges_ % 2 == 0) heldUpMs_ = edgeHoldUpMs_;
             foundFull_ = full;
@@ -70,7 +89,7 @@ public:
     {
         call(CommandBits + 16, CommandBits + 16, [&] {
             ++writes_;
-            if (dropMovesAtMs_ >= 0 && now_ >= dropMovesAtMs_) return 0;
+            if (silent() || (dropMovesAtMs_ >= 0 && now_ >= dropMovesAtMs_)) return 0;
             if (buffer_.size() >= size_t(MoveBufferEntries)) return ++dropped_, 0;
             if (ranDry_) ++underruns_, ranDry_ = false;
             buffer_.push_back(saturatedMove(steps));
@@ -82,21 +101,33 @@ public:
     {
         return call(CommandBits + 16, CommandBits, [this] {
             const double swing =
-                oscillateAtMs_ >= 0 && now_ >= oscillateAtMs_
+                oscillateAtMs_ >= 0 && now_ >= oscillateAtMs_ && now_ < oscillateUntilMs_
                     ? oscillationCounts_ * std::sin(2 * std::numbers::pi * oscillationHz_ * now_ * 1e-3)
                     : 0.0;
-            return int32_t(std::lround(sim_.error() + swing));
+            return onTheLine(int32_t(std::lround(sim_.error() + swing)), 16);
         });
     }
     int32_t readPeakCurrent() override
     {
         return call(CommandBits + 8, CommandBits,
-                    [this] { return int32_t(std::lround(peakVolts_ * PeakCountsPerVolt)); });
+                    [this] { return onTheLine(int32_t(std::lround(peakVolts_ * PeakCountsPerVolt)), 8); });
     }
     void clearPeakCurrent() override
     {
         call(CommandBits + 8, CommandBits + 8, [this] { return int32_t(peakVolts_ = 0); });
     }
+    int32_t readRegister(int32_t reg) override
+    {
+        const int width = int(registerWidth(reg));
+        return call(CommandBits + width, CommandBits, [this, reg, width] {
+            ++registerReads_;
+            if (reg == RegFaults)
+                return onTheLine(tripped() ? FaultFlagsMask & ~FaultFollowingError : FaultFlagsMask, 8);
+            const auto value = working_.find(reg);
+            return onTheLine(value == working_.end() ? 0 : value->second, width);
+        });
+    }
+    int registerReads() const { return registerReads_; }
     static constexpr double PeakCountsPerVolt = 10.0;
     static constexpr double BitMs = 2e3 * kelvaspi::HalfBitSeconds;
     double largestVolts() const { return largestVolts_; }
@@ -119,6 +150,7 @@ private:
         const double duration = slow ? 3.0 * frame : frame;
         const double at = now_ + (slow ? duration * unit(random_) : lead + latchBit * BitMs);
         runUntil(at);
+        latchMs_ = at;
         const int32_t value = latch();
         now_ += duration + std::exchange(heldUpMs_, 0.0);
         runUntil(now_);
@@ -126,6 +158,7 @@ private:
     }
     void runUntil(double ms)
     {
+        if (resetAtMs_ >= 0 && ms >= resetAtMs_) restart();
         for (; nextLoopMs_ <= ms; nextLoopMs_ += loop_.servoS * 1e3) {
             if (sim_.segmentDone() && (takeNoMovesAtMs_ < 0 || nextLoopMs_ < takeNoMovesAtMs_)) {
                 if (!buffer_.empty()) {
@@ -143,9 +176,40 @@ private:
     }
     int32_t status() const
     {
-        const bool faulted = faultAtMs_ >= 0 && now_ >= faultAtMs_;
-        return (faulted ? StatusFaultBit : StatusEngagedBit) |
-               (buffer_.size() < size_t(MoveBufferEntries) ? MoveRoomBit : 0) | (idle() ? 0 : StatusMovingBit);
+        const int32_t room = buffer_.size() < size_t(MoveBufferEntries) ? MoveRoomBit : 0;
+        if (otherStatusBits_ >= 0) return otherStatusBits_ | room;
+        return (tripped() ? StatusFaultBit : StatusEngagedBit) | room | (idle() ? 0 : StatusMovingBit);
+    }
+    bool tripped() const { return faultAtMs_ >= 0 && latchMs_ >= faultAtMs_; }
+    static bool within(double ms, double fromMs, double forMs)
+    {
+        return fromMs >= 0 && ms >= fromMs && ms < fromMs + forMs;
+    }
+    bool silent() const
+    {
+        return within(latchMs_, unplugAtMs_, unplugForMs_) || within(latchMs_, restartedAtMs_, ResetPauseMs);
+    }
+    // What the PC receives of a `width`-bit answer: all ones from an idle
+    // line; from a garbling drive each bit a clock late, the first one of the
+    // line's idle level.
+    int32_t onTheLine(int32_t value, int width) const
+    {
+        const uint32_t mask = (1u << width) - 1;
+        uint32_t bits = uint32_t(value) & mask;
+        if (silent())
+            bits = mask;
+        else if (within(latchMs_, garbleAtMs_, garbleForMs_))
+            bits = ((bits << 1) | 1u) & mask;
+        return width == 16 ? int32_t(int16_t(uint16_t(bits))) : int32_t(bits);
+    }
+    void restart()
+    {
+        restartedAtMs_ = resetAtMs_;
+        resetAtMs_ = -1;
+        buffer_.clear();
+        sim_ = KnownLoopSim(loop_);
+        for (const auto& [reg, saved] : eeprom_) working_[reg] = saved;
+        taking_ = ranDry_ = false;
     }
 
     KnownLoop loop_;
@@ -155,10 +219,18 @@ private:
     double nextLoopMs_;
     double peakVolts_ = 0, largestVolts_ = 0;
     double stallAtMs_ = -1, stallForMs_ = 0, faultAtMs_ = -1, dropMovesAtMs_ = -1, takeNoMovesAtMs_ = -1;
+    double unplugAtMs_ = -1, unplugForMs_ = 0, garbleAtMs_ = -1, garbleForMs_ = 0;
+    double resetAtMs_ = -1, restartedAtMs_ = -1;
+    double latchMs_ = 0;
+    int32_t otherStatusBits_ = -1;
+    int registerReads_ = 0;
+    std::map<int32_t, int32_t> working_ = {{RegModel, 6301}, {RegKp, 100},  {RegKi, 0},     {RegKd, 0},
+                                           {RegKdi, 3},      {RegMode, 26}, {RegStepMul, 1}};
+    std::map<int32_t, int32_t> eeprom_;
     double edgeHoldUpMs_ = 0, heldUpMs_ = 0;
     bool foundFull_ = false;
     int edges_ = 0;
-    double oscillateAtMs_ = -1, oscillationCounts_ = 0, oscillationHz_ = 0;
+    double oscillateAtMs_ = -1, oscillationCounts_ = 0, oscillationHz_ = 0, oscillateUntilMs_ = 0;
     bool taking_ = false, ranDry_ = false;
     int underruns_ = 0, dropped_ = 0, writes_ = 0;
     std::mt19937 random_;

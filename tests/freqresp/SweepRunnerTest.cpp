@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 
@@ -279,6 +282,136 @@ TEST(SweepRun, AFaultFailsTheRunWithTheReason)
     EXPECT_EQ(r.outcome, SweepOutcome::Failed);
     EXPECT_NE(r.message.find("fault"), std::string::npos) << r.message;
     EXPECT_LT(r.points.size(), 11u);
+}
+
+// The drive faulting for a moment while the sweep streams: a point whose
+// window saw it is measured once more, or the sweep fails and says why;
+// either way the result says what happened, and no point keeps what the
+// fault did to it.
+TEST(SweepRun, AFaultMidSweepIsMeasuredAroundOrFailsTheSweep)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FakeLoopDrive&)> plant;
+        bool mayComplete;
+        std::vector<std::string> failures; // what a failure names, any of them
+    };
+    const Case cases[] = {
+        {"unplugged for 20 frames", [](FakeLoopDrive& d) { d.unplugAt(7600.0, 6.0); }, true, {"does not answer"}},
+        {"garbled for 1 ms", [](FakeLoopDrive& d) { d.garbleAt(7150.0, 1.0); }, true, {}},
+        {"garbled for 30 ms", [](FakeLoopDrive& d) { d.garbleAt(6000.0, 30.0); }, true, {"answers come garbled"}},
+        {"reset, the loop as saved", [](FakeLoopDrive& d) { d.resetAt(8100.0); }, true, {"does not answer"}},
+        {"reset, an unsaved Kp",
+         [](FakeLoopDrive& d) {
+             d.setRegister(RegKp, 250, 100);
+             d.resetAt(8100.0);
+         },
+         false,
+         {"does not answer", "Kp 100 (was 250)"}},
+        {"tripped", [](FakeLoopDrive& d) { d.faultAt(5000.0); }, false, {"Following Error trip"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KnownLoop loop;
+        FakeLoopDrive drive(loop, 0.2, 5);
+        c.plant(drive);
+        const SweepResult r = sweepToTheEnd(drive, setupFor(loop));
+        if (r.outcome == SweepOutcome::Failed) {
+            EXPECT_TRUE(std::any_of(c.failures.begin(), c.failures.end(), [&](const std::string& f) {
+                return r.message.find(f) != std::string::npos;
+            })) << r.message;
+        } else {
+            ASSERT_TRUE(c.mayComplete) << "completed";
+            ASSERT_EQ(r.outcome, SweepOutcome::Completed) << r.message;
+            EXPECT_TRUE(r.warnings.figuresUntrusted());
+            EXPECT_TRUE(
+                std::any_of(r.points.begin(), r.points.end(), [](const SweepPoint& p) { return p.attempts > 1; }));
+        }
+        for (const SweepPoint& p : r.points) {
+            const auto truth = loop.sensitivity(p.plan.hz);
+            EXPECT_NEAR(decibels(std::abs(p.estimate.sensitivity)), decibels(std::abs(truth)), 0.3) << p.plan.hz;
+            EXPECT_NEAR(std::arg(p.estimate.sensitivity / truth) * 180 / std::numbers::pi, 0.0, 3.0) << p.plan.hz;
+        }
+    }
+}
+
+// Of the status byte the sweep reads only the room bit: a drive whose other
+// bits mean something else than the bench's (none "engaged", a "fault", no
+// "moving", or every one set) is swept all the same.
+TEST(SweepRun, ReadsNoStatusBitButTheRoomBit)
+{
+    for (const int32_t other : {0, StatusFaultBit, StatusFaultBit | StatusMovingBit, 0xFF}) {
+        SCOPED_TRACE(other);
+        KnownLoop loop;
+        FakeLoopDrive drive(loop, 0.4, 19);
+        drive.otherStatusBits(other);
+        const SweepResult r = sweepToTheEnd(drive, gridOnly(loop, 2.0, 50.0, 2));
+        ASSERT_EQ(r.outcome, SweepOutcome::Completed) << r.message;
+        EXPECT_FALSE(r.warnings.any()) << warningsLine(r.warnings);
+        EXPECT_EQ(r.points.size(), 4u);
+        for (const SweepPoint& p : r.points) {
+            const auto truth = loop.sensitivity(p.plan.hz);
+            EXPECT_NEAR(decibels(std::abs(p.estimate.sensitivity)), decibels(std::abs(truth)), 0.3) << p.plan.hz;
+        }
+    }
+}
+
+// Something on the axis swings at a point's own frequency while it is
+// measured: its estimate jumps against its neighbours, well beyond its error
+// bar. It is measured again: when the swing has passed, the second measure
+// stands unmarked; when it lasts, the two measures disagree and the point
+// is marked.
+TEST(SweepRun, APointThatJumpsAgainstItsNeighboursIsMeasuredAgainOrMarked)
+{
+    KnownLoop loop;
+    const SweepSetup setup = gridOnly(loop, 1.0, 40.0, 4);
+    struct Run {
+        SweepResult result;
+        std::vector<SweepProgress> reports;
+    };
+    const auto sweep = [&](double swingFromMs, double swingUntilMs, double hz) {
+        FakeLoopDrive drive(loop, 0.3, 23);
+        if (hz > 0) drive.oscillateFrom(swingFromMs, 60.0, hz, swingUntilMs);
+        Run run;
+        std::atomic<bool> stop{false};
+        run.result = SweepRunner(
+                         drive, [&] { return drive.nowMs(); }, setup)
+                         .run([&](const SweepProgress& p) { run.reports.push_back(p); }, stop);
+        return run;
+    };
+    const auto offTruth = [&](const SweepPoint& p) {
+        return std::abs(std::log(p.estimate.sensitivity / loop.sensitivity(p.plan.hz)));
+    };
+    const Run clean = sweep(0, 0, 0);
+    ASSERT_EQ(clean.result.outcome, SweepOutcome::Completed) << clean.result.message;
+    ASSERT_EQ(clean.result.points.size(), 8u);
+    for (const SweepPoint& p : clean.result.points) EXPECT_TRUE(p.warning.empty()) << p.plan.hz << ": " << p.warning;
+    // The fourth point (5.62 Hz), swung over the second half of its window.
+    const SweepPoint target = clean.result.points[3];
+    const double doneMs = clean.reports[3].elapsedMs;
+    ASSERT_NEAR(target.plan.hz, clean.reports[3].lastHz, 1e-9);
+    EXPECT_LT(offTruth(target), 0.05);
+
+    const Run passing = sweep(doneMs - 0.5 * target.plan.measureMs(), doneMs, target.plan.hz);
+    ASSERT_EQ(passing.result.outcome, SweepOutcome::Completed) << passing.result.message;
+    ASSERT_EQ(passing.result.points.size(), clean.result.points.size());
+    EXPECT_EQ(passing.reports.size(), clean.reports.size()) << "a point measured again is no new point";
+    const SweepPoint& again = passing.result.points[3];
+    EXPECT_TRUE(again.warning.empty()) << again.warning;
+    EXPECT_LT(offTruth(again), 0.05) << "measured again once the swing had passed";
+
+    const Run lasting =
+        sweep(doneMs - 0.5 * target.plan.measureMs(), std::numeric_limits<double>::infinity(), target.plan.hz);
+    ASSERT_EQ(lasting.result.outcome, SweepOutcome::Completed) << lasting.result.message;
+    const SweepPoint& marked = lasting.result.points[3];
+    EXPECT_NE(marked.warning.find("jumped against its neighbours and was measured twice: they differ by"),
+              std::string::npos)
+        << marked.warning;
+    for (const SweepPoint& p : lasting.result.points) {
+        if (p.plan.hz != marked.plan.hz) {
+            EXPECT_TRUE(p.warning.empty()) << p.plan.hz << ": " << p.warning;
+        }
+    }
 }
 
 // An axis that swings on its own (its error no longer follows the sine) is

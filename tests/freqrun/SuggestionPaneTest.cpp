@@ -78,6 +78,22 @@ TEST_F(SuggestionPaneTest, AnUntrustedFitRefusesApplyAndSaysWhy)
     EXPECT_TRUE(pane.message().contains(QStringLiteral("nothing was written"))) << pane.message().toStdString();
 }
 
+// A sweep that measured around a fault of the drive: its points stand, yet
+// no gains are suggested from it, the pane says why and offers no Apply.
+TEST_F(SuggestionPaneTest, ASweepThatSawAFaultSuggestsNothing)
+{
+    FrequencyResponse r = knownResponse();
+    r.sweep.warnings.add(WarningKind::Garbled, 4000.0, "3 jumps of the error between two reads", 4001.0);
+    pane.showResponse(r);
+    EXPECT_FALSE(pane.proposal());
+    EXPECT_TRUE(pane.message().contains(QStringLiteral("the drive faulted during the sweep (garbled at 4000.0 ms")))
+        << pane.message().toStdString();
+    EXPECT_FALSE(button("btApply")->isEnabled());
+    pane.apply();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(link.count('W'), 0);
+}
+
 TEST_F(SuggestionPaneTest, ApplyAsksThenWritesAndUndoPutsTheGainsBack)
 {
     const FrequencyResponse r = knownResponse();
