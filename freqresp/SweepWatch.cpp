@@ -1,13 +1,11 @@
 #include "freqresp/SweepWatch.h"
 
 #include "drive/DriveRegisterMap.h"
-#include "freqresp/Median.h"
 #include "warnings/DriveChecks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 #include <sstream>
 
 namespace zephan::freqresp {
@@ -22,9 +20,14 @@ constexpr int32_t AllZeros = 0;
 constexpr int SureReadTries = 3;
 // Across a longer pause between two reads the error may have moved any way.
 constexpr double JumpWithinMs = 2.0;
+// A jump is larger than this margin and three times what all but the
+// largest of the window's moves from one read to the next reach (per servo
+// loop between them): the loop's error, with its harmonics and the
+// interpolation's images, moves that far anyway, while a fault's few jumps
+// stand out.
 constexpr double StrayJumpFloorCounts = 12.0;
-constexpr double StrayJumpSlopes = 3.0; // for the harmonics
-constexpr double StrayJumpMoves = 6.0;
+constexpr double StrayJumpMoves = 3.0;
+constexpr double UsualMoveShare = 0.99;
 // A read of the idle line: all ones. Held over this many reads and servo
 // loops, it is no loop's error that the sine moves on.
 constexpr int32_t IdleRead = -1;
@@ -117,7 +120,6 @@ void SweepWatch::atPointEnd(double ms)
 RunWarnings SweepWatch::strayReads(const std::vector<ErrorRead>& reads, double fromMs, double toMs, double hz,
                                    double errorCounts)
 {
-    const double slopeCounts = 2.0 * std::numbers::pi * hz * errorCounts * servoPeriodMs_ * 1e-3; // a servo loop's most
     std::vector<double> moves; // from a read in the window to the next, where they are close
     std::vector<size_t> ends;
     size_t first = reads.size(), last = 0; // the window's reads
@@ -125,12 +127,17 @@ RunWarnings SweepWatch::strayReads(const std::vector<ErrorRead>& reads, double f
         if (reads[i].midMs() < fromMs || reads[i].midMs() >= toMs) continue;
         first = std::min(first, i), last = i;
         if (i == 0 || reads[i].midMs() - reads[i - 1].midMs() > JumpWithinMs) continue;
-        moves.push_back(std::abs(double(reads[i].counts) - double(reads[i - 1].counts)));
+        // Per servo loop the two reads may lie apart: the error moves once a loop.
+        const double loops = std::floor((reads[i].endMs - reads[i - 1].startMs) / servoPeriodMs_) + 1.0;
+        moves.push_back(std::abs(double(reads[i].counts) - double(reads[i - 1].counts)) / loops);
         ends.push_back(i);
     }
     RunWarnings found;
     if (moves.empty()) return found;
-    const double jumpCounts = StrayJumpFloorCounts + StrayJumpSlopes * slopeCounts + StrayJumpMoves * medianOf(moves);
+    std::vector<double> sorted = moves;
+    std::sort(sorted.begin(), sorted.end());
+    const double usualMove = sorted[size_t(UsualMoveShare * double(sorted.size() - 1))];
+    const double jumpCounts = StrayJumpFloorCounts + StrayJumpMoves * usualMove;
     int jumps = 0;
     double firstMs = 0, lastMs = 0, largest = 0;
     for (size_t k = 0; k < moves.size(); ++k) {
@@ -142,12 +149,13 @@ RunWarnings SweepWatch::strayReads(const std::vector<ErrorRead>& reads, double f
     if (jumps > 0) {
         char detail[128];
         std::snprintf(detail, sizeof detail,
-                      "%d jumps of the error between two reads, up to %.0f counts (at most %.0f fit the loop)", jumps,
-                      largest, jumpCounts);
+                      "%d jumps of the error between two reads, up to %.0f counts a servo loop (at most %.0f fit "
+                      "the loop)",
+                      jumps, largest, jumpCounts);
         found.add(WarningKind::Garbled, firstMs - originMs_, detail, lastMs - originMs_);
     }
-    // Reads of the idle line held while the sine moves the error on: its
-    // mean slope is 2/pi of the most.
+    // Reads of the idle line held while the sine moves the error on (by
+    // 4 f A a second on the mean).
     for (size_t i = first; i <= last && last < reads.size();) {
         size_t end = i;
         while (end <= last && reads[end].counts == IdleRead) ++end;
@@ -156,7 +164,7 @@ RunWarnings SweepWatch::strayReads(const std::vector<ErrorRead>& reads, double f
             continue;
         }
         const double spanMs = reads[end - 1].midMs() - reads[i].midMs();
-        const double movedCounts = 2.0 / std::numbers::pi * slopeCounts * spanMs / servoPeriodMs_;
+        const double movedCounts = 4.0 * hz * errorCounts * spanMs * 1e-3;
         if (int(end - i) >= IdleMinReads && spanMs >= IdleServoLoops * servoPeriodMs_ &&
             movedCounts >= StrayJumpFloorCounts) {
             char detail[128];

@@ -50,11 +50,10 @@ public:
     // when nothing did.
     RunWarnings within(double fromMs, double toMs, double nowMs) const;
     // The reads in [fromMs, toMs) that the loop's error at a point of `hz`
-    // and `errorCounts` does not give: jumps from one read to the next larger
-    // than a margin, three times what the sine moves the error by over a
-    // servo loop, and six times the reads' usual move (a disturbance moves it
-    // too); and the idle line (-1) held over reads and servo loops while the
-    // sine moves the error on. As warnings, kept for all().
+    // and `errorCounts` does not give: jumps from one read to the next that
+    // stand out of the window's usual moves, and the idle line (-1) held over
+    // reads and servo loops while the sine moves the error on. As warnings,
+    // kept for all().
     RunWarnings strayReads(const std::vector<ErrorRead>& reads, double fromMs, double toMs, double hz,
                            double errorCounts);
     // The drive took no move for too long: throws DriveFailure with what the

@@ -204,7 +204,9 @@ TEST_F(FrequencyCommands, SuggestAppliesNothingAfterAFaultDuringTheSweep)
         EXPECT_EQ(r.status, 1) << r.out.toStdString();
         const bool measuredAgain = r.err.contains("no gains were suggested and nothing was written");
         EXPECT_TRUE(measuredAgain || r.err.contains("the sweep did not complete")) << r.err.toStdString();
-        if (measuredAgain) EXPECT_FALSE(r.json()["warnings"].toArray().isEmpty());
+        if (measuredAgain) {
+            EXPECT_FALSE(r.json()["warnings"].toArray().isEmpty());
+        }
         EXPECT_TRUE(settingsWritten().empty()) << "no gain written";
     }
 }

@@ -392,16 +392,21 @@ TEST(SweepRun, APointThatJumpsAgainstItsNeighboursIsMeasuredAgainOrMarked)
     ASSERT_NEAR(target.plan.hz, clean.reports[3].lastHz, 1e-9);
     EXPECT_LT(offTruth(target), 0.05);
 
-    const Run passing = sweep(doneMs - 0.5 * target.plan.measureMs(), doneMs, target.plan.hz);
+    // Begun and ended as the swing crosses zero: no read jumps.
+    const double cycleMs = 1000.0 / target.plan.hz;
+    const double swingFromMs = std::ceil((doneMs - 0.5 * target.plan.measureMs()) / cycleMs) * cycleMs;
+    const Run passing = sweep(swingFromMs, std::floor(doneMs / cycleMs) * cycleMs, target.plan.hz);
     ASSERT_EQ(passing.result.outcome, SweepOutcome::Completed) << passing.result.message;
     ASSERT_EQ(passing.result.points.size(), clean.result.points.size());
     EXPECT_EQ(passing.reports.size(), clean.reports.size()) << "a point measured again is no new point";
     const SweepPoint& again = passing.result.points[3];
     EXPECT_TRUE(again.warning.empty()) << again.warning;
+    EXPECT_FALSE(passing.result.warnings.any()) << warningsLine(passing.result.warnings);
     EXPECT_LT(offTruth(again), 0.05) << "measured again once the swing had passed";
 
-    const Run lasting =
-        sweep(doneMs - 0.5 * target.plan.measureMs(), std::numeric_limits<double>::infinity(), target.plan.hz);
+    // A swing that lasts, a little off the point's frequency: it meets the
+    // second measure at another phase.
+    const Run lasting = sweep(swingFromMs, std::numeric_limits<double>::infinity(), 1.05 * target.plan.hz);
     ASSERT_EQ(lasting.result.outcome, SweepOutcome::Completed) << lasting.result.message;
     const SweepPoint& marked = lasting.result.points[3];
     EXPECT_NE(marked.warning.find("jumped against its neighbours and was measured twice: they differ by"),
