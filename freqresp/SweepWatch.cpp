@@ -20,9 +20,9 @@ constexpr int32_t AllZeros = 0;
 constexpr int SureReadTries = 3;
 // Across a longer pause between two reads the error may have moved any way.
 constexpr double JumpWithinMs = 2.0;
-// A jump is larger than this margin and three times what all but the
-// largest of the window's moves from one read to the next reach (per servo
-// loop between them): the loop's error, with its harmonics and the
+// A jump is larger than three times what all but the largest of the
+// window's moves from one read to the next reach (per servo loop between
+// them), and this margin more: the loop's error, with its harmonics and the
 // interpolation's images, moves that far anyway, while a fault's few jumps
 // stand out.
 constexpr double StrayJumpFloorCounts = 12.0;
