@@ -23,12 +23,14 @@ struct TextVerdict {
     bool operator==(const TextVerdict&) const = default;
 };
 
-// A number below 1 (no number at all, a negative number, a fraction below 1)
-// gives "0"; a number above max gives max; anything else is rounded to the
-// nearest whole number, a tie going to the even one. A text that goes on after
-// its number (such as "12abc") counts as its leading number. The bar value is
-// always within 0..max.
-TextVerdict judgeEditorText(std::string_view text, int32_t max);
+// A number below 1 (a negative number, a fraction below 1) gives "0"; a
+// number above max gives max; anything else is rounded to the nearest whole
+// number, a tie going to the even one. A text that goes on after its number
+// (such as "12abc") counts as its leading number. The bar value is always
+// within 0..max. None for a text that holds no number at all (an emptied box,
+// a sign alone, letters): that is no value, so it neither moves the bar nor
+// writes; the row puts the value held back when the person leaves the box.
+std::optional<TextVerdict> judgeEditorText(std::string_view text, int32_t max);
 
 // The row's text box and scroll bar as the rules see them. Setting either to
 // the value it already holds must raise nothing; a real change must run the
@@ -42,7 +44,7 @@ public:
     virtual void setBarValue(int32_t value) = 0;
 };
 
-// Run on every change of the row's text.
+// Run on every change of the row's text; a text with no value is left as it is.
 void runTextRule(const ParameterRow& row, EditorRowControls& controls);
 
 // Run on every change of the row's scroll bar to value: the text follows, and

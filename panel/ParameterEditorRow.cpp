@@ -82,7 +82,10 @@ void ParameterEditorRow::setWriteEachKeystroke(bool on)
     writeOnEnter_ = !on;
 }
 
-bool ParameterEditorRow::typedTextWaiting() const { return writeOnEnter_ && edit_->isModified(); }
+bool ParameterEditorRow::typedTextWaiting() const
+{
+    return edit_->isModified() && (writeOnEnter_ || !judgeEditorText(text(), row_.max));
+}
 
 // A text the user is typing counts as modified; one the program sets does not
 // (setText clears the flag, so a bar move or a reload ends the waiting).
@@ -99,7 +102,8 @@ void ParameterEditorRow::commitTypedText()
     edit_->setModified(false);
     markWaiting(false);
     runTextRule(row_, *this);
-    // What the drive got, also where the rule kept the text as typed.
+    // What the drive got, also where the rule kept the text as typed; the
+    // value held where the text had none.
     setText(std::to_string(bar_->value()));
 }
 

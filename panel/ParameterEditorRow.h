@@ -41,8 +41,10 @@ public:
     // Off (the default): a typed text waits, marked, until Enter or the box
     // losing focus judges and writes it once (the box then shows the value
     // written), or Escape puts the value written back. On: every keystroke
-    // that changes the value writes it. Turning it on applies a text still
-    // waiting. The scroll bar writes at once either way.
+    // that changes the value writes it. Either way a typed text that holds no
+    // value (an emptied box, letters) writes nothing: it waits, marked, and
+    // Enter, leaving the box or Escape put the value written back. Turning the
+    // option on applies a text still waiting. The scroll bar writes at once.
     void setWriteEachKeystroke(bool on);
     // A typed text waits for Enter: not yet judged or written.
     bool typedTextWaiting() const;

@@ -16,7 +16,7 @@ bool isIgnoredBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == 
 
 } // namespace
 
-double LeadingNumber(std::string_view text)
+std::optional<double> FoundLeadingNumber(std::string_view text)
 {
     std::string s;
     s.reserve(text.size());
@@ -44,7 +44,7 @@ double LeadingNumber(std::string_view text)
             digits += fraction;
         }
     }
-    if (digits == 0) return 0.0;
+    if (digits == 0) return std::nullopt;
     bool exponentPositive = true;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         size_t j = i + 1;
@@ -73,6 +73,8 @@ double LeadingNumber(std::string_view text)
     }
     return negative ? -value : value;
 }
+
+double LeadingNumber(std::string_view text) { return FoundLeadingNumber(text).value_or(0.0); }
 
 double RoundHalfEven(double value)
 {

@@ -2,7 +2,8 @@
 // reader never fails, the text rule reaches a fixed point at once, the bar
 // stays within 0..max, and every change of the bar goes to the write path
 // once, for the row's register with a value in range, whether the path takes
-// it or holds it back (as the session does while a reload is pending).
+// it or holds it back (as the session does while a reload is pending). A text
+// with no number moves nothing.
 //
 // Input: one byte choosing the row (low three bits), whether the write path
 // holds values back (bit 7) and whether pieces are typed key by key (bit 6);
@@ -109,12 +110,14 @@ void checkPlainRules(std::string_view text, const ParameterRow& row)
     check(std::isinf(number) || std::fabs(rounded - number) <= 0.5, "rounding strayed", text);
     check(WholeNumber16(number) == int16_t(std::fmax(-32768.0, std::fmin(32767.0, rounded))), "WholeNumber16", text);
 
-    const TextVerdict verdict = judgeEditorText(text, row.max);
-    check(verdict.barValue >= 0 && verdict.barValue <= row.max, "verdict out of range", text);
-    if (verdict.replacement) {
-        const TextVerdict again = judgeEditorText(*verdict.replacement, row.max);
-        check(!again.replacement, "the replacement text is replaced again", text);
-        check(again.barValue == verdict.barValue, "the replacement reads another value", text);
+    const std::optional<TextVerdict> verdict = judgeEditorText(text, row.max);
+    check(verdict.has_value() == FoundLeadingNumber(text).has_value(), "a number taken for no value", text);
+    if (!verdict) return;
+    check(verdict->barValue >= 0 && verdict->barValue <= row.max, "verdict out of range", text);
+    if (verdict->replacement) {
+        const std::optional<TextVerdict> again = judgeEditorText(*verdict->replacement, row.max);
+        check(again && !again->replacement, "the replacement text is replaced again", text);
+        check(again && again->barValue == verdict->barValue, "the replacement reads another value", text);
     }
 }
 
@@ -148,13 +151,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             controls.setText(std::string(piece));
             check(write.writes <= 1, "one edit wrote more than once", piece);
             check((write.writes == 1) == (controls.barValue() != before), "a write without a change", piece);
+            check(write.writes == 0 || FoundLeadingNumber(piece), "a text with no number wrote", piece);
         }
         if (write.writes > 0) check(write.lastValue == controls.barValue(), "the last write is not the bar", piece);
 
-        // Text and bar agree, and the text needs no rewriting.
-        const TextVerdict settled = judgeEditorText(controls.text(), row.max);
-        check(!settled.replacement, "the text was left needing a rewrite", piece);
-        check(settled.barValue == controls.barValue(), "text and bar disagree", piece);
+        // Text and bar agree, and the text needs no rewriting; a text with no
+        // value waits as typed.
+        const std::optional<TextVerdict> settled = judgeEditorText(controls.text(), row.max);
+        if (!settled) continue;
+        check(!settled->replacement, "the text was left needing a rewrite", piece);
+        check(settled->barValue == controls.barValue(), "text and bar disagree", piece);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 using namespace zephan;
@@ -14,6 +15,7 @@ namespace {
 struct LeadingCase {
     const char* text;
     double expected;
+    bool found = true; // false: the text holds no number, read as 0
 };
 
 class LeadingNumberTable : public ::testing::TestWithParam<LeadingCase> {};
@@ -22,19 +24,24 @@ TEST_P(LeadingNumberTable, ReadsTheNumberAtTheStart)
 {
     const auto& c = GetParam();
     EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.expected) << '"' << c.text << '"';
+    const std::optional<double> found = FoundLeadingNumber(c.text);
+    EXPECT_EQ(found.has_value(), c.found) << '"' << c.text << '"';
+    if (found) {
+        EXPECT_DOUBLE_EQ(*found, c.expected) << '"' << c.text << '"';
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, LeadingNumberTable,
-                         ::testing::Values(LeadingCase{"", 0}, LeadingCase{"abc", 0}, LeadingCase{"-", 0},
-                                           LeadingCase{".", 0}, LeadingCase{"e5", 0}, LeadingCase{"250", 250},
-                                           LeadingCase{"-5", -5}, LeadingCase{"+7", 7}, LeadingCase{"0.99", 0.99},
-                                           LeadingCase{".5", 0.5}, LeadingCase{"5.", 5}, LeadingCase{"2.5", 2.5},
-                                           LeadingCase{"12abc", 12}, LeadingCase{"5x", 5}, LeadingCase{" 12", 12},
-                                           LeadingCase{"1 000", 1000}, LeadingCase{"1\t0\n0", 100},
-                                           LeadingCase{"- 3", -3}, LeadingCase{"1e3", 1000}, LeadingCase{"1E+2x", 100},
-                                           LeadingCase{"25e-1", 2.5}, LeadingCase{"1e", 1}, LeadingCase{"1e+", 1},
-                                           LeadingCase{"3.5.6", 3.5}, LeadingCase{"--5", 0}, LeadingCase{"007", 7},
-                                           LeadingCase{"1,5", 1}, LeadingCase{"1e-400", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LeadingNumberTable,
+    ::testing::Values(LeadingCase{"", 0, false}, LeadingCase{"abc", 0, false}, LeadingCase{"-", 0, false},
+                      LeadingCase{".", 0, false}, LeadingCase{"e5", 0, false}, LeadingCase{"250", 250},
+                      LeadingCase{"-5", -5}, LeadingCase{"+7", 7}, LeadingCase{"0.99", 0.99}, LeadingCase{".5", 0.5},
+                      LeadingCase{"5.", 5}, LeadingCase{"2.5", 2.5}, LeadingCase{"12abc", 12}, LeadingCase{"5x", 5},
+                      LeadingCase{" 12", 12}, LeadingCase{"1 000", 1000}, LeadingCase{"1\t0\n0", 100},
+                      LeadingCase{"- 3", -3}, LeadingCase{"1e3", 1000}, LeadingCase{"1E+2x", 100},
+                      LeadingCase{"25e-1", 2.5}, LeadingCase{"1e", 1}, LeadingCase{"1e+", 1}, LeadingCase{"3.5.6", 3.5},
+                      LeadingCase{"--5", 0, false}, LeadingCase{" \t", 0, false}, LeadingCase{"007", 7},
+                      LeadingCase{"1,5", 1}, LeadingCase{"1e-400", 0}));
 
 TEST(LeadingNumber, HugeExponentsSaturateToInfinity)
 {

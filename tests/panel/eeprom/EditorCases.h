@@ -1,6 +1,7 @@
 #pragma once
 // Texts put into an editor row as one edit (typed over a selection, pasted),
-// and what the row must show and write afterwards. Shared by the tests of the
+// and what the row must show and write afterwards. A text with no number is
+// no value: it stays as typed and writes nothing. Shared by the tests of the
 // plain rules and of the widgets, which must agree case by case.
 #include "drive/DriveRegisterMap.h"
 
@@ -25,11 +26,11 @@ inline std::ostream& operator<<(std::ostream& os, const TypedTextCase& c) { retu
 inline const std::vector<TypedTextCase>& typedTextCases()
 {
     static const std::vector<TypedTextCase> cases = {
-        {"letters", RegKp, 5, "abc", "0", {0}},
-        {"letters with the bar at 0", RegKp, 0, "abc", "0", {}},
+        {"letters are no value", RegKp, 5, "abc", "abc", {}},
+        {"letters with the bar at 0", RegKp, 0, "abc", "abc", {}},
         {"negative", RegKi, 5, "-5", "0", {0}},
         {"fraction below one", RegKd, 5, "0.99", "0", {0}},
-        {"empty", RegStepMul, 5, "", "0", {0}},
+        {"emptied", RegStepMul, 5, "", "", {}},
         {"above the 16-bit range", RegKp, 0, "40000", "32767", {32767}},
         {"above the Kd index range", RegKdi, 3, "16", "15", {15}},
         {"rounding up past the Kd index range", RegKdi, 3, "15.5", "15", {15}},
@@ -49,9 +50,9 @@ inline const std::vector<TypedTextCase>& typedTextCases()
         {"exponent in range", RegKi, 0, "1.5e2", "150", {150}},
         {"decimal comma is no point", RegStepMul, 0, "3,7", "3", {3}},
         {"plus sign", RegIFall, 0, "+9", "9", {9}},
-        {"sign alone", RegILim, 5, "-", "0", {0}},
-        {"point alone", RegILim, 5, ".", "0", {0}},
-        {"non-ASCII digits are no number", RegKp, 5, "\xef\xbc\x91\xef\xbc\x92", "0", {0}},
+        {"sign alone", RegILim, 5, "-", "-", {}},
+        {"point alone", RegILim, 5, ".", ".", {}},
+        {"non-ASCII digits are no number", RegKp, 5, "\xef\xbc\x91\xef\xbc\x92", "\xef\xbc\x91\xef\xbc\x92", {}},
         {"the maximum itself", RegKp, 0, "32767", "32767", {32767}},
         {"long run of digits", RegKi, 0, std::string(5000, '9'), "32767", {32767}},
     };

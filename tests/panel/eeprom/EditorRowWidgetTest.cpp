@@ -61,10 +61,13 @@ TEST_F(EditorRowWidgets, KeystrokesWriteEachNewValue)
     link.forget();
     QTest::keyClick(kp, Qt::Key_Backspace);
     QTest::keyClick(kp, Qt::Key_Backspace);
-    QTest::keyClick(kp, Qt::Key_Backspace); // empty: "0"
-    EXPECT_EQ(link.writes, writesTo(RegKp, {25, 2, 0}));
-    EXPECT_EQ(kp->text(), "0");
-    EXPECT_EQ(bar("Kp")->value(), 0);
+    QTest::keyClick(kp, Qt::Key_Backspace); // empty: no value, nothing written
+    EXPECT_EQ(link.writes, writesTo(RegKp, {25, 2}));
+    EXPECT_EQ(kp->text(), "");
+    EXPECT_EQ(bar("Kp")->value(), 2);
+    QTest::keyClick(kp, Qt::Key_Return); // the value held comes back
+    EXPECT_EQ(kp->text(), "2");
+    EXPECT_EQ(link.writes.size(), 2u);
 }
 
 TEST_F(EditorRowWidgets, ArrowAndPageStepsMoveByTheRowsSteps)

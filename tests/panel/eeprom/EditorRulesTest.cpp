@@ -71,7 +71,7 @@ TEST(PlainEditorRulesTyping, NothingIsWrittenWhileAReloadIsPending)
 
     ki.edit("120");
     ki.setBarValue(125);
-    ki.edit("x");
+    ki.edit("-5");
 
     EXPECT_TRUE(link.log.empty());
     EXPECT_EQ(ki.text(), "0");
@@ -83,18 +83,21 @@ TEST(PlainEditorRulesVerdict, BarValueIsAlwaysWithinTheRange)
     struct Case {
         const char* text;
         int32_t max;
-        TextVerdict verdict;
+        std::optional<TextVerdict> verdict; // none: no value, the text waits
     };
     const Case cases[] = {
-        {"0", 15, {std::nullopt, 0}},
-        {"abc", 15, {"0", 0}},
-        {"0.5", 15, {"0", 0}},
-        {"1", 15, {std::nullopt, 1}},
-        {"14.5", 15, {std::nullopt, 14}},
-        {"15", 15, {std::nullopt, 15}},
-        {"15.0001", 15, {"15", 15}},
-        {"inf", 255, {"0", 0}},
-        {"1e309", 255, {"255", 255}},
+        {"0", 15, TextVerdict{std::nullopt, 0}},
+        {"abc", 15, std::nullopt},
+        {"", 15, std::nullopt},
+        {"-", 15, std::nullopt},
+        {"-3", 15, TextVerdict{"0", 0}},
+        {"0.5", 15, TextVerdict{"0", 0}},
+        {"1", 15, TextVerdict{std::nullopt, 1}},
+        {"14.5", 15, TextVerdict{std::nullopt, 14}},
+        {"15", 15, TextVerdict{std::nullopt, 15}},
+        {"15.0001", 15, TextVerdict{"15", 15}},
+        {"inf", 255, std::nullopt},
+        {"1e309", 255, TextVerdict{"255", 255}},
     };
     for (const Case& c : cases) EXPECT_EQ(judgeEditorText(c.text, c.max), c.verdict) << c.text;
 }

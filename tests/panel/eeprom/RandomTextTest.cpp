@@ -46,12 +46,14 @@ void expectWritesInRange(const FrameLink& link, const ParameterRow& row, const s
     }
 }
 
-// The text as it stands reads as the bar's value and needs no rewriting.
+// The text as it stands reads as the bar's value and needs no rewriting, or
+// holds no value at all (it waits for more typing, or for the box to be left).
 void expectTextMatchesBar(const std::string& text, int32_t bar, const ParameterRow& row)
 {
-    const TextVerdict verdict = judgeEditorText(text, row.max);
-    EXPECT_FALSE(verdict.replacement.has_value()) << '"' << text << '"';
-    EXPECT_EQ(verdict.barValue, bar) << '"' << text << '"';
+    const std::optional<TextVerdict> verdict = judgeEditorText(text, row.max);
+    if (!verdict) return;
+    EXPECT_FALSE(verdict->replacement.has_value()) << '"' << text << '"';
+    EXPECT_EQ(verdict->barValue, bar) << '"' << text << '"';
 }
 
 TEST(RandomTexts, PlainRulesNeverWriteOutOfRange)

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 namespace zephan::test {
 namespace {
 
@@ -63,7 +65,9 @@ TEST_F(WriteOnEnter, ATypedValueIsWrittenOnceOnEnterAndShownAsWritten)
         {"StepMul", RegStepMul, 0, "2.5", {{RegStepMul, 2}}, "2"}, // rounded
         {"Kd", RegKd, 7, "7.2", {}, "7"},                          // the drive has it already
         {"iLim", RegILim, 7, "007", {}, "7"},
-        {"iLim", RegILim, 7, "abc", {{RegILim, 0}}, "0"},
+        {"iLim", RegILim, 7, "abc", {}, "7"},            // no value: the one held comes back
+        {"iLim", RegILim, 7, "-3", {{RegILim, 0}}, "0"}, // a value below the range
+        {"Ki", RegKi, 5, "0", {{RegKi, 0}}, "0"},        // 0 typed and confirmed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.role) + " " + c.typed);
@@ -93,6 +97,41 @@ TEST_F(WriteOnEnter, ClearingTheBoxToRetypeWritesNoZero)
     QTest::keyClicks(kp, "80");
     QTest::keyClick(kp, Qt::Key_Enter);
     EXPECT_EQ(link.writes, (Writes{{RegKp, 80}}));
+}
+
+// Select all, Backspace, then leave: with either setting the box gets the
+// drive's value back and nothing is written; so with letters or a sign alone.
+TEST_F(WriteOnEnter, ABoxLeftWithNoValueGetsTheValueHeldBackAndWritesNothing)
+{
+    struct Leaving {
+        const char* how;
+        std::function<void(QLineEdit*)> leave;
+    };
+    const Leaving ways[] = {
+        {"Tab", [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_Tab); }},
+        {"Enter", [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_Return); }},
+        {"Escape", [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_Escape); }},
+        {"a click elsewhere", [this](QLineEdit*) { edit("Ki")->setFocus(); }},
+    };
+    for (const bool eachKeystroke : {false, true})
+        for (const Leaving& way : ways)
+            for (const char* typed : {"", "abc", "-", " "}) {
+                SCOPED_TRACE(std::string(eachKeystroke ? "each keystroke, " : "on Enter, ") + way.how + ", \"" + typed +
+                             "\"");
+                frame->setWriteEachKeystroke(eachKeystroke);
+                reloadFrom({{RegKp, 100}});
+                QLineEdit* kp = edit("Kp");
+                QTest::mouseClick(kp, Qt::LeftButton);
+                QTest::keyClick(kp, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(kp, Qt::Key_Backspace);
+                QTest::keyClicks(kp, typed);
+                EXPECT_TRUE(looksWaiting("Kp"));
+                way.leave(kp);
+                EXPECT_TRUE(link.writes.empty());
+                EXPECT_EQ(kp->text(), "100");
+                EXPECT_EQ(bar("Kp")->value(), 100);
+                EXPECT_FALSE(looksWaiting("Kp"));
+            }
 }
 
 TEST_F(WriteOnEnter, LeavingTheBoxWritesOnceAndEscapeRestores)
