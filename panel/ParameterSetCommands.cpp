@@ -123,9 +123,19 @@ void ParameterSetCommands::previewAgainstDrive(const ParameterSet& wanted, const
 
     ParameterPreview preview{title, source, driveText(*drive.set), wantedColumn, diffParameterSets(*drive.set, wanted),
                              write};
-    if (write && preview.changes.empty())
-        return dialogs_.tell(
-            title, QStringLiteral("Axis %1 already holds these values: nothing was written.").arg(axis), false);
+    if (write && preview.changes.empty()) {
+        const QString held = QStringLiteral("Axis %1 already holds these values: nothing was written.").arg(axis);
+        if (!session_.unsaved().any(axis)) return dialogs_.tell(title, held, false);
+        // Written before (an earlier copy whose offer was closed, edits) and
+        // not yet saved: the offer stands, or the values could never be kept.
+        const QString unsaved =
+            QStringLiteral("%1\n\nThe drive on axis %2 holds changes not saved to its EEPROM: it keeps them only "
+                           "until it is reset or switched off.")
+                .arg(held)
+                .arg(axis);
+        if (dialogs_.offerEepromSave(title, unsaved, axis)) saveOnAxis(axis, drive.set->model, title);
+        return;
+    }
     if (!dialogs_.showPreview(preview) || !write) return;
 
     const auto startWrite = [&](ParameterTransferRun& run) {

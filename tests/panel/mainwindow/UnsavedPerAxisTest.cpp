@@ -241,6 +241,43 @@ TEST(UnsavedPerAxis, ARunStartedWhileTheQuestionIsOpenIsRefused)
     }
 }
 
+// A copy whose offer was closed stays unsaved on axis 1: copying again finds
+// nothing to write, and offers the save until it is taken.
+TEST(UnsavedPerAxis, CopyingAgainOffersTheSaveWhileTheAxisHoldsUnsavedChanges)
+{
+    Desk d;
+    const QString held = "Axis 1 already holds these values: nothing was written.";
+    d.copyFourToOne(false);
+    ASSERT_EQ(d.writesOn(1, RegKp).size(), 1u);
+    ASSERT_EQ(d.p.session.unsaved().axes(), (std::vector<int32_t>{1}));
+
+    struct Again {
+        const char* name;
+        bool takeOffer;
+        std::vector<int32_t> offers; // all so far
+        size_t saves;
+        std::vector<int32_t> unsavedAfter;
+    };
+    const Again agains[] = {
+        {"Close again: still unsaved", false, {1, 1}, 0, {1}},
+        {"the offer taken: saved", true, {1, 1, 1}, 1, {}},
+        {"saved: nothing to offer", true, {1, 1, 1}, 1, {}},
+    };
+    for (const Again& a : agains) {
+        SCOPED_TRACE(a.name);
+        const size_t told = d.dialogs.told.size();
+        d.copyFourToOne(a.takeOffer);
+        ASSERT_GT(d.dialogs.told.size(), told);
+        EXPECT_TRUE(d.dialogs.told[told].text.startsWith(held)) << d.dialogs.told[told].text.toStdString();
+        EXPECT_EQ(d.dialogs.saveOffers, a.offers);
+        EXPECT_EQ(d.writesOn(1, RegKp).size(), 1u) << "nothing written again";
+        EXPECT_EQ(d.writesOn(1, RegEepromSave).size(), a.saves);
+        EXPECT_EQ(d.p.session.unsaved().axes(), a.unsavedAfter);
+    }
+    EXPECT_EQ(d.dialogs.previews.size(), 1u) << "no table of changes without a change";
+    d.p.prompt.answers = {true, true}; // the window may close
+}
+
 TEST(UnsavedPerAxis, TheOfferSavesNothingWhenTheDriveWrittenToIsGone)
 {
     Desk d;
