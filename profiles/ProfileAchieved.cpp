@@ -84,15 +84,22 @@ std::string achievedText(const ProfileRecord& r)
 
 std::string sinePlanText(const ProfileState& s, int32_t loopPeriodTicks, int32_t interpolPoints)
 {
+    const std::optional<SineCourse> course = sineCourse(s);
     if (s.ProfileCycles == 0) return "Sine: no period with 0 cycles, no move";
-    if (s.ProfileCycles < 0) return "Sine: negative cycles run the phase backwards, until STOP";
+    if (!course) return "Sine: negative cycles run the phase backwards, until STOP";
     const double loopMs = EffectiveLoopMs(loopPeriodTicks, interpolPoints);
-    std::string text = "Sine: period 2 x " + std::to_string(s.ProfileCycles) + " loops";
-    if (loopMs > 0) text += " (" + formatted("%g s", 2.0 * s.ProfileCycles * loopMs / 1000.0) + ")";
-    // The first half adds up StepsPerLoop x sin(k pi / n) for k = 1..n: n
-    // terms whose sum is cot(pi / 2n) times the peak.
-    const double excursion = s.StepsPerLoop / std::tan(SineHalfPeriod / (2.0 * s.ProfileCycles));
-    text += ", peak excursion about " + formatted("%+.0f steps", excursion) + ", net distance 0";
+    const auto seconds = [&](double loops) {
+        return loopMs > 0 ? " (" + formatted("%g s", loops * loopMs / 1000.0) + ")" : "";
+    };
+    std::string text =
+        "Sine: period 2 x " + std::to_string(s.ProfileCycles) + " loops" + seconds(2.0 * s.ProfileCycles);
+    // A stopped sine starts again where it stopped, and goes from there.
+    const bool resumed = s.SinePhase > 0;
+    if (resumed)
+        text += ", resumes " + formatted("%.0f %%", 100.0 * s.SinePhase / SinePeriodEnd) +
+                " into it: " + std::to_string(course->moves) + " loops left" + seconds(double(course->moves));
+    text += ", peak excursion about " + formatted("%+.0f steps", course->peakExcursion) + ", net distance " +
+            (resumed ? "about " + formatted("%+.0f steps", course->netSteps) : "0");
     return text;
 }
 

@@ -29,7 +29,10 @@ std::string stoppedText(const ProfileRecord& record);
 std::string achievedText(const ProfileRecord& record);
 
 // "Sine: period 2 x 1000 loops (8 s), peak excursion about +12732 steps,
-// net distance 0", from the parameters and the loop timing.
+// net distance 0", from the parameters and the loop timing; from where a
+// stopped sine resumes: "Sine: period 2 x 1000 loops (4 s), resumes 37 %
+// into it: 1261 loops left (2.522 s), peak excursion about -10731 steps, net
+// distance about -10731 steps".
 std::string sinePlanText(const ProfileState& state, int32_t loopPeriodTicks, int32_t interpolPoints);
 
 // "trapezoid", "rectangle", "sine"

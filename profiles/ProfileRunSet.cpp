@@ -2,6 +2,7 @@
 
 #include "profiles/ProfileAchieved.h"
 #include "profiles/ProfileFigures.h"
+#include "profiles/ProfileRemaining.h"
 #include "workbench/RunLabels.h"
 
 #include <cmath>
@@ -45,7 +46,11 @@ std::string loopLabel(const ProfileRecord& r)
 
 std::string plannedDistance(const ProfileRecord& r)
 {
-    if (r.kind == ProfileKind::Sinusoidal) return "0";
+    if (r.kind == ProfileKind::Sinusoidal) {
+        // 0 for a whole period; from where it resumed for a sine stopped before.
+        const std::optional<SineCourse> course = sineCourse(r.planned);
+        return course ? std::to_string(std::llround(course->netSteps)) : std::string("endless");
+    }
     return std::to_string(int64_t(r.planned.StepsPerLoop) * std::max(0, r.planned.ProfileCycles));
 }
 

@@ -1,6 +1,7 @@
 // The three generators streaming into a fake drive buffer through the real
 // status-read / move-write primitives, tick by tick, without timers.
 #include "ProfileFakes.h"
+#include "profiles/ProfileRemaining.h"
 #include "profiles/RectangularProfile.h"
 #include "profiles/SinusoidalProfile.h"
 #include "profiles/SpiProfileDrive.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
 namespace zephan::test {
@@ -137,6 +139,48 @@ TEST(SinusoidalProfile, AStoppedRunContinuesFromItsPhaseAndAFinishedOneStartsAtZ
     stopped.link.clearRecords();
     stopped.runToEnd(sinusoidalTick, s);
     EXPECT_EQ(stopped.link.moves, whole.link.moves);
+}
+
+// What a sine will do is planned from the phase it starts at: a whole period
+// ends where it began; one resumed after STOP goes on from mid-period.
+TEST(SinusoidalProfile, ASinesCourseIsPlannedFromThePhaseItStartsAt)
+{
+    struct Case {
+        int32_t cycles, steps;
+        int stopAfter; // moves before STOP; 0: a whole period
+    };
+    for (const Case c : {Case{20, 1000, 0}, Case{20, 1000, 16}, Case{50, -700, 12}, Case{7, 300, 3}}) {
+        SCOPED_TRACE(std::to_string(c.cycles) + " cycles, " + std::to_string(c.steps) + " steps, stopped after " +
+                     std::to_string(c.stopAfter));
+        Bench bench(c.stopAfter > 0 ? c.stopAfter : INT_MAX);
+        ProfileState s = profileSettings(c.cycles, c.steps);
+        if (c.stopAfter > 0) {
+            ASSERT_EQ(sinusoidalTick(s, bench.drive), TickOutcome::Running);
+            bench.link.clearRecords();
+            bench.link.capacity = INT_MAX;
+        }
+        const std::optional<SineCourse> course = sineCourse(s);
+        bench.runToEnd(sinusoidalTick, s);
+        ASSERT_TRUE(course);
+        int64_t at = 0, farthest = 0;
+        for (int32_t move : bench.link.moves) {
+            at += move;
+            if (std::abs(at) > std::abs(farthest)) farthest = at;
+        }
+        // Each move is rounded to whole steps, and where the summed phase ends
+        // within a rounding of the period's end the run writes one move more
+        // or less: one of about StepsPerLoop x sin(pi / cycles).
+        const double rounding =
+            0.5 * double(bench.link.moves.size()) + std::abs(c.steps * std::sin(SineHalfPeriod / c.cycles));
+        EXPECT_NEAR(double(course->moves), double(bench.link.moves.size()), 1);
+        EXPECT_NEAR(course->netSteps, double(at), rounding);
+        EXPECT_NEAR(course->peakExcursion, double(farthest), rounding);
+        if (c.stopAfter > 0) {
+            EXPECT_GT(std::abs(at), 2 * rounding) << "a resumed sine does not end where it began";
+        }
+    }
+    ProfileState backwards = profileSettings(-3, 20);
+    EXPECT_FALSE(sineCourse(backwards)) << "no end of its own";
 }
 
 // ---- trapezoidal --------------------------------------------------------------------
