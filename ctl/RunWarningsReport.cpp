@@ -15,6 +15,7 @@ void reportRunWarnings(CommandRun& run, const RunWarnings& warnings)
         list.append(QJsonObject{{"kind", QString::fromLatin1(key.data(), qsizetype(key.size()))},
                                 {"at_ms", w.atMs},
                                 {"until_ms", w.untilMs},
+                                {"seen_at_end_check", w.atEndCheck},
                                 {"text", QString::fromStdString(warningText(w))}});
     }
     run.report.json.insert("warnings", list);

@@ -56,7 +56,7 @@ bool ProfileRun::start(const Settings& settings)
     axis_ = session_.axis();
     checks_ = {};
     checks_.model = context.DriveModel;
-    checks_.stepsPerLoop = state_.StepsPerLoop;
+    checks_.servoLoopMs = EffectiveLoopMs(context.LoopPeriodTicks, 1);
     checks_.feedPeriodMs = feedPeriodMs(loopMs);
     checks_.models = ModelWatch(context.DriveModel);
     drive_ = std::make_unique<SpiProfileDrive>(axis_, lease_.link());
@@ -75,7 +75,7 @@ bool ProfileRun::start(const Settings& settings)
         [this] {
             lease_.bindToCurrentThread();
             // In the wait before the first feed, and after the last read.
-            checks_.start = readDriveAtStart(lease_.link(), axis_);
+            checks_.start = readDriveAtStart(lease_.link(), axis_, checks_.servoLoopMs);
             work(checks_.feedPeriodMs);
             checks_.end = readDriveAtEnd(lease_.link(), axis_);
         },

@@ -52,7 +52,7 @@ std::vector<SampleGap> profileSampleGaps(const ProfileRecord& record)
 
 RunWarnings profileRunWarnings(const ProfileRecord& record, const StatusWatch& statuses, const ProfileRunChecks& checks)
 {
-    RunWarnings warnings = startWarnings(checks.start, checks.stepsPerLoop);
+    RunWarnings warnings = startWarnings(checks.start);
     warnings.append(statuses.warnings());
     warnings.append(checks.models.warnings(record.endMs));
     std::vector<double> times;
@@ -64,7 +64,9 @@ RunWarnings profileRunWarnings(const ProfileRecord& record, const StatusWatch& s
     warnings.append(idleReadWarnings(times, values, goneAtEnd(checks.end)));
     warnings.append(underrunWarnings(record));
     warnings.append(feedGapWarnings(record, checks.feedPeriodMs));
-    warnings.append(endWarnings(checks.start, checks.end, checks.model, record.endMs, statuses.faultSeenAtMs()));
+    const std::optional<double> tripSeenAtMs =
+        statuses.faultSeenAtMs() ? statuses.faultSeenAtMs() : followingErrorTripSeenAt(checks.end, times, values);
+    warnings.append(endWarnings(checks.start, checks.end, checks.model, record.endMs, tripSeenAtMs));
     return warnings;
 }
 

@@ -14,10 +14,10 @@ namespace zephan {
 struct ProfileRunChecks {
     DriveAtStart start;
     DriveAtEnd end;
-    int32_t model = 0;        // found before the run
-    int32_t stepsPerLoop = 0; // the move the rest of the axis is judged against
-    double feedPeriodMs = 0;  // the feeds' nominal period
-    ModelWatch models;        // the model register, read by a recording at each feed and settle slice
+    int32_t model = 0;       // found before the run
+    double servoLoopMs = 0;  // how far apart the looks before the first feed are
+    double feedPeriodMs = 0; // the feeds' nominal period
+    ModelWatch models;       // the model register, read by a recording at each feed and settle slice
 };
 
 // The buffer run dry between two moves: each move written after the drive

@@ -1,7 +1,9 @@
 #pragma once
 // The figures a tuner reads off a step response, computed from a record.
-// All work on u = error / S, so both signs of the step read alike; times are
-// milliseconds from the move. A figure a run does not have is absent.
+// All work on u = error / S, so both signs of the step read alike, with the
+// error counted from the one the axis stood with before the move (zero but
+// where gravity or friction held one); times are milliseconds from the move.
+// A figure a run does not have is absent.
 #include "steptest/StepRecord.h"
 
 #include <array>
@@ -29,7 +31,8 @@ struct StepMetrics {
     std::optional<double> rmsErrorAfterCrossing;
     int zeroCrossings = 0; // sign changes; samples at zero have no sign
     bool trusted = true;   // false: the drive was lost, garbled or tripped, no figure holds
-    bool fromRest = true;  // false: the axis moved at the start, the rise does not hold
+    bool fromRest = true;  // false: the axis was moving at the start, the rise does not hold
+    int stepSize = 0;      // S of the run
 };
 
 StepMetrics computeStepMetrics(const StepRecord& record, const SettlingBand& band = {});
@@ -43,6 +46,7 @@ struct MetricColumn {
     std::string_view absentText;
     std::optional<double> (*value)(const StepMetrics&);
     bool needsRest = false; // holds only for a run that started at rest
+    bool inCounts = false;  // grows with the step: runs of other sizes compare in % of their steps
 
     // The run's warnings void the figure (drive lost, garbled, tripped; not at rest for the rise).
     bool voided(const StepMetrics& metrics) const;
@@ -51,9 +55,10 @@ struct MetricColumn {
 };
 extern const std::array<MetricColumn, 9> MetricColumns;
 
-// "12.34", or "12.34 (-1.20)" against a baseline value; the column's
-// absent text ("not settled") when the run has no such value, "n/a" where
-// its warnings void it.
+// "12.34", or "12.34 (-1.20)" against a baseline value; a figure in counts
+// against a baseline of another step size by the change in % of each one's
+// step, "1335 (-19.0 % of step)". The column's absent text ("not settled")
+// when the run has no such value, "n/a" where its warnings void it.
 std::string metricCell(const MetricColumn& column, const StepMetrics& run, const StepMetrics* baseline);
 
 } // namespace zephan

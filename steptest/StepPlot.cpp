@@ -40,10 +40,10 @@ void StepPlot::showRuns(const StepRunSet& runs)
     clearGraphs();
     for (QCPItemRect* shade : gapShades_) removeItem(shade);
     gapShades_.clear();
-    const bool bothWays = stepsBothWays(runs);
+    const bool withStep = stepsDiffer(runs);
     for (const ShownRun& run : runs.runs()) { // oldest first, so the newest is drawn on top
         QCPGraph* graph = addGraph();
-        graph->setName(QString::fromStdString(stepLegendName(run, bothWays)));
+        graph->setName(QString::fromStdString(stepLegendName(run, withStep)));
         graph->setPen(runPen(run.colourSlot));
         const StepRecord& r = run.record;
         const std::vector<SampleGap> gaps = stepSampleGaps(r);

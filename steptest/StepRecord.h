@@ -22,8 +22,11 @@ struct StepRecord {
     std::optional<TuningSnapshot> tuning; // absent when nobody told the window
     std::vector<double> timeMs;           // per sample, from the move
     std::vector<int16_t> error;           // following error per sample, counts
-    std::string source;                   // the file and run it was opened from; empty for a run made here
-    RunWarnings warnings;                 // what went wrong, with times from the move
+    // The error the axis stood with at rest before the move (gravity or
+    // friction can hold one); the figures measure from it.
+    int16_t standingError = 0;
+    std::string source;   // the file and run it was opened from; empty for a run made here
+    RunWarnings warnings; // what went wrong, with times from the move
 
     int sampleCount() const { return static_cast<int>(error.size()); }
     bool operator==(const StepRecord&) const = default;

@@ -1,5 +1,6 @@
 #include "steptest/StepRun.h"
 
+#include "drive/DriveRegisterMap.h"
 #include "session/Session.h"
 #include "steptest/StepCapture.h"
 #include "steptest/StepWarnings.h"
@@ -26,6 +27,7 @@ bool StepRun::start(const StepRunSettings& settings)
     settings_ = settings;
     axis_ = session_.axis();
     driveModel_ = session_.context().DriveModel;
+    servoLoopMs_ = EffectiveLoopMs(session_.context().LoopPeriodTicks, 1);
     // Full size and zeroed before the move is written.
     samples_.assign(SampleBufferEntries, 0);
     stamps_.assign(SampleBufferEntries, 0);
@@ -40,7 +42,7 @@ bool StepRun::start(const StepRunSettings& settings)
         [this] {
             lease_.bindToCurrentThread();
             // The checks stay outside the timed part: the move, then the reads back to back.
-            atStart_ = readDriveAtStart(lease_.link(), axis_);
+            atStart_ = readDriveAtStart(lease_.link(), axis_, servoLoopMs_);
             elapsedMs_ = captureStep(*link_, axis_, settings_.stepSize, settings_.sampleCount, samples_,
                                      MillisecondTick, stamps_);
             atEnd_ = readDriveAtEnd(lease_.link(), axis_);
@@ -79,6 +81,7 @@ StepRecord StepRun::record() const
     record.driveModel = driveModel_;
     record.stepSize = settings_.stepSize;
     record.samplingTimeMs = elapsedMs_;
+    record.standingError = static_cast<int16_t>(standingError(atStart_));
     record.warnings = stepRunWarnings(record, atStart_, atEnd_);
     if (const std::string why = scheduling() ? schedulingWarning(*scheduling()) : ""; !why.empty())
         record.warnings.add(WarningKind::NormalScheduling, 0, why);

@@ -72,6 +72,7 @@ private:
     StepRunSettings settings_{};
     int32_t axis_ = 0;
     int32_t driveModel_ = 0;
+    double servoLoopMs_ = 0; // as the session knows it; 0 when it does not
     std::chrono::system_clock::time_point startedAt_;
     std::vector<int16_t> samples_;
     std::vector<int64_t> stamps_; // the clock per sample, written by the worker

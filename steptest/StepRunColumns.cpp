@@ -2,6 +2,8 @@
 
 #include "warnings/RunWarnings.h"
 
+#include <algorithm>
+
 namespace zephan {
 
 namespace {
@@ -40,16 +42,16 @@ const std::vector<StepRunColumn>& stepRunColumns()
     return columns;
 }
 
-bool stepsBothWays(const StepRunSet& runs)
+bool stepsDiffer(const StepRunSet& runs)
 {
-    bool forward = false, back = false;
-    for (const ShownRun& r : runs.runs()) (r.record.stepSize > 0 ? forward : back) = true;
-    return forward && back;
+    const std::vector<ShownRun>& shown = runs.runs();
+    return std::any_of(shown.begin(), shown.end(),
+                       [&](const ShownRun& r) { return r.record.stepSize != shown.front().record.stepSize; });
 }
 
-std::string stepLegendName(const ShownRun& run, bool bothWays)
+std::string stepLegendName(const ShownRun& run, bool withStep)
 {
-    const std::string step = bothWays ? "  " + signedText(run.record.stepSize) + " steps" : std::string();
+    const std::string step = withStep ? "  " + signedText(run.record.stepSize) + " steps" : std::string();
     return "#" + std::to_string(run.number) + step + "  " + gainsLabel(run.record.tuning);
 }
 

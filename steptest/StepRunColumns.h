@@ -23,11 +23,12 @@ const std::vector<StepRunColumn>& stepRunColumns();
 // Where the warnings column (WarningsTitle) stands among stepRunColumns().
 size_t warningsColumn();
 
-// Whether the shown runs step both ways, so their names must say which way.
-bool stepsBothWays(const StepRunSet& runs);
+// Whether the shown runs differ in their steps (size or way), so their
+// names must say which step each made.
+bool stepsDiffer(const StepRunSet& runs);
 
-// "#2  Kp 100  Ki 0  Kd 100  Kdi 3", with the step first when runs go both
-// ways: "#2  -1000 steps  Kp 100 ...".
-std::string stepLegendName(const ShownRun& run, bool bothWays);
+// "#2  Kp 100  Ki 0  Kd 100  Kdi 3", with the step first where the runs'
+// steps differ: "#2  -1000 steps  Kp 100 ...", "#3  +50 steps  Kp 100 ...".
+std::string stepLegendName(const ShownRun& run, bool withStep);
 
 } // namespace zephan

@@ -31,7 +31,9 @@ std::string metadataLine(int id, const StepRecord& r)
     return std::string(RunPrefix) + std::to_string(id) + " started=" + isoTime(r.startedAt) +
            " axis=" + std::to_string(r.axis) + " model=" + std::to_string(r.driveModel) +
            " step=" + std::to_string(r.stepSize) + " samples=" + std::to_string(r.sampleCount()) +
-           " sampling_ms=" + std::to_string(r.samplingTimeMs) + tuningWords(r.tuning) + "\n";
+           " sampling_ms=" + std::to_string(r.samplingTimeMs) +
+           (r.standingError ? " standing_error=" + std::to_string(r.standingError) : std::string()) +
+           tuningWords(r.tuning) + "\n";
 }
 
 // "# warning run=1 kind=drive_lost at_ms=13.2000 until_ms=20.1000 detail=412 reads of -1"
@@ -73,6 +75,7 @@ std::string readMetadata(std::string_view line, int& id, DeclaredRun& run)
     words.take("step", r.stepSize, true);
     words.take("samples", run.declaredSamples, true);
     words.take("sampling_ms", r.samplingTimeMs, true);
+    words.take("standing_error", r.standingError, false);
     r.tuning = words.takeTuning();
     if (const std::string problem = words.problem(); !problem.empty()) return problem;
     if (id < 1) return "the run number must be 1 or more";

@@ -8,6 +8,9 @@ namespace zephan {
 
 namespace {
 
+// In place of a time, for a warning the run itself could not date.
+constexpr std::string_view EndCheckWords = ", seen at the end check";
+
 struct KindNames {
     WarningKind kind;
     std::string_view key;
@@ -87,15 +90,16 @@ std::string warningText(const RunWarning& w)
 {
     char when[64];
     std::snprintf(when, sizeof when, " at %.1f ms", w.atMs);
-    std::string text = std::string(warningTitle(w.kind)) + when;
+    std::string text = std::string(warningTitle(w.kind)) + (w.atEndCheck ? std::string(EndCheckWords) : when);
     return w.detail.empty() ? text : text + ": " + w.detail;
 }
 
 std::string warningFileWords(const RunWarning& w)
 {
     char times[96];
-    std::snprintf(times, sizeof times, " at_ms=%.4f until_ms=%.4f detail=", w.atMs, w.untilMs);
-    return "kind=" + std::string(warningKey(w.kind)) + times + w.detail;
+    std::snprintf(times, sizeof times, " at_ms=%.4f until_ms=%.4f", w.atMs, w.untilMs);
+    return "kind=" + std::string(warningKey(w.kind)) + times + (w.atEndCheck ? " seen=end_check" : "") +
+           " detail=" + w.detail;
 }
 
 std::string warningsLine(const RunWarnings& warnings)

@@ -27,6 +27,9 @@ struct RunWarning {
     double atMs = 0;    // when it was first seen, ms into the run
     double untilMs = 0; // the end of what it spans; atMs for a moment
     std::string detail; // what was seen, in words ("412 reads of -1")
+    // Seen only by the check after the run, which nothing during the run
+    // dates: atMs is the check's time, not the event's.
+    bool atEndCheck = false;
 
     bool operator==(const RunWarning&) const = default;
 };
@@ -59,7 +62,8 @@ std::optional<WarningKind> warningKindFromKey(std::string_view key);
 std::string_view warningTitle(WarningKind kind);
 bool untrustedKind(WarningKind kind);
 
-// "drive lost at 13.2 ms: 412 reads of -1"
+// "drive lost at 13.2 ms: 412 reads of -1"; one seen only by the check
+// after the run: "current limit reached, seen at the end check: peak 2.0 A, ..."
 std::string warningText(const RunWarning& warning);
 // The closing message: "Warnings: drive lost at 13.2 ms: 412 reads of -1; ..."; empty without warnings.
 std::string warningsLine(const RunWarnings& warnings);
@@ -68,7 +72,8 @@ std::string warningsCell(const RunWarnings& warnings);
 // The mark before a run's name: "!!" when its figures cannot be trusted, "!" for other warnings, else empty.
 std::string warningsMark(const RunWarnings& warnings);
 // A warning's words in a file's header: "kind=drive_lost at_ms=13.2000 until_ms=20.1000 detail=412 reads of -1"
-// (the detail to the end of the line).
+// (the detail to the end of the line), with "seen=end_check" before the
+// detail for one seen only by the check after the run.
 std::string warningFileWords(const RunWarning& warning);
 
 // What a figure the run does not have shows as.

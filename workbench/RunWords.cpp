@@ -160,9 +160,12 @@ std::string readWarningWords(std::string_view words, RunWarning& warning)
     const auto atMs = at ? parseNumber<double>(*at) : std::nullopt;
     const auto untilMs = until ? parseNumber<double>(*until) : std::nullopt;
     if (!atMs || !untilMs) return "a warning's time is not a number";
+    const auto seen = word("seen");
+    if (seen && *seen != "end_check") return "a warning seen at no known check";
     warning.kind = *warningKindFromKey(*kind);
     warning.atMs = *atMs;
     warning.untilMs = *untilMs;
+    warning.atEndCheck = seen.has_value();
     warning.detail = line.substr(detail + DetailKey.size());
     return {};
 }

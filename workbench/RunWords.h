@@ -70,8 +70,9 @@ private:
 // nothing without gains.
 std::string tuningWords(const std::optional<TuningSnapshot>& tuning);
 
-// "kind=drive_lost at_ms=13.2000 until_ms=20.1000 detail=412 reads of -1"
-// (warningFileWords) into `warning`; empty when it was read, else what is wrong.
+// "kind=drive_lost at_ms=13.2000 until_ms=20.1000 detail=412 reads of -1",
+// maybe with "seen=end_check" before the detail (warningFileWords), into
+// `warning`; empty when it was read, else what is wrong.
 std::string readWarningWords(std::string_view words, RunWarning& warning);
 
 } // namespace zephan

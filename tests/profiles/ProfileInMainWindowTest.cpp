@@ -80,9 +80,11 @@ TEST_F(ProfileInMainWindow, RealTimeReadRefreshesTheFiguresEveryTwelfthTick)
         }
     });
     EXPECT_GE(tick, 12);
-    ASSERT_GE(positionReadAtTick.size(), 2u);
-    EXPECT_EQ(positionReadAtTick[0], 0) << "the recording's position before the first feed";
-    EXPECT_EQ(positionReadAtTick[1], 4) << "the live read";
+    ASSERT_GE(positionReadAtTick.size(), 5u);
+    for (size_t look = 0; look < 4; ++look)
+        EXPECT_EQ(positionReadAtTick[look], 0) << "the three looks at rest, then the recording's position, before "
+                                                  "the first feed";
+    EXPECT_EQ(positionReadAtTick[4], 4) << "the live read";
     EXPECT_EQ(link.moves.size(), 16u);
 
     EXPECT_TRUE((&session.pollTimer())->isActive());

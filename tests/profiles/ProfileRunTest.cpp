@@ -78,7 +78,8 @@ TEST(ProfileRun, ARecordedRunReadsThePositionBeforeItsFirstFeedAndAfterItsSettle
     const auto firstFeed = std::find(link.log.begin(), link.log.end(), "R17");
     const auto lastMove = std::find(link.log.rbegin(), link.log.rend(), "W48:20");
     ASSERT_NE(firstFeed, link.log.end());
-    EXPECT_EQ(std::count(link.log.begin(), firstFeed, "R72"), 1) << "read once before the first feed";
+    EXPECT_EQ(std::count(link.log.begin(), firstFeed, "R72"), 3 + 1)
+        << "the three looks at rest, then once for the record, before the first feed";
     const auto lastPosition = std::find(link.log.rbegin(), link.log.rend(), "R72");
     const auto lastError = std::find(link.log.rbegin(), link.log.rend(), "R40");
     EXPECT_LT(lastPosition, lastError) << "read after the settle's last error read";

@@ -6,6 +6,7 @@
 #include "profiles/ProfileRunCsv.h"
 #include "profiles/ProfileRunSet.h"
 #include "profiles/ProfileWarnings.h"
+#include "profiles/SinusoidalProfile.h"
 #include "support/FaultyRunTexts.h"
 #include "warnings/DriveChecks.h"
 
@@ -108,6 +109,30 @@ std::vector<std::string> phaseRow(const PhaseStatistics& phase, const PhaseStati
     return cells;
 }
 
+// After STOP a sine resumes mid-period: its plan, and the runs table's
+// "Planned", go from there.
+TEST(ProfileAchieved, AResumedSinesPlanGoesFromWhereItResumes)
+{
+    ProfileState sine;
+    sine.ProfileCycles = 1000;
+    sine.StepsPerLoop = 20;
+    for (int moves = 0; moves < 740; ++moves) sine.SinePhase = SineHalfPeriod / 1000 + sine.SinePhase; // as the run
+    EXPECT_EQ(sinePlanText(sine, 2500, 4),
+              "Sine: period 2 x 1000 loops (4 s), resumes 37 % into it: 1261 loops left "
+              "(2.522 s), peak excursion about -10731 steps, net distance about -10731 steps");
+
+    ProfileRunSet set;
+    for (const double phase : {0.0, sine.SinePhase}) {
+        ProfileRecord r;
+        r.kind = ProfileKind::Sinusoidal;
+        r.planned = sine;
+        r.planned.SinePhase = phase;
+        set.add(r);
+    }
+    EXPECT_EQ(cell(set.runs()[0], nullptr, "Planned"), "0");
+    EXPECT_EQ(cell(set.runs()[1], nullptr, "Planned"), "-10731");
+}
+
 // Two runs of opposite direction: their phases compare by magnitude.
 TEST(ProfileRunSet, ComparesEachPhaseWithTheBaselinesByMagnitude)
 {
@@ -186,7 +211,7 @@ TEST(ProfileRunSet, ARunsWarningsMarkItsRowAndFillTheirColumn)
 TEST(ProfileWarnings, ATripStillDownAtTheEndMarksEveryPhaseFromIt)
 {
     const DriveAtEnd tripped{6301, MoveRoomBit | StatusFaultBit, FaultFlagsMask & ~FaultFollowingError, 2, 5};
-    const RunWarnings warnings = endWarnings({0, 0}, tripped, 6301, 300.0, 14.7);
+    const RunWarnings warnings = endWarnings({{}, 0}, tripped, 6301, 300.0, 14.7);
     for (const ProfilePhase& phase : {ProfilePhase{"ramp up", 0, 15}, ProfilePhase{"cruise", 15, 200},
                                       ProfilePhase{"ramp down", 200, 215}, ProfilePhase{"settle", 215, 300}})
         EXPECT_TRUE(phaseWarnings(warnings, phase).has(WarningKind::Tripped)) << phase.name;

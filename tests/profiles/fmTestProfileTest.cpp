@@ -211,10 +211,12 @@ TEST_F(ProfileWindow, ARunThatEndsByItselfRestartsThePollAndReverses)
     EXPECT_EQ(memory.state.ProfileCycles, 3) << "cycles read again from the field";
     EXPECT_EQ(text("lblInfoDistance"), "Distance : -60  steps");
     // The rectangle's end: a tick that streams, then one that finds no cycle.
-    // Around it the checks: the error and the peak current before the first
-    // feed, the model, status, faults, peak current and limit after the last.
-    EXPECT_EQ(link.log, (std::vector<std::string>{"W42:0", "W44:0", "R40", "R24", "R17", "W48:20", "R17", "W48:20",
-                                                  "R17", "W48:20", "R17", "R17", "R56", "R17", "R23", "R24", "R27"}));
+    // Around it the checks: the error and the position three times and the
+    // peak current before the first feed, the model, status, faults, peak
+    // current and limit after the last.
+    EXPECT_EQ(link.log, (std::vector<std::string>{"W42:0", "W44:0", "R40",    "R72", "R40",    "R72", "R40",    "R72",
+                                                  "R24",   "R17",   "W48:20", "R17", "W48:20", "R17", "W48:20", "R17",
+                                                  "R17",   "R56",   "R17",    "R23", "R24",    "R27"}));
 
     // The next run goes back, and reverses again.
     link.clearRecords();
@@ -229,8 +231,8 @@ TEST_F(ProfileWindow, ARunThatEndsByItselfRestartsThePollAndReverses)
     link.clearRecords();
     click("btSinusoid");
     waitForEnd();
-    EXPECT_EQ(link.log,
-              (std::vector<std::string>{"W42:0", "W44:0", "R40", "R24", "R17", "R56", "R17", "R23", "R24", "R27"}))
+    EXPECT_EQ(link.log, (std::vector<std::string>{"W42:0", "W44:0", "R40", "R72", "R40", "R72", "R40", "R72", "R24",
+                                                  "R17", "R56", "R17", "R23", "R24", "R27"}))
         << "peaks cleared, then the tick between the checks";
     EXPECT_EQ(child<QLineEdit>("EditFieldFractionPerLoop")->text(), "20");
 }

@@ -253,6 +253,38 @@ TEST(StepMetrics, BandIsAFractionOfTheStepButAtLeastItsMinimum)
     EXPECT_EQ(computeStepMetrics(r).settlingTimeMs, 0.6);
 }
 
+// An axis that rests with an error (gravity on a vertical axis, friction)
+// steps from that error and comes back to it: every figure is the one of the
+// same response about zero.
+TEST(StepMetrics, AStandingErrorAtRestIsTheBaseline)
+{
+    struct Case {
+        const char* name;
+        Shape shape;
+        int16_t standing;
+    };
+    const Case cases[] = {
+        {"second order, gravity holding 40", SecondOrder, 40},
+        {"second order, held the other way", SecondOrder, -40},
+        {"first order, friction holding 300", FirstOrder, 300},
+        {"first order at zero", FirstOrder, 0},
+    };
+    for (const Case& c : cases)
+        for (int step : {1000, -1000}) {
+            SCOPED_TRACE(std::string(c.name) + ", S = " + std::to_string(step));
+            const StepRecord aboutZero = sampled(c.shape, step, 2000, 0.05);
+            StepRecord held = aboutZero;
+            for (int16_t& e : held.error) e = static_cast<int16_t>(e + c.standing);
+            held.standingError = c.standing;
+            const StepMetrics want = computeStepMetrics(aboutZero), got = computeStepMetrics(held);
+            ASSERT_TRUE(got.riseTimeMs && got.settlingTimeMs && got.steadyStateError && want.steadyStateError);
+            EXPECT_NEAR(*got.steadyStateError, *want.steadyStateError, 1e-9) << "not the error it stands with";
+            EXPECT_EQ(got.zeroCrossings, want.zeroCrossings);
+            for (const MetricColumn& column : MetricColumns)
+                EXPECT_EQ(metricCell(column, got, nullptr), metricCell(column, want, nullptr)) << column.title;
+        }
+}
+
 TEST(StepMetrics, RecordsThatCannotBeMeasuredGiveNoFigures)
 {
     StepRecord empty;
@@ -279,6 +311,30 @@ TEST(MetricCells, ShowValueChangeAgainstBaselineAndWhatIsAbsent)
     EXPECT_EQ(metricCell(settling, run, nullptr), "12.500");
     EXPECT_EQ(metricCell(settling, run, &base), "12.500"); // nothing to compare with
     EXPECT_EQ(metricCell(settling, base, &run), "not settled");
+}
+
+// Counts grow with the step: against a baseline of another size a figure in
+// counts compares by its share of each one's step; times and shares as ever.
+TEST(MetricCells, AcrossStepSizesCountsCompareInPercentOfTheStep)
+{
+    StepMetrics big, small, back;
+    big.stepSize = 1000;
+    big.overshootCounts = 1335;
+    big.settlingTimeMs = 40;
+    small.stepSize = 200;
+    small.overshootCounts = 305;
+    small.settlingTimeMs = 12.5;
+    back = big;
+    back.stepSize = -1000;
+    back.overshootCounts = 1300;
+    const MetricColumn& overshoot = MetricColumns[2];
+    const MetricColumn& settling = MetricColumns[4];
+    EXPECT_EQ(metricCell(overshoot, big, &small), "1335 (-19.0 % of step)"); // 133.5 % against 152.5 %
+    EXPECT_EQ(metricCell(overshoot, small, &big), "305 (+19.0 % of step)");
+    EXPECT_EQ(metricCell(overshoot, back, &big), "1300 (-35)") << "the same size the other way: counts";
+    EXPECT_EQ(metricCell(settling, big, &small), "40.000 (+27.500)");
+    for (const MetricColumn& column : MetricColumns)
+        EXPECT_EQ(column.inCounts, column.key.ends_with("_counts")) << column.title;
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "drive/TuningContext.h"
 #include "session/Session.h"
 #include "steptest/PlotPicture.h"
+#include "steptest/StepMetrics.h"
+#include "steptest/StepWorkbench.h"
 #include "support/RealLinkOnBench.h"
 
 #include <QCheckBox>
@@ -47,11 +49,16 @@ protected:
         return lines.value(0).mid(QString("Overshoot = ").size()).trimmed().toInt();
     }
 
-    // Marks the end of a run in the trace, then reads the error as the poll
-    // would until it stays the same for a while: the motor is at rest.
+    // Marks the end of a run in the trace, then waits for rest.
     void settle()
     {
         link.read(Axis, RegModel);
+        EXPECT_LE(std::abs(restingError()), 5);
+    }
+    // Reads the error as the poll would until it stays the same for a while:
+    // the motor is at rest, with the error it holds.
+    int32_t restingError()
+    {
         int still = 0;
         int32_t last = link.read(Axis, RegFollowingError);
         for (int i = 0; i < 20000 && still < 300; ++i) {
@@ -60,12 +67,13 @@ protected:
             last = e;
         }
         EXPECT_GE(still, 300) << "the motor did not come to rest";
-        EXPECT_LE(std::abs(last), 5);
+        return last;
     }
 
     // The run reads back to back, 0.3 ms apart: a longer pause is this shared
     // machine stalling the test, which the drive must not run on through.
-    RealLinkOnBench bench{"maxgap=2000"};
+    explicit StepOnBench(const QString& options = "maxgap=2000") : bench(options) {}
+    RealLinkOnBench bench;
     KelvaSpiLibrary& link = bench.link;
     Session session{link}; // the bench opened the link; the test runs no poll
     fmStepResponse window{session};
@@ -97,7 +105,7 @@ TEST_F(StepOnBench, MoreDampingGivesLessOvershootBackAndForth)
 }
 
 // Around its timed part the run reads what its warnings need: the error and
-// the peak current before the move, the model, status, faults, peak current
+// the position three times (at rest?) and the peak current before the move, the model, status, faults, peak current
 // and current limit after the last sample.
 TEST_F(StepOnBench, TraceHoldsTheMoveThenExactlyNReadsOfTheError)
 {
@@ -113,9 +121,11 @@ TEST_F(StepOnBench, TraceHoldsTheMoveThenExactlyNReadsOfTheError)
         if (frames[i].kind != 'W' || frames[i].reg != RegMove) continue;
         moves.push_back(frames[i].value);
         EXPECT_EQ(frames[i].axis, Axis);
-        ASSERT_GE(i, 2u);
-        EXPECT_EQ(frames[i - 2].reg, RegFollowingError);
-        EXPECT_EQ(frames[i - 1].reg, RegPeakCurrent);
+        const int32_t looks[] = {RegFollowingError, RegPosition, RegFollowingError, RegPosition,
+                                 RegFollowingError, RegPosition, RegPeakCurrent};
+        ASSERT_GE(i, std::size(looks));
+        for (size_t k = 0; k < std::size(looks); ++k)
+            EXPECT_EQ(frames[i - std::size(looks) + k].reg, looks[k]) << "the looks at rest before the move";
         ASSERT_LT(i + 256, frames.size());
         for (size_t k = i + 1; k <= i + 250; ++k)
             ASSERT_TRUE(frames[k].kind == 'R' && frames[k].reg == RegFollowingError && frames[k].axis == Axis)
@@ -126,6 +136,38 @@ TEST_F(StepOnBench, TraceHoldsTheMoveThenExactlyNReadsOfTheError)
         EXPECT_EQ(frames[i + 256].reg, RegModel) << "the test's own read after the run";
     }
     EXPECT_EQ(moves, (std::vector<int64_t>{700, -300}));
+}
+
+// An unbalanced vertical axis rests with the error that holds it against
+// gravity. That is rest, not motion: each step is measured from that error,
+// and every figure is there, the rise too.
+class StepOnVerticalAxis : public StepOnBench {
+protected:
+    StepOnVerticalAxis() : StepOnBench("maxgap=2000,plant=vertical") {}
+};
+
+TEST_F(StepOnVerticalAxis, TheFiguresMeasureFromTheErrorGravityHolds)
+{
+    window.findChild<QLineEdit*>("EditFiledtNumberOfSamples")->setText("2000");
+    for (const int16_t step : {1000, -1000}) { // auto reverse
+        SCOPED_TRACE(step);
+        const int32_t standing = restingError();
+        ASSERT_GT(std::abs(standing), 10) << "gravity holds no error: not a vertical axis";
+        runStep();
+        const StepRecord record = window.workbench()->runs().runs().back().record;
+        ASSERT_EQ(record.stepSize, step);
+        EXPECT_FALSE(record.warnings.has(WarningKind::NotAtRest) || record.warnings.figuresUntrusted())
+            << warningsLine(record.warnings);
+        EXPECT_NEAR(record.standingError, standing, 1);
+
+        const StepMetrics m = computeStepMetrics(record);
+        RecordProperty(step > 0 ? "standing_error_up" : "standing_error_down", standing);
+        ASSERT_TRUE(m.riseTimeMs && m.settlingTimeMs && m.steadyStateError) << "a figure is missing";
+        EXPECT_GT(*m.riseTimeMs, 0);
+        EXPECT_LE(std::abs(*m.steadyStateError), SettlingBand{}.halfWidth(step)) << "the error gravity holds again";
+        for (const MetricColumn& column : MetricColumns)
+            EXPECT_NE(metricCell(column, m, nullptr), NoFigureText) << column.title;
+    }
 }
 
 } // namespace

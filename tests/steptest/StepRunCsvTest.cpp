@@ -80,7 +80,14 @@ TEST(RunsCsv, WarningsReadBackAndUnknownHeaderLinesAreSkipped)
     std::vector<StepRecord> runs{runWith(Tuned, 1000), runWith(std::nullopt, -500)};
     runs[1].warnings.add(WarningKind::DriveLost, 0.5751, "868 reads of -1 for 250.0 ms, to the end", 0.8626);
     runs[1].warnings.add(WarningKind::SamplingGaps, 0.2875, "1 over 0.86 ms (3 x 0.288 ms)", 0.5751);
+    runs[1].warnings.add({WarningKind::CurrentLimit, 0.8626, 0.8626, "peak 2.0 A, limit 2.0 A", true});
+    runs[0].standingError = 40; // the axis rested with it: its figures measure from it
     const std::string text = formatRunsCsv({{1, &runs[0]}, {2, &runs[1]}});
+    EXPECT_NE(text.find(" sampling_ms=1 standing_error=40 revision=12 "), std::string::npos) << text;
+    EXPECT_NE(text.find("# warning run=2 kind=current_limit at_ms=0.8626 until_ms=0.8626 seen=end_check detail=peak "
+                        "2.0 A, limit 2.0 A\n"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("# warning run=2 kind=drive_lost at_ms=0.5751 until_ms=0.8626 detail=868 reads of -1 for "
                         "250.0 ms, to the end\n"),
               std::string::npos)
@@ -107,6 +114,9 @@ TEST(RunsCsv, WarningsReadBackAndUnknownHeaderLinesAreSkipped)
         {replaced(" detail=868", " note=868"), "line 4: a warning line has no detail"},
         {replaced("# warning run=2 kind=drive_lost", "# warning run=3 kind=drive_lost"),
          "line 4: the warning names no declared run"},
+        {replaced("seen=end_check", "seen=later"), "line 6: a warning seen at no known check"},
+        {replaced("standing_error=40", "standing_error=forty"),
+         "line 2: \"standing_error\" is not a whole number: forty"},
     };
     test::expectEachRefused(parseRunsCsv, cases);
 }

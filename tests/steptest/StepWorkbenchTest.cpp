@@ -102,6 +102,7 @@ TEST_F(StepWindowWorkbench, EachRunArrivesAsARecordWithTheGainsInForce)
     link.script = {900, 400, -57, -20, 3};
     run("10");
     tuning.kd = 100;
+    link.still = {400, 380, 350}; // still coming back from the first
     run("10");
 
     ASSERT_EQ(runs().size(), 2u);
@@ -110,8 +111,7 @@ TEST_F(StepWindowWorkbench, EachRunArrivesAsARecordWithTheGainsInForce)
     EXPECT_EQ(first.driveModel, 6304);
     EXPECT_EQ(first.stepSize, 1000);
     EXPECT_EQ(runs()[1].record.stepSize, -1000); // auto reverse
-    // The run's check before the move took the script's first answer.
-    EXPECT_EQ(first.error, (std::vector<int16_t>{400, -57, -20, 3, 900, 400, -57, -20, 3, 900}));
+    EXPECT_EQ(first.error, (std::vector<int16_t>{900, 400, -57, -20, 3, 900, 400, -57, -20, 3}));
     ASSERT_EQ(first.timeMs.size(), 10u);
     EXPECT_GE(first.timeMs.front(), 0);
     EXPECT_TRUE(std::is_sorted(first.timeMs.begin(), first.timeMs.end()));
@@ -131,7 +131,9 @@ TEST_F(StepWindowWorkbench, EachRunArrivesAsARecordWithTheGainsInForce)
 
     EXPECT_EQ(plot->xAxis->label(), "Time [ms]");
     auto* table = test::namedChild<QTableWidget>(workbench, "StepWorkbenchRuns");
-    EXPECT_EQ(table->item(0, 0)->text(), "#2 !") << "the check before its move read 400: not at rest";
+    EXPECT_EQ(table->item(0, 0)->text(), "#2 !") << "the looks before its move read 400 to 350: not at rest";
+    EXPECT_TRUE(cell(table, 0, "Warnings").contains("not at rest")) << cell(table, 0, "Warnings").toStdString();
+    EXPECT_FALSE(cell(table, 1, "Warnings").contains("not at rest")) << "#1 stood still";
     EXPECT_EQ(cell(table, 1, "Gains"), "Kp 100  Ki 0  Kd 0  Kdi 3");
     EXPECT_EQ(cell(table, 1, "Step"), "+1000");
     EXPECT_EQ(cell(table, 0, "Step"), "-1000");
@@ -151,13 +153,13 @@ TEST_F(StepWindowWorkbench, WithoutATuningSourceTheGainsAreUnknown)
     EXPECT_EQ(window.workbench()->plot()->graph(0)->name(), "#1  gains unknown");
 }
 
-// A link that holds its 5th sample (its 7th read, after the run's two
+// A link that holds its 5th sample (its 12th read, after the run's seven
 // checks) until the test lets it go.
 class HeldLink : public FakeLink {
 public:
     int32_t read(int32_t axis, int32_t reg) override
     {
-        if (++count == 7) {
+        if (++count == 12) {
             reached = true;
             while (!released) QThread::yieldCurrentThread();
         }
@@ -185,7 +187,7 @@ TEST(StepWindowStopped, AStoppedRunKeepsTheSamplesTakenAsARecord)
 
     ASSERT_EQ(window.workbench()->runs().runs().size(), 1u);
     const StepRecord& record = window.workbench()->runs().runs()[0].record;
-    EXPECT_EQ(record.error, (std::vector<int16_t>{300, -40, -10, 800, 300})); // the check before the move took 800
+    EXPECT_EQ(record.error, (std::vector<int16_t>{800, 300, -40, -10, 800}));
     ASSERT_EQ(record.timeMs.size(), 5u);
     EXPECT_TRUE(std::is_sorted(record.timeMs.begin(), record.timeMs.end()));
     // The sample the link held came late: a break in the line there.
@@ -224,6 +226,34 @@ TEST_F(Workbench, TableComparesWithTheBaselineAndTheBandCanBeSet)
     EXPECT_NE(cell(table(), 0, "Settling ms"), settled);
     bench.setSettlingBandPercent(2);
     EXPECT_EQ(cell(table(), 0, "Settling ms"), settled);
+}
+
+// Steps of 1000, 200 and 50 with the same gains: each named by its step, and
+// compared with a baseline of another size in % of each one's step, since
+// their counts are not alike.
+TEST_F(Workbench, RunsOfOtherSizesAreNamedByTheirStepAndComparedInPercentOfIt)
+{
+    const TuningSnapshot gains{{}, 100, 0, 0, 3, 5, 2, 5000, 4, {}};
+    bench.addRun(decaying(200, 5, gains));
+    bench.addRun(decaying(50, 5, gains));
+    StepPlot* plot = bench.plot();
+    ASSERT_EQ(plot->graphCount(), 4);
+    EXPECT_EQ(plot->graph(0)->name(), "#1  +1000 steps  Kp 100  Ki 0  Kd 0  Kdi 3");
+    EXPECT_EQ(plot->graph(2)->name(), "#3  +200 steps  Kp 100  Ki 0  Kd 0  Kdi 3");
+    EXPECT_EQ(plot->graph(3)->name(), "#4  +50 steps  Kp 100  Ki 0  Kd 0  Kdi 3");
+
+    bench.setBaseline(1); // +1000; rows newest first: #4, #3, #2, #1
+    const StepMetrics& base = bench.runs().runs()[0].metrics;
+    for (const int row : {0, 1}) {
+        const StepMetrics& m = bench.runs().runs()[size_t(3 - row)].metrics;
+        SCOPED_TRACE(m.stepSize);
+        const double percent = 100.0 * m.overshootCounts / m.stepSize - 100.0 * base.overshootCounts / 1000;
+        EXPECT_EQ(cell(table(), row, "Overshoot"),
+                  QString("%1 (%2 % of step)").arg(m.overshootCounts).arg(QString::asprintf("%+.1f", percent)));
+        EXPECT_FALSE(cell(table(), row, "Settling ms").contains("% of step")) << "times compare as they are";
+    }
+    EXPECT_FALSE(cell(table(), 2, "Overshoot").contains("% of step")) << "the same size compares in counts";
+    EXPECT_TRUE(cell(table(), 2, "Overshoot").contains("("));
 }
 
 // A run with reads that came late: the row's mark and warnings column, the

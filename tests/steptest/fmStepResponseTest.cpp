@@ -60,16 +60,21 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !session.leased(); }, 60000));
     }
 
-    // Before the move the error and the peak current (was the axis at rest?),
-    // then the move and N reads back to back, then the drive's state at the end.
+    // Before the move the error and the position three times (was the axis
+    // at rest?) and the peak current, then the move and N reads back to back,
+    // then the drive's state at the end.
     std::vector<LinkCall> expectedCalls(int32_t step, int count) const
     {
         const auto script = [&](int i) { return link.script.empty() ? 0 : link.script[i % link.script.size()]; };
         const auto reg = [&](int32_t r) { return link.registers.count(r) ? link.registers.at(r) : 0; };
-        std::vector<LinkCall> calls{{'R', 2, RegFollowingError, script(0), false},
-                                    {'R', 2, RegPeakCurrent, 0, false},
-                                    {'W', 2, RegMove, step, false}};
-        for (int i = 1; i <= count; ++i) calls.push_back({'R', 2, RegFollowingError, script(i), false});
+        std::vector<LinkCall> calls;
+        for (int look = 0; look < 3; ++look) {
+            calls.push_back({'R', 2, RegFollowingError, 0, false});
+            calls.push_back({'R', 2, RegPosition, reg(RegPosition), false});
+        }
+        calls.push_back({'R', 2, RegPeakCurrent, 0, false});
+        calls.push_back({'W', 2, RegMove, step, false});
+        for (int i = 0; i < count; ++i) calls.push_back({'R', 2, RegFollowingError, script(i), false});
         for (int32_t r : {RegModel, RegStatus, RegFaults, RegPeakCurrent, RegILim})
             calls.push_back({'R', 2, r, reg(r), false});
         return calls;
@@ -162,7 +167,7 @@ TEST_F(StepWindow, LargestRunFitsItsBuffer)
 {
     link.script = {1, -1};
     run("-16383", "30001");
-    EXPECT_EQ(link.calls.size(), 30002u + 7); // and the checks before and after
+    EXPECT_EQ(link.calls.size(), 30002u + 12); // and the checks before and after
     EXPECT_EQ(picture()->printed().value(0), "Overshoot =  1 ");
 }
 
@@ -221,19 +226,21 @@ TEST_F(StepWindow, AutoReverseHoldsAfterARunThatCannotBeTrusted)
     struct Case {
         const char* name;
         std::vector<int32_t> script;
+        std::vector<int32_t> still; // the error before the move
         std::map<int32_t, int32_t> registers;
         bool reversed;
         const char* says;
     };
     const Case cases[] = {
-        {"drive gone", {500, 500, -1}, {{RegModel, -1}}, false, "drive lost at"},
-        {"garbled", {0}, {{RegModel, 12602}}, false, "garbled at"},
-        {"tripped", {0}, {{RegFaults, FaultFlagsMask & ~FaultFollowingError}}, false, "tripped at"},
-        {"moving at the start", {-2700, 900}, {}, true, "not at rest at the start"},
+        {"drive gone", {500, 500, -1}, {}, {{RegModel, -1}}, false, "drive lost at"},
+        {"garbled", {0}, {}, {{RegModel, 12602}}, false, "garbled at"},
+        {"tripped", {0}, {}, {{RegFaults, FaultFlagsMask & ~FaultFollowingError}}, false, "tripped"},
+        {"moving at the start", {-2700, 900}, {-2700, 900}, {}, true, "not at rest at the start"},
     };
     for (const Case& c : cases) {
         FakeLink fresh;
         link.script = c.script;
+        link.still = c.still;
         link.registers = fresh.registers;
         for (const auto& [reg, value] : c.registers) link.registers[reg] = value;
         run("1000", "40");
@@ -320,7 +327,7 @@ TEST_F(StepWindow, DoneClosesAndTheSameWindowCanBeRaisedAndRunAgain)
     EXPECT_TRUE(window.isVisible());
     ASSERT_FALSE(guard.isNull());
     run("10", "3");
-    EXPECT_EQ(link.calls.size(), 4u + 7);
+    EXPECT_EQ(link.calls.size(), 4u + 12);
     EXPECT_TRUE(session.polling());
 }
 

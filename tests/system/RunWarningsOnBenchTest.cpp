@@ -11,12 +11,14 @@
 #include "steptest/StepMetrics.h"
 #include "steptest/StepRun.h"
 #include "support/RealLinkOnBench.h"
+#include "warnings/DriveChecks.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 namespace zephan::test {
@@ -90,6 +92,16 @@ TEST(RunWarningsOnBench, AStepRunSaysWhatWentWrong)
         const StepRecord record = run.record();
         bench.link.close();
         expectWarnings(f, record.warnings);
+        if (f.trip) { // dated where the samples first pass the threshold, not by the check at the end
+            const auto& all = record.warnings.all();
+            const auto trip = std::find_if(all.begin(), all.end(),
+                                           [](const RunWarning& w) { return w.kind == WarningKind::Tripped; });
+            const auto beyond =
+                std::find_if(record.error.begin(), record.error.end(), [](int16_t e) { return std::abs(e) > 100; });
+            ASSERT_TRUE(trip != all.end() && beyond != record.error.end()) << describe(record.warnings);
+            EXPECT_FALSE(trip->atEndCheck) << warningText(*trip);
+            EXPECT_EQ(trip->atMs, record.timeMs[size_t(beyond - record.error.begin())]) << warningText(*trip);
+        }
         const StepMetrics metrics = computeStepMetrics(record);
         for (const MetricColumn& column : MetricColumns)
             EXPECT_EQ(metricCell(column, metrics, nullptr) == "n/a",
@@ -102,7 +114,7 @@ TEST(RunWarningsOnBench, AStepRunSaysWhatWentWrong)
 
 // The error reads of a profile run between the bench's `from` and `to`
 // faults (to the end without `to`), as indices into the record's reads: the
-// trace's first error read is the run's check before its first feed.
+// trace's first error reads are the run's looks before its first feed.
 std::vector<size_t> errorReadsWithin(const std::vector<TraceEntry>& trace, const char* from, const char* to)
 {
     std::vector<size_t> within;
@@ -111,7 +123,7 @@ std::vector<size_t> errorReadsWithin(const std::vector<TraceEntry>& trace, const
     for (const TraceEntry& t : trace) {
         if (t.kind == 'F') in = t.what == from ? true : t.what == to ? false : in;
         if (t.kind == 'R' && t.reg == RegFollowingError) {
-            if (in && read > 0) within.push_back(read - 1);
+            if (in && read >= StillLooks) within.push_back(read - StillLooks);
             ++read;
         }
     }
@@ -165,7 +177,7 @@ TEST(RunWarningsOnBench, AProfileRunSaysWhatWentWrong)
         std::vector<std::pair<int32_t, int64_t>> profileWrites{{RegPeakErrorCW, 0}, {RegPeakErrorCCW, 0}};
         profileWrites.insert(profileWrites.end(), 200, {RegMove, 10});
         EXPECT_EQ(runWrites(trace, own), profileWrites) << f.name << ": the profile's writes alone";
-        ASSERT_EQ(errorReadsIn(trace), record.errors.size() + 1) << f.name << ": every error read recorded";
+        ASSERT_EQ(errorReadsIn(trace), record.errors.size() + StillLooks) << f.name << ": every error read recorded";
         const std::vector<size_t> garbled = errorReadsWithin(trace, "garbling", "clean");
         if (f.expected.count(WarningKind::Garbled)) {
             ASSERT_FALSE(garbled.empty()) << f.name << ": the recording read through the garble";

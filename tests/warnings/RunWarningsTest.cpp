@@ -182,7 +182,7 @@ TEST(ModelWatch, WrongModelReadsAreAGarbleFromTheLastTrueReadToTheNext)
 
 TEST(DriveChecks, TheEndOfARunSaysWhetherTheDriveIsStillThereAndSound)
 {
-    const DriveAtStart calm{0, 0};
+    const DriveAtStart calm{{}, 0};
     const DriveAtEnd sound{6301, MoveRoomBit | StatusEngagedBit, FaultFlagsMask, 2, 5};
     struct Case {
         const char* name;
@@ -204,7 +204,7 @@ TEST(DriveChecks, TheEndOfARunSaysWhetherTheDriveIsStillThereAndSound)
         {"another drive", calm, other, {WarningKind::Garbled}, "the model register read 6302 at the end, 6301 before"},
         {"tripped", calm, tripped, {WarningKind::Tripped}, "Following Error trip, Over-Current condition"},
         {"limit reached", calm, limited, {WarningKind::CurrentLimit}, "peak 1.0 A, limit 1.0 A"},
-        {"limit reached before the run", {0, 5}, limited, {}, ""},
+        {"limit reached before the run", {{}, 5}, limited, {}, ""},
     };
     for (const Case& c : cases) {
         const RunWarnings w = endWarnings(c.start, c.end, 6301, 300.0);
@@ -218,11 +218,99 @@ TEST(DriveChecks, TheEndOfARunSaysWhetherTheDriveIsStillThereAndSound)
     const RunWarning trip = endWarnings(calm, tripped, 6301, 300.0, 12.5).all().at(0);
     EXPECT_EQ(trip.atMs, 12.5);
     EXPECT_EQ(trip.untilMs, 300.0);
+    EXPECT_FALSE(trip.atEndCheck);
+    EXPECT_EQ(warningText(trip), "tripped at 12.5 ms: Following Error trip, Over-Current condition");
+}
 
-    EXPECT_TRUE(startWarnings({5, 0}, 1000).all().empty());
-    EXPECT_TRUE(startWarnings({-20, 0}, 1000).all().empty());
-    EXPECT_EQ(kinds(startWarnings({-2700, 0}, 1000)), (std::vector<WarningKind>{WarningKind::NotAtRest}));
-    EXPECT_EQ(kinds(startWarnings({11, 0}, 100)), (std::vector<WarningKind>{WarningKind::NotAtRest}));
+// What only the check after the run saw is not dated by that check's time:
+// a trip with no earlier sign, and the current limit (its peak register is
+// read at the end alone).
+TEST(DriveChecks, WhatOnlyTheEndCheckSawSaysSo)
+{
+    const DriveAtEnd end{6301, MoveRoomBit | StatusEngagedBit, FaultFlagsMask & ~FaultOverCurrent, 5, 5};
+    const RunWarnings w = endWarnings({{}, 0}, end, 6301, 446.6);
+    ASSERT_EQ(w.all().size(), 2u);
+    for (const RunWarning& one : w.all()) EXPECT_TRUE(one.atEndCheck) << warningTitle(one.kind);
+    EXPECT_EQ(warningsLine(w), "Warnings: tripped, seen at the end check: Over-Current condition; current limit "
+                               "reached, seen at the end check: peak 1.0 A, limit 1.0 A");
+}
+
+// A following error trip shows in the samples: the first beyond the threshold.
+TEST(DriveChecks, AFollowingErrorTripIsDatedByTheFirstSampleBeyondTheThreshold)
+{
+    const std::vector<double> times{0.3, 0.6, 0.9, 1.2, 1.5};
+    const std::vector<int32_t> errors{90, 100, -101, 400, 20};
+    const DriveAtEnd tripped{6301, StatusFaultBit, FaultFlagsMask & ~FaultFollowingError, 0, 5, TripSetting{true, 100}};
+    struct Case {
+        const char* name;
+        int32_t faults;
+        std::optional<TripSetting> trip;
+        std::optional<double> seenAt;
+    };
+    const Case cases[] = {
+        {"beyond 100 at the third sample", tripped.faults, TripSetting{true, 100}, 0.9},
+        {"a threshold no sample passed", tripped.faults, TripSetting{true, 400}, std::nullopt},
+        {"the trip off: something else", tripped.faults, TripSetting{false, 100}, std::nullopt},
+        {"tripped on over-current", FaultFlagsMask & ~FaultOverCurrent, TripSetting{true, 100}, std::nullopt},
+        {"the setting not read", tripped.faults, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriveAtEnd end = tripped;
+        end.faults = c.faults;
+        end.trip = c.trip;
+        EXPECT_EQ(followingErrorTripSeenAt(end, times, errors), c.seenAt);
+    }
+    const RunWarning dated =
+        endWarnings({{}, 0}, tripped, 6301, 446.6, followingErrorTripSeenAt(tripped, times, errors)).all().at(0);
+    EXPECT_EQ(warningText(dated), "tripped at 0.9 ms: Following Error trip");
+    EXPECT_EQ(dated.untilMs, 446.6);
+}
+
+// At rest is not moving, whatever error the axis stands with: gravity or
+// friction may hold one, and the run's figures then measure from it.
+TEST(DriveChecks, AtRestMeansNeitherTheErrorNorThePositionChanges)
+{
+    struct Case {
+        const char* name;
+        std::vector<AxisStill> looks; // error, position
+        bool atRest;
+        int32_t standing;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"still at zero", {{0, 500}, {0, 500}, {0, 500}}, true, 0, ""},
+        {"a standing error held by gravity", {{41, 500}, {41, 500}, {41, 500}}, true, 41, ""},
+        {"a large standing error", {{-2700, 9}, {-2700, 9}, {-2700, 9}}, true, -2700, ""},
+        {"a count of dither", {{40, 500}, {41, 501}, {40, 500}}, true, 40, ""},
+        {"the error falling",
+         {{400, 500}, {380, 520}, {350, 550}},
+         false,
+         0,
+         "moving: following error 400 to 350, position 500 to 550 over 3 looks a servo loop apart"},
+        {"the error changing, position still",
+         {{11, 0}, {14, 0}, {11, 0}},
+         false,
+         0,
+         "moving: following error 11 to 11, position 0 to 0 over 3 looks a servo loop apart"},
+        {"moving on at a steady error",
+         {{20, 100}, {20, 120}, {20, 140}},
+         false,
+         0,
+         "moving: following error 20 to 20, position 100 to 140 over 3 looks a servo loop apart"},
+        {"no look taken", {}, true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DriveAtStart start{c.looks, 0};
+        EXPECT_EQ(atRest(start), c.atRest);
+        EXPECT_EQ(standingError(start), c.standing);
+        const RunWarnings w = startWarnings(start);
+        EXPECT_EQ(kinds(w), c.atRest ? std::vector<WarningKind>{} : std::vector<WarningKind>{WarningKind::NotAtRest});
+        if (!c.atRest) {
+            EXPECT_EQ(w.all().at(0).detail, c.detail);
+        }
+    }
 }
 
 TEST(RunWarnings, TextsForTheWindowsFilesAndScripts)
