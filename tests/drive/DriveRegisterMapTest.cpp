@@ -39,24 +39,30 @@ TEST(RegisterMap, ModelValueFallsInOneOfThreeClasses)
     for (const auto& c : cases) EXPECT_EQ(classifyModel(c.value), c.cls) << c.value;
 }
 
-TEST(RegisterMap, KnownModelsCarryTheirScales)
+TEST(RegisterMap, KnownModelsScaleTheirReadingsToTheDecimalsTheyShow)
 {
+    // Readings worked by hand: 7 current counts are 1.4 A on every model
+    // with a scale, 218 voltage counts 23.98 V or 50.14 V; the model without
+    // scales shows 0. Every known model has a row and no code has two.
     const struct {
         int32_t code;
-        double volts;
-        double amps;
+        double volts218;
+        double amps7;
     } cases[] = {
-        {6301, 0.11, 0.2},
-        {6302, 0.23, 0.2},
-        {6303, 0.11, 0.2},
+        {6301, 23.98, 1.4},
+        {6302, 50.14, 1.4},
+        {6303, 23.98, 1.4},
         {6304, 0.0, 0.0},
     };
     for (const auto& c : cases) {
         const DriveModelInfo* m = findDriveModel(c.code);
         ASSERT_NE(m, nullptr) << c.code;
-        EXPECT_EQ(m->voltsPerCount, c.volts) << c.code;
-        EXPECT_EQ(m->ampsPerCount, c.amps) << c.code;
+        EXPECT_NEAR(218 * m->voltsPerCount, c.volts218, 1e-9) << c.code;
+        EXPECT_NEAR(7 * m->ampsPerCount, c.amps7, 1e-9) << c.code;
     }
+    std::set<int32_t> codes;
+    for (const auto& m : DriveModels) EXPECT_TRUE(codes.insert(m.code).second) << m.code;
+    EXPECT_EQ(codes.size(), std::size(cases));
     EXPECT_EQ(findDriveModel(0), nullptr);
     EXPECT_EQ(findDriveModel(12345), nullptr);
 }
@@ -97,6 +103,24 @@ TEST(RegisterMap, LoopAndInterpolationCodesCoverTheirTables)
         EXPECT_EQ(loopCode(withLoopCode(0, c)), c);
         EXPECT_EQ(interpolCode(withInterpolCode(0, c)), c);
     }
+}
+
+TEST(RegisterMap, ModeRegisterFieldsShareNoBitAndFillTheByte)
+{
+    const struct {
+        int32_t field, keep;
+    } fields[] = {
+        {ModeFieldMask, ModeKeepMask}, {LoopCodeMask, LoopCodeKeepMask}, {InterpolCodeMask, InterpolCodeKeepMask}};
+    int32_t all = 0;
+    for (const auto& f : fields) {
+        EXPECT_EQ(all & f.field, 0) << f.field;
+        EXPECT_EQ(f.field ^ f.keep, 0xFF) << f.field;
+        all |= f.field;
+    }
+    EXPECT_EQ(all, 0xFF);
+    // Three bits each for the loop and interpolation codes 0..7.
+    EXPECT_EQ(LoopCodeMask >> 3, 7);
+    EXPECT_EQ(InterpolCodeMask, 7);
 }
 
 TEST(RegisterMap, ReplacingOneFieldKeepsTheOtherTwo)

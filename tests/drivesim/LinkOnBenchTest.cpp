@@ -118,7 +118,9 @@ TEST(LinkOnBench, EmptyAndGarbledAxesAsThePanelClassesThem)
 
 TEST(LinkOnBench, StepResponseOvershootShowsWithinTheSamplingWindow)
 {
-    OpenBench bench("");
+    // A pause of the test between two reads counts as 1 ms of the drive's
+    // time at most, so however busy the machine, the reads follow the step.
+    OpenBench bench("maxgap=1000");
     waitMs(50);
     SPIwrite(4, RegMove, 1000);
     int32_t lowest = 0, highest = 0;
@@ -127,8 +129,7 @@ TEST(LinkOnBench, StepResponseOvershootShowsWithinTheSamplingWindow)
         lowest = std::min(lowest, e);
         highest = std::max(highest, e);
     }
-    // The peak and the trough each last many reads, so a busy machine that
-    // stretches the reads still catches them.
+    // The peak and the trough each last many reads.
     EXPECT_GT(highest, 500);
     EXPECT_LT(lowest, -150);
 }

@@ -577,26 +577,28 @@ TEST(CurrentCeiling, CapsTheAmplitudeByTheCurrentPerStepBelow)
     EXPECT_FALSE(currentCapSteps(30.0, 0.0, {tried[2], tried[3]}, 30.0)); // tries over it above say nothing below
 
     // With |S| and |T| known below, the lesser of the two bounds on the rise.
+    // A reading of 1 count at 100 steps draws at most 1.5 / 100 per step.
     const struct {
         const char* what;
         CurrentReading below;
-        double hz, expectedS, growth;
+        double hz, expectedS, capSteps;
     } rises[] = {
-        // |C||S|: 2 x 5 = 10; |T|/|P|: 4 x 3 / 1.3 = 9.2
-        {"towards the |S| peak", {10.0, 100.0, 1.0, 0.4, 1.3}, 20.0, 2.0, 4.0 * 3.0 / 1.3},
-        // |C||S|: 2 x 1 (|S| falls); |T|/|P|: 4 x 1.2 / 1.3
-        {"past the peak, as the frequency", {10.0, 100.0, 1.0, 0.4, 1.3}, 20.0, 0.2, 2.0},
+        // |C||S|: 2 x 5 = 10; |T|/|P|: 4 x 3 / 1.3 = 9.23, the lesser:
+        // 3 / (0.015 x 9.23) = 21.67
+        {"towards the |S| peak", {10.0, 100.0, 1.0, 0.4, 1.3}, 20.0, 2.0, 65.0 / 3.0},
+        // |C||S|: 2 x 1 (|S| falls); |T|/|P|: 4 x 1.2 / 1.3: 3 / (0.015 x 2)
+        {"past the peak, as the frequency", {10.0, 100.0, 1.0, 0.4, 1.3}, 20.0, 0.2, 100.0},
         // An integral's |S| rose 400 times in a decade; an inertia's current
-        // at most 100 times, with |T| near 1: 100 x 1.56
-        {"far below the peak, with an integral", {1.0, 1000.0, 1.0, 0.0014, 1.0}, 10.0, 0.56, 156.0},
+        // at most 100 times, with |T| near 1: 100 x 1.56, over 1.5 / 1000
+        // per step: 3 / 0.234
+        {"far below the peak, with an integral", {1.0, 1000.0, 1.0, 0.0014, 1.0}, 10.0, 0.56, 500.0 / 39.0},
     };
-    for (const auto& r : rises) {
-        const double perStep = (r.below.peakCounts + 0.5) / r.below.amplitudeSteps;
-        EXPECT_NEAR(*currentCapSteps(r.hz, r.expectedS, {r.below}, 3.0), 3.0 / (perStep * r.growth), 1e-9) << r.what;
-    }
-    // A far reading bounds loosely: the nearer one's tighter bound holds.
+    for (const auto& r : rises)
+        EXPECT_NEAR(*currentCapSteps(r.hz, r.expectedS, {r.below}, 3.0), r.capSteps, 1e-9) << r.what;
+    // A far reading bounds loosely: the nearer one's tighter bound holds,
+    // 1.5 / 50 per step grown 1.25 x 1.25 x 1.56 / 1.05: 3 / 0.0696
     const std::vector<CurrentReading> twoBelow = {{1.0, 1000.0, 1.0, 0.0014, 1.0}, {8.0, 50.0, 1.0, 0.3, 1.05}};
-    EXPECT_NEAR(*currentCapSteps(10.0, 0.56, twoBelow, 3.0), 3.0 / (1.5 / 50.0 * 1.25 * 1.25 * 1.56 / 1.05), 1e-9);
+    EXPECT_NEAR(*currentCapSteps(10.0, 0.56, twoBelow, 3.0), 560.0 / 13.0, 1e-9);
 }
 
 TEST(SweepLoop, PicksAnInterpolationForATwoToFourMillisecondLoop)

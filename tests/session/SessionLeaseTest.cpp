@@ -16,17 +16,20 @@ namespace {
 
 struct SecondStart {
     const char* name;
+    const char* firstClient;
     LeaseKind first;
+    const char* secondClient;
     LeaseKind second;
 };
 
 TEST(SessionLease, ASecondStartIsRefusedVisiblyAndThePollResumesOnceAfterTheLastClient)
 {
-    for (const SecondStart c : {SecondStart{"profile + profile", LeaseKind::Run, LeaseKind::Run},
-                                SecondStart{"profile + step", LeaseKind::Run, LeaseKind::Run},
-                                SecondStart{"step during a poll tick", LeaseKind::Poll, LeaseKind::Run},
-                                SecondStart{"poll tick during a run", LeaseKind::Run, LeaseKind::Poll},
-                                SecondStart{"command during a run", LeaseKind::Run, LeaseKind::Handler}}) {
+    for (const SecondStart c :
+         {SecondStart{"profile + profile", "test profile", LeaseKind::Run, "test profile", LeaseKind::Run},
+          SecondStart{"profile + step", "test profile", LeaseKind::Run, "step response", LeaseKind::Run},
+          SecondStart{"step during a poll tick", "poll", LeaseKind::Poll, "step response", LeaseKind::Run},
+          SecondStart{"poll tick during a run", "step response", LeaseKind::Run, "poll", LeaseKind::Poll},
+          SecondStart{"command during a run", "test profile", LeaseKind::Run, "reset drive", LeaseKind::Handler}}) {
         RecordingLink link;
         Session session(link);
         session.open();
@@ -34,14 +37,15 @@ TEST(SessionLease, ASecondStartIsRefusedVisiblyAndThePollResumesOnceAfterTheLast
         QSignalSpy released(&session, &Session::leaseReleased);
         QSignalSpy running(&session, &Session::runningChanged);
         {
-            Lease first = session.acquire("first", c.first);
+            Lease first = session.acquire(c.firstClient, c.first);
             ASSERT_TRUE(first) << c.name;
             EXPECT_EQ(session.polling(), c.first == LeaseKind::Poll) << c.name;
-            const Lease second = session.acquire("second", c.second);
+            const Lease second = session.acquire(c.secondClient, c.second);
             EXPECT_FALSE(second) << c.name;
             ASSERT_EQ(refused.count(), 1) << c.name;
-            EXPECT_EQ(refused.at(0).at(1).toString(), "first") << c.name;
-            EXPECT_EQ(session.holder(), "first") << c.name;
+            EXPECT_EQ(refused.at(0).at(0).toString(), c.secondClient) << c.name << ": the refused client";
+            EXPECT_EQ(refused.at(0).at(1).toString(), c.firstClient) << c.name << ": the holder";
+            EXPECT_EQ(session.holder(), c.firstClient) << c.name;
         }
         EXPECT_FALSE(session.leased()) << c.name;
         EXPECT_EQ(released.count(), 1) << c.name << ": the refused start released nothing";

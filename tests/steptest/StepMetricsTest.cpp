@@ -161,7 +161,7 @@ TEST(StepMetrics, AnalyticResponsesGiveTheirKnownFigures)
          Absent,
          {0, 0},
          Absent,
-         {10000, 0},
+         Absent,
          Absent,
          Absent,
          0},
@@ -187,7 +187,7 @@ TEST(StepMetrics, AnalyticResponsesGiveTheirKnownFigures)
          Absent,
          {0, 0},
          Absent,
-         {5000, 0},
+         Absent,
          Absent,
          Absent,
          0},
@@ -204,10 +204,10 @@ TEST(StepMetrics, AnalyticResponsesGiveTheirKnownFigures)
             if (!m.settlingTimeMs) {
                 EXPECT_FALSE(m.steadyStateError.has_value())
                     << where << ": a run that did not settle has no steady error";
-            } else if (c.steady.value) {
-                ASSERT_TRUE(m.steadyStateError.has_value()) << where;
-                EXPECT_NEAR(*m.steadyStateError, *c.steady.value * (step > 0 ? 1 : -1), c.steady.tolerance) << where;
             }
+            Expect steady = c.steady; // the rows give it for a positive step
+            if (steady.value) *steady.value *= step > 0 ? 1 : -1;
+            check("steady error", steady, m.steadyStateError, where);
             check("peak after crossing", c.peakAfter, m.peakErrorAfterCrossing, where);
             if (c.rmsAfter.tolerance >= 0) check("rms after crossing", c.rmsAfter, m.rmsErrorAfterCrossing, where);
             if (c.crossings >= 0) {

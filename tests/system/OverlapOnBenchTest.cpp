@@ -124,7 +124,7 @@ private:
     bool asking_ = false;
 };
 
-class OverlapOnBench : public ::testing::Test {
+class OverlapOnBench : public ::testing::TestWithParam<unsigned> {
 protected:
     void SetUp() override
     {
@@ -279,15 +279,11 @@ protected:
     int refusedStarts = 0;
 };
 
-TEST_F(OverlapOnBench, StartsAtRandomMomentsNeverShareTheWire)
+TEST_P(OverlapOnBench, StartsAtRandomMomentsNeverShareTheWire)
 {
-    // ZEPHAN_OVERLAP_SEED replays a failed round's choices (their moments
-    // depend on the machine's timing).
-    const unsigned seed = qEnvironmentVariableIsSet("ZEPHAN_OVERLAP_SEED") ? qgetenv("ZEPHAN_OVERLAP_SEED").toUInt()
-                                                                           : std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed) + " (ZEPHAN_OVERLAP_SEED)");
-    std::cout << "seed " << seed << std::endl;
-    rng.seed(seed);
+    // A fixed seed a round: its choices are the same in every run, their
+    // moments depend on the machine's timing.
+    rng.seed(GetParam());
     const std::vector<Action> startList = starts(), changeList = changes();
     auto anyStart = [&] { return startList[rng() % startList.size()]; };
 
@@ -401,6 +397,11 @@ TEST_F(OverlapOnBench, StartsAtRandomMomentsNeverShareTheWire)
         ASSERT_EQ(traced[i]->axis, frames[i]->axis) << "frame " << i;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, OverlapOnBench, ::testing::Values(1u, 2u, 3u),
+                         [](const ::testing::TestParamInfo<unsigned>& seed) {
+                             return "seed" + std::to_string(seed.param);
+                         });
 
 } // namespace
 } // namespace zephan::test

@@ -55,7 +55,9 @@ TEST(LeadingNumber, PointIsTheDecimalSeparatorWhateverTheLocale)
 {
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
+        GTEST_SKIP() << "no locale with a decimal comma is installed (scripts/setup.sh makes de_DE.UTF-8)";
+    ASSERT_EQ(std::localeconv()->decimal_point, std::string(",")) << "the locale set must read a comma";
     EXPECT_DOUBLE_EQ(LeadingNumber("2.75"), 2.75);
     EXPECT_DOUBLE_EQ(LeadingNumber("2,75"), 2.0);
     std::setlocale(LC_NUMERIC, saved.c_str());
