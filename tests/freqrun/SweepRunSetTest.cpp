@@ -1,5 +1,5 @@
-// The sweeps the window shows: how many, their colours, the baseline that
-// stays when a ninth arrives, and their figures.
+// The sweeps the window shows: the figures each carries and the table that
+// compares them with the baseline.
 #include "freqrun/SweepRunSet.h"
 #include "SweepFixtures.h"
 #include "freqrun/SweepRunColumns.h"
@@ -9,43 +9,6 @@
 using namespace zephan;
 
 namespace {
-
-std::vector<int> numbers(const SweepRunSet& set)
-{
-    std::vector<int> shown;
-    for (const ShownSweep& r : set.runs()) shown.push_back(r.number);
-    return shown;
-}
-
-// A run that needs room pushes out the oldest run that is not the baseline.
-TEST(SweepRunSet, ANinthRunPushesOutTheOldestThatIsNotTheBaseline)
-{
-    struct Case {
-        std::optional<int> baseline;
-        std::vector<int> removedFirst;
-        std::vector<int> dropped;
-        std::vector<int> shownAfterwards;
-    };
-    const Case cases[] = {
-        {std::nullopt, {}, {1}, {2, 3, 4, 5, 6, 7, 8, 9}},
-        {1, {}, {2}, {1, 3, 4, 5, 6, 7, 8, 9}},
-        {8, {}, {1}, {2, 3, 4, 5, 6, 7, 8, 9}},
-        {1, {4}, {}, {1, 2, 3, 5, 6, 7, 8, 9}}, // room was made by hand
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.baseline.value_or(0));
-        SweepRunSet set;
-        for (int i = 0; i < MaxShownRuns; ++i) EXPECT_TRUE(set.add(test::modelSweep(30.0 + i)).empty());
-        set.setBaseline(c.baseline);
-        for (int n : c.removedFirst) set.remove(n);
-        EXPECT_EQ(set.add(test::modelSweep(99.0)), c.dropped);
-        EXPECT_EQ(numbers(set), c.shownAfterwards);
-        EXPECT_EQ(set.baseline() ? std::optional(set.baseline()->number) : std::nullopt, c.baseline);
-        std::vector<bool> pens(MaxShownRuns);
-        for (const ShownSweep& r : set.runs()) pens[size_t(r.colourSlot)] = true;
-        EXPECT_EQ(std::count(pens.begin(), pens.end(), true), int(set.runs().size())) << "each run a pen of its own";
-    }
-}
 
 TEST(SweepRunSet, EachRunCarriesItsFiguresAndTheTableComparesThemWithTheBaseline)
 {

@@ -231,12 +231,21 @@ TEST_F(ProfilesOnBench, StopHaltsTheStreamAndARestartedTrapezoidRampsUpFromRest)
 {
     const int64_t start = restingCommand();
     window->findChild<QPushButton*>("btTrapezoid")->click();
-    waitFor([] { return false; }, 600); // the ramp of 40 loops took 160 ms: it cruises
+    // Stopped once it cruises: a move of the full 20 steps has gone out.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const TraceEntry& f : bench.trace())
+                if (f.axis == Axis && f.kind == 'W' && f.reg == RegMove && f.value == 20) return true;
+            return false;
+        },
+        20000))
+        << "the trapezoid never cruised";
     window->findChild<QPushButton*>("btStopProfile")->click();
     const int64_t stopped = restingCommand();
     EXPECT_GT(stopped, start);
     EXPECT_EQ(memory.state.TrapzVelocity, 0.0) << "the stop leaves the axis at rest";
-    waitFor([] { return false; }, 100);
+    // Resting again takes longer than the bench's underrun grace (100 ms):
+    // ten profile ticks would have streamed meanwhile.
     EXPECT_EQ(restingCommand(), stopped) << "nothing streams after STOP";
 
     // A new start ramps up from 0 over the cycles read afresh, then ramps

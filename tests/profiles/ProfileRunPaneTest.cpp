@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -315,9 +316,10 @@ TEST_F(RunPaneInWindow, StandsBesideTheButtonsAndShowsARunWhileItIsActive)
 
     child<QPushButton>("btTrapezoid")->click();
     waitForTheFirstFeed();
-    // 1040 moves of 4 ms, 16 of them written: about 4.1 s to go.
-    EXPECT_TRUE(runLine().startsWith("Run active: 0.")) << runLine().toStdString();
-    EXPECT_TRUE(runLine().contains(" s elapsed, 4.1")) << runLine().toStdString();
+    // 1040 moves of 4 ms, 16 of them written: about 4.1 s to go (the time
+    // elapsed is the machine's).
+    EXPECT_TRUE(QRegularExpression("^Run active: \\d+\\.\\d s elapsed, 4\\.1 s to go$").match(runLine()).hasMatch())
+        << runLine().toStdString();
     child<QPushButton>("btStopProfile")->click();
     EXPECT_EQ(runLine(), "No run active");
     // The stopped run: its ramp up and cruise, and the time after its last

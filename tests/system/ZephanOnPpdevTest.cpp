@@ -74,13 +74,20 @@ TEST(ZephanOnPpdev, AnUnusablePortGivesOneClearLine)
         PortShim shim(c.setup);
         ZephanProcess zephan(shim);
         ASSERT_TRUE(zephan.started());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !shim.calls().empty(); }, 20000));
-        QTest::qWait(500);
+        // Until the program has said why the port cannot be used.
+        QString err;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                err += zephan.standardError();
+                return !shim.calls().empty() && err.contains(PortShim::device());
+            },
+            20000));
         zephan.stop();
+        err += zephan.standardError();
 
         // Qt may say things of its own there; one line is about the port.
-        const QStringList lines = zephan.standardError().split('\n').filter(PortShim::device());
-        ASSERT_EQ(lines.size(), 1) << zephan.standardError().toStdString();
+        const QStringList lines = err.split('\n').filter(PortShim::device());
+        ASSERT_EQ(lines.size(), 1) << err.toStdString();
         const std::string text = lines.front().toStdString();
         const size_t at = text.find(reason);
         ASSERT_NE(at, std::string::npos) << text;
