@@ -63,16 +63,16 @@ TEST(BenchFaults, MalformedFaultsAreRefusedNamingTheOption)
     }
 }
 
-struct FaultBench {
-    explicit FaultBench(const std::string& options)
-        : tracePath(::testing::TempDir() + "faults" + std::to_string(::getpid()))
-    {
-        std::remove(tracePath.c_str());
-        std::string error;
-        bench = Bench::create(options + ",trace=" + tracePath, clock, error);
-        EXPECT_TRUE(bench) << error;
-        master = std::make_unique<WireMaster>(*bench, clock);
-    }
+// A fresh trace file of this process's own.
+std::string freshTracePath()
+{
+    const std::string path = ::testing::TempDir() + "faults" + std::to_string(::getpid());
+    std::remove(path.c_str());
+    return path;
+}
+
+struct FaultBench : zephan::test::WireBench {
+    explicit FaultBench(const std::string& options) : WireBench(options, freshTracePath()) {}
     ~FaultBench() { std::remove(tracePath.c_str()); }
 
     // The F lines of the trace, as "<axis> <what>".
@@ -83,11 +83,6 @@ struct FaultBench {
             if (t.kind == 'F') found.push_back(std::to_string(t.axis) + " " + t.what);
         return found;
     }
-
-    std::string tracePath;
-    VirtualClock clock;
-    std::unique_ptr<Bench> bench;
-    std::unique_ptr<WireMaster> master;
 };
 
 TEST(BenchFaults, AnUnpluggedDriveNeitherAnswersNorTakesWritesThenComesBackAsItWas)

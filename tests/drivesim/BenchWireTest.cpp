@@ -15,21 +15,7 @@ using namespace zephan;
 
 namespace {
 
-struct WireBench {
-    explicit WireBench(const char* options = "", const std::string& tracePath = {})
-    {
-        std::string text = options;
-        if (!tracePath.empty()) text += (text.empty() ? "" : ",") + ("trace=" + tracePath);
-        std::string error;
-        bench = Bench::create(text, clock, error);
-        EXPECT_TRUE(bench) << error;
-        master = std::make_unique<test::WireMaster>(*bench, clock);
-    }
-
-    VirtualClock clock;
-    std::unique_ptr<Bench> bench;
-    std::unique_ptr<test::WireMaster> master;
-};
+using test::WireBench;
 
 std::string tempPath(const char* name) { return ::testing::TempDir() + name + std::to_string(::getpid()); }
 

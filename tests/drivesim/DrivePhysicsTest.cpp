@@ -17,14 +17,8 @@ namespace {
 
 constexpr int64_t SampleNs = 280'000; // one 16-bit read over the link
 
-struct DriveOnBench {
-    explicit DriveOnBench(int32_t model = 6301) : drive({model, 1, false}, 0) { settle(50 * Ms); }
-    void settle(int64_t ns)
-    {
-        now += ns;
-        drive.advanceTo(now);
-    }
-    int32_t error() { return int16_t(uint16_t(drive.read(RegFollowingError))); }
+struct DriveOnBench : DriveOnVirtualClock {
+    explicit DriveOnBench(int32_t model = 6301) : DriveOnVirtualClock(model) { advance(50 * Ms); }
 
     // The step response window: one move, then the error read back to back.
     std::vector<int32_t> stepResponse(int16_t steps, int samples = 1000)
@@ -32,14 +26,11 @@ struct DriveOnBench {
         drive.write(RegMove, uint16_t(steps));
         std::vector<int32_t> out;
         for (int i = 0; i < samples; ++i) {
-            settle(SampleNs);
+            advance(SampleNs);
             out.push_back(error());
         }
         return out;
     }
-
-    int64_t now = 0;
-    Drive drive;
 };
 
 // The largest excursion of the error past zero, against the step's sign.
@@ -71,9 +62,9 @@ TEST(DrivePhysics, FactoryStepOvershootsVisiblyThenSettlesWithinAFewCounts)
         const auto e = b.stepResponse(1000);
         EXPECT_GT(*std::max_element(e.begin(), e.end()), 900) << "the step shows as a following error first";
         EXPECT_GE(overshoot(e), 150) << "overshoot within the sampling window";
-        b.settle(1000 * Ms);
+        b.advance(1000 * Ms);
         for (int i = 0; i < 20; ++i) {
-            b.settle(Ms);
+            b.advance(Ms);
             EXPECT_LE(std::abs(b.error()), 3);
         }
         EXPECT_EQ(b.drive.commandedPosition(), 1000) << "commanded position is the step";
@@ -112,7 +103,7 @@ TEST(DrivePhysics, FollowingErrorTripReleasesTheMotorUntilErrorReset)
     EXPECT_EQ(b.drive.statusByte() & 1, 0);
 
     b.drive.write(RegComnd, ComndErrorResetBit);
-    b.settle(5 * Ms);
+    b.advance(5 * Ms);
     EXPECT_EQ(b.drive.read(RegFaults) & FaultFlagsMask, FaultFlagsMask);
     EXPECT_TRUE(b.drive.engaged());
     EXPECT_LE(std::abs(b.error()), 3) << "soft resume takes up where the motor stands";
@@ -128,7 +119,7 @@ TEST(DrivePhysics, ErrorResetWithoutSoftResumeRunsBackToTheTarget)
     ASSERT_FALSE(b.drive.engaged());
     b.drive.write(RegConfig, 8 | 16);
     b.drive.write(RegComnd, ComndErrorResetBit);
-    b.settle(1000 * Ms);
+    b.advance(1000 * Ms);
     EXPECT_TRUE(b.drive.engaged());
     EXPECT_NEAR(double(b.drive.position()), 1000.0, 3.0);
 }
@@ -142,7 +133,7 @@ TEST(DrivePhysics, SupplyOutOfRangeReportsAndReleases)
     for (const Case c : {Case{0.0, FaultNoMotorSupply}, Case{40.0, FaultOverVoltage}}) {
         DriveOnBench b(6301);
         b.drive.setSupplyVolts(c.volts);
-        b.settle(2 * Ms);
+        b.advance(2 * Ms);
         EXPECT_EQ(b.drive.read(RegFaults) & FaultFlagsMask, FaultFlagsMask & ~c.fault);
         EXPECT_FALSE(b.drive.engaged());
         b.drive.write(RegFaults, 31);
@@ -159,7 +150,7 @@ TEST(DrivePhysics, FarTooMuchKpHoldsTheCurrentAtItsLimitAndTripsOverCurrent)
     b.drive.write(RegKp, 5000);
     b.stepResponse(1000);
     EXPECT_TRUE(b.drive.engaged()) << "not within the first half second";
-    b.settle(1000 * Ms);
+    b.advance(1000 * Ms);
     EXPECT_EQ(b.drive.read(RegFaults) & FaultFlagsMask, FaultFlagsMask & ~FaultOverCurrent);
     EXPECT_FALSE(b.drive.engaged());
     EXPECT_EQ(b.drive.read(RegPeakCurrent), 5u) << "peak current at ILim 5 x 0.2 A";

@@ -12,34 +12,11 @@ using namespace zephan::test;
 
 namespace {
 
-struct Stream {
-    Stream() : drive({6301, 1, false}, 0) { advance(10 * Ms); }
-    void advance(int64_t ns)
-    {
-        now += ns;
-        drive.advanceTo(now);
-    }
-    bool room() { return hasMoveRoom(drive.statusByte()); }
-
+struct Stream : DriveOnVirtualClock {
+    Stream() { advance(10 * Ms); }
     // The profile window's tick: every 10 ms, moves while there is room.
-    int64_t streamFor(int moves, int16_t size)
-    {
-        int64_t sum = 0;
-        while (moves > 0) {
-            while (moves > 0 && room()) {
-                drive.write(RegMove, uint16_t(size));
-                sum += size;
-                --moves;
-            }
-            advance(10 * Ms);
-        }
-        return sum;
-    }
-
+    int64_t streamFor(int moves, int16_t size) { return stream(moves, size, 10 * Ms); }
     int64_t commanded() { return drive.commandedPosition(); }
-
-    int64_t now = 0;
-    Drive drive;
 };
 
 } // namespace

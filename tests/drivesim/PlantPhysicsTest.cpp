@@ -28,24 +28,10 @@ constexpr double Kt = 0.05, R = 5.0, Rotor = 5.0e-6, FullScale = 98304.0;
 // The torque at the shaft per count of following error, standing still.
 double torquePerCount(int kp, double supply) { return kp / FullScale * supply / R * Kt; }
 
-struct PlantOnBench {
-    PlantOnBench(int32_t model, const std::string& plant) : drive({model, 1, false}, 0, plantOf(plant)) {}
-    void run(int64_t ns)
-    {
-        now += ns;
-        drive.advanceTo(now);
-    }
+struct PlantOnBench : DriveOnVirtualClock {
+    PlantOnBench(int32_t model, const std::string& plant) : DriveOnVirtualClock(model, plantOf(plant)) {}
     // Moves of `step` counts, one per effective loop, `count` of them.
-    void ramp(int16_t step, int count)
-    {
-        for (int sent = 0; sent < count; run(Ms))
-            while (sent < count && hasMoveRoom(drive.statusByte())) {
-                drive.write(RegMove, uint16_t(step));
-                ++sent;
-            }
-    }
-    int64_t now = 0;
-    Drive drive;
+    void ramp(int16_t step, int count) { stream(count, step, Ms); }
 };
 
 } // namespace
@@ -67,7 +53,7 @@ TEST(PlantPhysics, CoupledSystemRingsAtTheSetFrequency)
         b.drive.write(RegMove, 30000);
         std::vector<double> t, e;
         for (int k = 0; k < 1200; ++k) {
-            b.run(125'000);
+            b.advance(125'000);
             if (b.drive.motor().limiting() && k >= 8) {
                 t.push_back(double(b.now) * 1e-9);
                 e.push_back(double(b.drive.followingError()));
@@ -108,10 +94,10 @@ TEST(PlantPhysics, GravityLeavesAStandingErrorOfTorqueOverStiffnessUnlessKiActs)
         SCOPED_TRACE(testing::Message() << c.model << " ki " << c.ki);
         PlantOnBench b(c.model, "plant=vertical,coulomb=0");
         b.drive.write(RegKi, uint32_t(c.ki));
-        b.run(2000 * Ms);
+        b.advance(2000 * Ms);
         double sum = 0.0;
         for (int i = 0; i < 100; ++i) {
-            b.run(Ms);
+            b.advance(Ms);
             sum += double(b.drive.followingError());
         }
         const double expected = c.ki == 0 ? 0.01 / torquePerCount(100, c.supply) : 0.0;
@@ -128,10 +114,10 @@ TEST(PlantPhysics, BacklashIsADeadBandOfItsSizeOnReversal)
         SCOPED_TRACE(backlash);
         PlantOnBench b(6301, "load_inertia=1,coulomb=3e-3,backlash=" + std::to_string(backlash));
         b.ramp(1, 300);
-        b.run(500 * Ms);
+        b.advance(500 * Ms);
         const double motorForward = b.drive.motor().motorCount(), loadForward = b.drive.motor().loadCount();
         b.ramp(-1, 300);
-        b.run(500 * Ms);
+        b.advance(500 * Ms);
         const double motorTravel = motorForward - b.drive.motor().motorCount();
         const double loadTravel = loadForward - b.drive.motor().loadCount();
         EXPECT_GT(motorTravel, 250.0) << "short of 300 by the standing errors friction leaves at both ends";
@@ -159,7 +145,7 @@ TEST(PlantPhysics, StictionHoldsBelowBreakawayAndLetsGoAbove)
         ASSERT_EQ(c.step * torquePerCount(100, 24.0) > plantOf(c.plant).breakaway(), c.moves);
         PlantOnBench b(6301, c.plant);
         b.drive.write(RegMove, uint16_t(c.step));
-        b.run(1000 * Ms);
+        b.advance(1000 * Ms);
         if (c.moves)
             EXPECT_GT(b.drive.motor().motorCount(), 1.0);
         else

@@ -3,6 +3,10 @@
 // the link does (every level written twice, data-in read right after the
 // rising edge), on a virtual clock with a chosen half period.
 #include <cstdint>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include "drive/BoardWiring.h"
 #include "drivesim/Bench.h"
@@ -82,6 +86,25 @@ public:
 private:
     drivesim::Bench& bench_;
     drivesim::VirtualClock& clock_;
+};
+
+// A bench on a virtual clock with a master on its wire; it traces into
+// `tracePath` when one is given.
+struct WireBench {
+    explicit WireBench(const std::string& options = "", const std::string& tracePath = {}) : tracePath(tracePath)
+    {
+        std::string text = options;
+        if (!tracePath.empty()) text += (text.empty() ? "" : ",") + ("trace=" + tracePath);
+        std::string error;
+        bench = drivesim::Bench::create(text, clock, error);
+        EXPECT_TRUE(bench) << error;
+        master = std::make_unique<WireMaster>(*bench, clock);
+    }
+
+    std::string tracePath;
+    drivesim::VirtualClock clock;
+    std::unique_ptr<drivesim::Bench> bench;
+    std::unique_ptr<WireMaster> master;
 };
 
 } // namespace zephan::test
