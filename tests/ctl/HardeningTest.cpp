@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 #include <fcntl.h>
@@ -66,6 +67,39 @@ protected:
         return result;
     }
 
+    // Polls `done` every 10 ms for up to 10 s.
+    static bool waitUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 1000; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    // Whether the process has its handler for `sig` in place (its caught
+    // signals in /proc): a signal sent before would end it unhandled.
+    static bool catches(const QProcess& process, int sig)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+        if (!status.open(QIODevice::ReadOnly)) return false;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1;
+        return false;
+    }
+
+    // Whether the process waits for a lock another holds (a blocked entry of
+    // /proc/locks names its pid).
+    static bool waitsForLock(const QProcess& process)
+    {
+        QFile locks(QStringLiteral("/proc/locks"));
+        if (!locks.open(QIODevice::ReadOnly)) return false;
+        const QByteArray pid = ' ' + QByteArray::number(process.processId()) + ' ';
+        for (const QByteArray& line : locks.readAll().split('\n'))
+            if (line.contains("->") && line.contains(pid)) return true;
+        return false;
+    }
+
     // Waits (10 s at most) until the trace holds a read of `reg`.
     bool waitForRead(int32_t reg) const { return waitForFrames('R', reg, 1); }
 
@@ -73,14 +107,11 @@ protected:
     // ('R', 'W') to `reg`.
     bool waitForFrames(char kind, int32_t reg, int count) const
     {
-        for (int i = 0; i < 1000; ++i) {
+        return waitUntil([&] {
             const std::vector<TraceEntry> trace = readBenchTrace(tracePath().toStdString());
-            if (std::count_if(trace.begin(), trace.end(),
-                              [&](const TraceEntry& e) { return e.kind == kind && e.reg == reg; }) >= count)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+            return std::count_if(trace.begin(), trace.end(),
+                                 [&](const TraceEntry& e) { return e.kind == kind && e.reg == reg; }) >= count;
+        });
     }
 };
 
@@ -516,7 +547,7 @@ TEST_F(Hardening, ASignalEndsAWaitForAFile)
     for (const auto& c : cases) {
         QFile::remove(tracePath());
         const auto process = start({}, c.args);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(waitUntil([&] { return catches(*process, SIGINT); })) << c.args.join(' ').toStdString();
         ::kill(pid_t(process->processId()), SIGINT);
         const CtlResult r = finish(*process);
         EXPECT_EQ(r.status, 1) << c.args.join(' ').toStdString();
@@ -557,7 +588,7 @@ TEST_F(Hardening, TwoProcessesOnOneState)
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     QFile::remove(tracePath());
     auto waiting = start(state() + QStringLiteral(",wait=yes"), {"set", "4", "kp", "1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(waitUntil([&] { return catches(*waiting, SIGINT) && waitsForLock(*waiting); }));
     ::kill(pid_t(waiting->processId()), SIGINT);
     const CtlResult stopped = finish(*waiting);
     ::close(holder);
