@@ -28,8 +28,8 @@ TEST(UnopenedLink, TouchesNothingUntilOpenedNorAfterClosing)
     RecorderBinding recorder;
     ASSERT_TRUE(recorder.loaded()) << "the recording port driver must come first on LD_LIBRARY_PATH";
 
-    recorder.setIdleHigh(false);
     expectNoPortAccess(recorder, "before SPIopen");
+    recorder.setIdleHigh(false);
 
     SPIopen();
     EXPECT_EQ(SPIread(2, 56), 0); // a low idle line reads 0 once the frames run

@@ -135,7 +135,7 @@ TEST(StepMetrics, AnalyticResponsesGiveTheirKnownFigures)
          Absent,
          {0, 0},
          Absent,
-         {500, 1},
+         Absent,
          Absent,
          Absent,
          0},

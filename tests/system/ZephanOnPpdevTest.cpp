@@ -74,16 +74,10 @@ TEST(ZephanOnPpdev, AnUnusablePortGivesOneClearLine)
         PortShim shim(c.setup);
         ZephanProcess zephan(shim);
         ASSERT_TRUE(zephan.started());
-        // Until the program has said why the port cannot be used.
-        QString err;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                err += zephan.standardError();
-                return !shim.calls().empty() && err.contains(PortShim::device());
-            },
-            20000));
+        // Until the program has made every call on the port it will make.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shim.calls() == c.calls; }, 20000));
         zephan.stop();
-        err += zephan.standardError();
+        const QString err = zephan.standardError();
 
         // Qt may say things of its own there; one line is about the port.
         const QStringList lines = err.split('\n').filter(PortShim::device());
