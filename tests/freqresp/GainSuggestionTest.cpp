@@ -36,18 +36,6 @@ LoopUnderDesign designFrom(const KnownLoop& loop, Complex (*resonance)(double) =
     return design;
 }
 
-double simulatedOvershootPercent(const KnownLoop& loop)
-{
-    KnownLoopSim sim(loop);
-    sim.take(1000);
-    double highest = 0;
-    for (int k = 0; k < 3000; ++k) {
-        sim.runLoop();
-        highest = std::max(highest, sim.position());
-    }
-    return std::max(0.0, highest / 10.0 - 100.0);
-}
-
 // The limits, checked on the closed form of `loop` at the suggested gains:
 // the margins and the |S| ceiling exactly, the suggestion never on a limit.
 void expectKeepsTheLimits(const KnownLoop& loop, const SuggestionLimits& limits)
@@ -59,7 +47,7 @@ void expectKeepsTheLimits(const KnownLoop& loop, const SuggestionLimits& limits)
         EXPECT_GE(*f.gainMarginDb, limits.minGainMarginDb);
     }
     EXPECT_LE(f.peakSensitivityDb, limits.maxPeakSensitivityDb);
-    EXPECT_LE(simulatedOvershootPercent(loop), limits.maxOvershootPercent + 0.3);
+    EXPECT_LE(simulatedStep(loop).overshootPercent, limits.maxOvershootPercent + 0.3);
     EXPECT_LE((loop.kp + 2.0 * loop.kd) / 98304.0, limits.maxNoiseGain);
     // Stiff: the proportional gain a fair share of the controller's at the crossover.
     if (loop.ki == 0) {

@@ -99,4 +99,22 @@ private:
     int at_ = 0;
 };
 
+// A 1000-count step of the simulated loop over 3000 servo loops: the
+// overshoot in percent of the step and the error left at the end.
+struct SimulatedStep {
+    double overshootPercent;
+    double errorAtEnd;
+};
+inline SimulatedStep simulatedStep(const KnownLoop& loop)
+{
+    KnownLoopSim sim(loop);
+    sim.take(1000);
+    double highest = 0;
+    for (int k = 0; k < 3000; ++k) {
+        sim.runLoop();
+        highest = std::max(highest, sim.position());
+    }
+    return {std::max(0.0, highest / 10.0 - 100.0), sim.error()};
+}
+
 } // namespace zephan::freqresp::testing

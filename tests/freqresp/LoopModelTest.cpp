@@ -103,18 +103,12 @@ TEST_P(LoopModel, StepAndStabilityMatchTheSimulatedLoop)
 {
     const KnownLoop loop = knownLoop(GetParam());
     const LoopPrediction prediction = predictionOf(loop, GetParam().gains);
-    KnownLoopSim sim(loop);
-    sim.take(1000);
-    double highest = 0;
-    for (int k = 0; k < 3000; ++k) {
-        sim.runLoop();
-        highest = std::max(highest, sim.position());
-    }
-    const bool settled = std::abs(sim.error()) < 1.0;
+    const SimulatedStep simulated = simulatedStep(loop);
+    const bool settled = std::abs(simulated.errorAtEnd) < 1.0;
     EXPECT_EQ(prediction.stable(), settled);
     if (!settled) return;
     const StepResponse step = prediction.step(loop.points, 3.0);
-    EXPECT_NEAR(step.overshootPercent(), std::max(0.0, highest / 10.0 - 100.0), 0.05);
+    EXPECT_NEAR(step.overshootPercent(), simulated.overshootPercent, 0.05);
     EXPECT_NEAR(step.position.back(), 1.0, 1e-3);
 }
 
