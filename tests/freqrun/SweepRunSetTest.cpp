@@ -3,6 +3,7 @@
 #include "freqrun/SweepRunSet.h"
 #include "SweepFixtures.h"
 #include "freqrun/SweepRunColumns.h"
+#include "support/ColumnCell.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,7 @@ TEST(SweepRunSet, EachRunCarriesItsFiguresAndTheTableComparesThemWithTheBaseline
     EXPECT_GT(*fast.figures.crossoverHz, *slow.figures.crossoverHz);
 
     const auto cellOf = [&](const ShownSweep& run, std::string_view title) {
-        for (const SweepRunColumn& c : sweepRunColumns())
-            if (c.title == title) return c.cell(run, set.baseline());
-        ADD_FAILURE() << "no column " << title;
-        return QString();
+        return test::columnCell(sweepRunColumns(), title, run, set.baseline());
     };
     EXPECT_EQ(cellOf(fast, "Crossover"), QStringLiteral("%1 Hz").arg(*fast.figures.crossoverHz, 0, 'f', 1));
     set.setBaseline(1);

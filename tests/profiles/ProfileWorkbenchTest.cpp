@@ -7,6 +7,7 @@
 #include "profiles/ProfileRunSet.h"
 #include "profiles/ProfileWarnings.h"
 #include "profiles/SinusoidalProfile.h"
+#include "support/ColumnCell.h"
 #include "support/FaultyRunTexts.h"
 #include "warnings/DriveChecks.h"
 
@@ -96,10 +97,7 @@ TEST(ProfileAchieved, TheSinesPlan)
 
 std::string cell(const ShownProfileRun& run, const ShownProfileRun* baseline, std::string_view title)
 {
-    for (const ProfileRunColumn& c : profileRunColumns())
-        if (c.title == title) return c.cell(run, baseline);
-    ADD_FAILURE() << "no column " << title;
-    return {};
+    return test::columnCell(profileRunColumns(), title, run, baseline);
 }
 
 std::vector<std::string> phaseRow(const PhaseStatistics& phase, const PhaseStatistics* baseline)
