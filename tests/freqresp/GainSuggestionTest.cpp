@@ -12,7 +12,7 @@ namespace zephan::freqresp {
 namespace {
 
 using testing::KnownLoop;
-using testing::KnownLoopSim;
+using testing::simulatedStep;
 using testing::withGains;
 
 // The sweep's points of `loop` and the loop to design from them. A

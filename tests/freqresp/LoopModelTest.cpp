@@ -17,7 +17,8 @@ namespace zephan::freqresp {
 namespace {
 
 using testing::KnownLoop;
-using testing::KnownLoopSim;
+using testing::SimulatedStep;
+using testing::simulatedStep;
 
 struct ModelCase {
     const char* name;
