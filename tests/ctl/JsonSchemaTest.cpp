@@ -4,6 +4,7 @@
 #include "ctl/CommandTable.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 
@@ -57,6 +58,11 @@ TEST_F(ZephanctlJson, EveryCommandMatchesTheSchema)
     }
     const CtlResult noPort = runZephanctl({"--json", "--port", dir.filePath("no-port"), "scan"});
     outputs += noPort.out;
+    // A suggestion refused after the drive's answers came garbled mid-sweep:
+    // its warnings are the run's.
+    const CtlResult faulted = runZephanctl({"--json", "--simulate=garble4=3000ms:40ms", "suggest", "4"});
+    EXPECT_FALSE(faulted.json()["warnings"].toArray().isEmpty()) << faulted.out.toStdString();
+    outputs += faulted.out;
     for (const ctl::CtlCommand& command : ctl::commandTable())
         EXPECT_TRUE(commands.count(QString::fromLatin1(command.name))) << command.name << " is not checked";
 
