@@ -173,7 +173,7 @@ TEST_F(FrequencyCommands, SuggestJsonCarriesTheWarningsTheTextShows)
     const QString plant = QStringLiteral("axis4.plant=leadscrew");
     const CtlResult text = run(plant, QStringList{"suggest", "4"} + ShortSweep);
     const CtlResult json = run(plant, QStringList{"--json", "suggest", "4"} + ShortSweep);
-    ASSERT_EQ(json.status, text.status) << text.err.toStdString();
+    ASSERT_EQ(json.status, text.status) << text.err.toStdString() << json.err.toStdString();
     QStringList shown;
     for (const QString& line : text.out.split('\n'))
         if (line.startsWith(QLatin1String("warning"))) shown << line.mid(int(strlen("warning"))).trimmed();

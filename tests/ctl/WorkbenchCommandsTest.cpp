@@ -4,6 +4,7 @@
 #include "drive/DriveRegisterMap.h"
 #include "steptest/StepMetrics.h"
 #include "steptest/StepRunCsv.h"
+#include "warnings/DriveChecks.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -195,8 +196,8 @@ TEST_F(WorkbenchCommands, ProfileRecordsTheFollowingErrorByPhase)
     int errorReads = 0;
     for (const TraceEntry& e : readBenchTrace(tracePath().toStdString()))
         errorReads += e.kind == 'R' && e.reg == RegFollowingError;
-    EXPECT_EQ(errorReads, o["samples_taken"].toInt() + 1)
-        << "every read is a sample, but the check before the first feed";
+    EXPECT_EQ(errorReads, o["samples_taken"].toInt() + StillLooks)
+        << "every read is a sample, but the looks at rest before the first feed";
     QFile f(record);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QList<QByteArray> lines = f.readAll().split('\n');
@@ -211,7 +212,7 @@ TEST_F(WorkbenchCommands, ProfileRecordsTheFollowingErrorByPhase)
     int checks = 0;
     for (const TraceEntry& e : readBenchTrace(tracePath().toStdString()))
         checks += e.kind == 'R' && e.reg == RegFollowingError;
-    EXPECT_EQ(checks, 1) << "no error read without the recording but the check before the first feed";
+    EXPECT_EQ(checks, StillLooks) << "no error read without the recording but the looks at rest before the first feed";
 }
 
 } // namespace
