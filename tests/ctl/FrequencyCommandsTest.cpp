@@ -170,9 +170,12 @@ TEST_F(FrequencyCommands, AnApplyWhoseReportIsLostFailsAndSaysWhatTheDriveHolds)
 // `ok: true` alone. On the leadscrew the model misses the plant.
 TEST_F(FrequencyCommands, SuggestJsonCarriesTheWarningsTheTextShows)
 {
+    // Up to 50 Hz: near 100 Hz the axis on the leadscrew may not move a count
+    // with the sine, and such a point fails the sweep.
     const QString plant = QStringLiteral("axis4.plant=leadscrew");
-    const CtlResult text = run(plant, QStringList{"suggest", "4"} + ShortSweep);
-    const CtlResult json = run(plant, QStringList{"--json", "suggest", "4"} + ShortSweep);
+    const QStringList sweep = {"--from", "5", "--to", "50", "--points-per-decade", "2"};
+    const CtlResult text = run(plant, QStringList{"suggest", "4"} + sweep);
+    const CtlResult json = run(plant, QStringList{"--json", "suggest", "4"} + sweep);
     ASSERT_EQ(json.status, text.status) << text.err.toStdString() << json.err.toStdString();
     QStringList shown;
     for (const QString& line : text.out.split('\n'))
